@@ -1,9 +1,17 @@
 #include "engine/ssl/DFeSSL.h"
+
+#include "engine/certificates/DFeCertStore.h"
+#include "engine/core/DocumentoFiscal.h"
+#include "engine/core/EDFeException.h"
+#include "engine/signature/DFeXmlSignLibXml2.h"
+#include "engine/ssl/DFeOpenSSL.h"
 #include "engine/ssl/DFeSSLLoaded.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <openssl/crypto.h>
 
 namespace pravex {
@@ -31,6 +39,42 @@ std::string xorWith(const std::string& text, const std::string& key) {
 void wipe(std::string& s) {
   if (!s.empty()) OPENSSL_cleanse(s.data(), s.size());
   s.clear();
+}
+
+// The clear password, wiped when it goes out of scope.
+struct SenhaEmUso {
+  std::string valor;
+  ~SenhaEmUso() { wipe(valor); }
+};
+
+std::string LerArquivoPFX(const std::string& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) throw EDFeException("Arquivo: " + arquivo + " não encontrado");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string DataBR(const DateTime& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
+  return buf;
+}
+
+const char* NomeXmlSign(SSLXmlSignLib lib) {
+  switch (lib) {
+  case SSLXmlSignLib::xsXmlSec: return "xsXmlSec";
+  case SSLXmlSignLib::xsMsXml: return "xsMsXml";
+  case SSLXmlSignLib::xsMsXmlCapicom: return "xsMsXmlCapicom";
+  default: return "";
+  }
+}
+
+// The XML back-end: libxml2 is the one present; xsNone refuses as the base class does.
+void ExigirXmlSign(SSLXmlSignLib lib, const char* operacao) {
+  switch (lib) {
+  case SSLXmlSignLib::xsLibXml2: return;
+  case SSLXmlSignLib::xsNone: throw EDFeException(std::string("DFeSSLXmlSignClass.") + operacao + ", não implementado");
+  default: throw EDFeException(std::string("Suporte a ") + NomeXmlSign(lib) + " não está presente nesta versão");
+  }
 }
 
 } // namespace
@@ -64,14 +108,16 @@ void DFeSSL::setURLPFX(const std::string& v) {
 }
 
 void DFeSSL::setNumeroSerie(const std::string& v) {
-  if (v == NumeroSerie_) return;
-  NumeroSerie_ = v;
-  if (!v.empty()) { ArquivoPFX_.clear(); wipe(DadosPFX_); URLPFX_.clear(); }
+  const std::string serie = DFeCertStore::NormalizarNumeroSerie(v);
+  if (serie == NumeroSerie_) return;
+  NumeroSerie_ = serie;
+  if (!serie.empty()) { ArquivoPFX_.clear(); wipe(DadosPFX_); URLPFX_.clear(); }
   DescarregarCertificado();
 }
 
 void DFeSSL::setSenha(const std::string& v) {
-  if (v == Senha()) return;
+  SenhaEmUso atual{Senha()};
+  if (v == atual.valor) return;
   wipe(SenhaScrambled_);
   SenhaKey_ = timeOfDayKey();
   SenhaScrambled_ = xorWith(v, SenhaKey_);
@@ -82,15 +128,182 @@ std::string DFeSSL::Senha() const {
   return SenhaScrambled_.empty() ? std::string() : xorWith(SenhaScrambled_, SenhaKey_);
 }
 
-} // namespace pravex
+// --- certificate ---
 
-namespace pravex {
+void DFeSSL::ExigirCrypt() const {
+  switch (SSLCryptLib) {
+  case pravex::SSLCryptLib::cryOpenSSL:
+  case pravex::SSLCryptLib::cryWinCrypt: return;  // the OpenSSL back-end serves both on Linux
+  case pravex::SSLCryptLib::cryCapicom: throw EDFeException("Suporte a libCapicom foi desativado por compilação");
+  case pravex::SSLCryptLib::cryNone: break;
+  }
+  throw EDFeException("DFeSSLCryptClass: nenhuma biblioteca de criptografia definida (SSLCryptLib = cryNone)");
+}
+
+std::string DFeSSL::PastaStore() const {
+  return PastaCertificados.empty() ? DFeCertStore::PastaPadrao() : PastaCertificados;
+}
+
+void DFeSSL::CarregarCertificado() {
+  DescarregarCertificado();
+  ExigirCrypt();
+  std::unique_ptr<Loaded> novo;
+  if (!URLPFX_.empty()) {
+    throw EDFeException("URLPFX: download do certificado não disponível nesta versão; use ArquivoPFX ou NumeroSerie");
+  } else if (!DadosPFX_.empty() || !ArquivoPFX_.empty()) {
+    SenhaEmUso senha{Senha()};
+    if (!DadosPFX_.empty()) {
+      novo = openssl::CarregarPFX(DadosPFX_, senha.valor);
+    } else {
+      std::string pfx = LerArquivoPFX(ArquivoPFX_);
+      try {
+        novo = openssl::CarregarPFX(pfx, senha.valor);
+      } catch (...) {
+        wipe(pfx);
+        throw;
+      }
+      wipe(pfx);
+    }
+  } else if (!NumeroSerie_.empty()) {
+    novo = DFeCertStore(PastaStore()).Carregar(NumeroSerie_);
+  } else {
+    throw EDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
+  }
+  Dados_ = openssl::LerDadosCertificado(novo->cert, novo->tipo);
+  loaded_ = novo.release();
+}
+
+void DFeSSL::CarregarCertificadoSeNecessario() {
+  if (!CertificadoLido()) CarregarCertificado();
+}
 
 void DFeSSL::DescarregarCertificado() {
   delete loaded_;
   loaded_ = nullptr;
+  Dados_ = {};
 }
 
 bool DFeSSL::CertificadoLido() const { return loaded_ != nullptr && loaded_->cert != nullptr; }
+
+const DFeSSL::Loaded& DFeSSL::CertificadoCarregado() {
+  CarregarCertificadoSeNecessario();
+  return *loaded_;
+}
+
+const DadosCertificado& DFeSSL::DadosCertificado() {
+  CarregarCertificadoSeNecessario();
+  return Dados_;
+}
+
+std::string DFeSSL::CertCNPJ() { return DadosCertificado().CNPJ; }
+std::string DFeSSL::CertRazaoSocial() { return DadosCertificado().RazaoSocial; }
+std::string DFeSSL::CertNumeroSerie() { return DadosCertificado().NumeroSerie; }
+DateTime DFeSSL::CertDataVenc() { return DadosCertificado().DataVenc; }
+std::string DFeSSL::CertSubjectName() { return DadosCertificado().SubjectName; }
+std::string DFeSSL::CertIssuerName() { return DadosCertificado().IssuerName; }
+std::string DFeSSL::CertCertificadora() { return DadosCertificado().Certificadora; }
+TipoCertificado DFeSSL::CertTipo() { return DadosCertificado().Tipo; }
+
+void DFeSSL::ChecarValidadeCertificado() {
+  const DateTime venc = CertDataVenc();
+  if (venc < DateTime::nowLocal()) throw EDFeException("Data de Validade do Certificado já expirou: " + DataBR(venc));
+}
+
+// --- the store ---
+
+void DFeSSL::LerCertificadosStore() {
+  ExigirCrypt();
+  ListaCertificados = DFeCertStore(PastaStore()).Listar();
+}
+
+pravex::DadosCertificado DFeSSL::ImportarCertificadoStore(std::string_view pfx, const std::string& senha) {
+  ExigirCrypt();
+  return DFeCertStore(PastaStore()).Importar(pfx, senha);
+}
+
+std::string DFeSSL::SelecionarCertificado(const EscolherCertificadoFn& escolher) {
+  LerCertificadosStore();
+  const std::string serie =
+      escolher("Selecione um Certificado", "Selecione o Certificado que deseja utilizar:", ListaCertificados);
+  if (serie.empty()) return {};
+  setNumeroSerie(serie);
+  CarregarCertificado();
+  return NumeroSerie_;
+}
+
+// --- issuer check, signature, hashes ---
+
+void DFeSSL::ValidarCNPJCertificado(const std::string& cnpjDocumento) {
+  const std::string documento = SomenteNumeros(cnpjDocumento);
+  if (documento.size() != 14) return;
+  const std::string certificado = SomenteNumeros(CertCNPJ());
+  if (certificado.size() != 14) return;
+  if (!ValidarCNPJ(documento)) throw EDFeException("Erro CNPJ Documento: CNPJ " + documento + " inválido");
+  if (documento.compare(0, 8, certificado, 0, 8) != 0)
+    throw EDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+}
+
+std::string DFeSSL::Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
+                            const std::string& idAttr, const std::string& signatureId,
+                            const std::string& signatureValueId) {
+  if (AntesDeAssinar) {
+    std::string porFora = xml;
+    AntesDeAssinar(porFora, docElement, infElement, idAttr);
+    if (porFora != xml) return porFora;
+  }
+  ExigirXmlSign(SSLXmlSignLib, "Assinar");
+  CarregarCertificadoSeNecessario();
+  if (VerificarValidade) ChecarValidadeCertificado();
+  assinatura::ParametrosAssinatura p;
+  p.docElement = docElement;
+  p.infElement = infElement;
+  p.idAttr = idAttr;
+  p.signatureId = signatureId;
+  p.signatureValueId = signatureValueId;
+  p.dgst = SSLDgst;
+  p.certificadoDER64 = Dados_.DER64base;
+  EVP_PKEY* key = loaded_->key;
+  p.assinarRSA = [key](std::string_view dados, pravex::SSLDgst dgst) { return openssl::AssinarRSA(dados, dgst, key); };
+  return assinatura::AssinarXml(xml, p);
+}
+
+bool DFeSSL::VerificarAssinatura(const std::string& xml, std::string& mensagem, const std::string& infElement,
+                                 const std::string& idAttr) {
+  ExigirXmlSign(SSLXmlSignLib, "VerificarAssinatura");
+  ExigirCrypt();
+  return assinatura::VerificarAssinaturaXml(xml, mensagem, infElement, idAttr);
+}
+
+std::string DFeSSL::CalcHash(std::string_view dados, pravex::SSLDgst dgst, SaidaHash saida, bool assinar) {
+  if (dados.empty()) throw EDFeException("Stream vazio");
+  ExigirCrypt();
+  std::string bruto;
+  if (assinar) {
+    CarregarCertificadoSeNecessario();
+    bruto = openssl::AssinarRSA(dados, dgst, loaded_->key);
+  } else {
+    bruto = openssl::Digest(dados, dgst);
+  }
+  switch (saida) {
+  case SaidaHash::outHexa: return openssl::Hexa(bruto);
+  case SaidaHash::outBase64: return openssl::Base64(bruto);
+  case SaidaHash::outBinary: break;
+  }
+  return bruto;
+}
+
+bool DFeSSL::ValidarHash(std::string_view dados, pravex::SSLDgst dgst, std::string_view hash, bool assinatura,
+                         SaidaHash saida) {
+  if (dados.empty()) throw EDFeException("Stream vazio");
+  ExigirCrypt();
+  const std::string bruto = saida == SaidaHash::outHexa     ? openssl::DeHexa(hash)
+                            : saida == SaidaHash::outBase64 ? openssl::DeBase64(hash)
+                                                            : std::string(hash);
+  if (assinatura) {
+    CarregarCertificadoSeNecessario();
+    return openssl::VerificarRSA(dados, dgst, bruto, loaded_->cert);
+  }
+  return openssl::Digest(dados, dgst) == bruto;
+}
 
 } // namespace pravex

@@ -2,10 +2,16 @@
 // The engine's certificate and transport settings object (one per engine).
 // The configuration copies its settings here at once; the certificate back-end, the XML
 // signature and the HTTPS transport read them from here.
+//
+// On Linux the OpenSSL back-end serves both cryOpenSSL and cryWinCrypt (the Windows preset keeps
+// working unchanged); the store by serial number is a per-user certificate folder (DFeCertStore).
+#include "engine/ssl/DadosCertificado.h"
 #include "engine/ssl/SSLTypes.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pravex {
 
@@ -26,6 +32,8 @@ public:
 
   std::string StoreName = "My";
   pravex::StoreLocation StoreLocation = pravex::StoreLocation::slCurrentUser;
+  // Folder of the per-user certificate store; empty = DFeCertStore::PastaPadrao().
+  std::string PastaCertificados;
 
   // --- back-ends ---
   // (member names follow the settings; the enum types are reached as pravex::X)
@@ -43,9 +51,65 @@ public:
   // CA bundle that, besides the system store, vouches for the authorities' servers.
   std::string CABundle;
 
+  // --- signature ---
+  std::string NameSpaceURI = "http://www.portalfiscal.inf.br/nfe";
+  // Refuse to sign with an expired certificate (Certificados.VerificarValidade).
+  bool VerificarValidade = true;
+  // May sign in the engine's place: receives the XML (in-out), the document and signed element names
+  // and the Id attribute name; a changed XML is taken as the signed result.
+  using AntesDeAssinarFn = std::function<void(std::string& xml, const std::string& docElement,
+                                              const std::string& infElement, const std::string& idAttr)>;
+  AntesDeAssinarFn AntesDeAssinar;
+
+  // --- certificate ---
+  // The loaded certificate (OpenSSL objects); see DFeSSLLoaded.h.
+  struct Loaded;
+  void CarregarCertificado();
+  void CarregarCertificadoSeNecessario();
   // Unloads the certificate (frees the key); the next use loads it again.
   void DescarregarCertificado();
   bool CertificadoLido() const;
+  // Loads when needed and gives the certificate, its private key and chain (for the HTTPS transport).
+  const Loaded& CertificadoCarregado();
+
+  // Data of the certificate, loaded on demand.
+  const pravex::DadosCertificado& DadosCertificado();
+  std::string CertCNPJ();
+  std::string CertRazaoSocial();
+  std::string CertNumeroSerie();
+  DateTime CertDataVenc();
+  std::string CertSubjectName();
+  std::string CertIssuerName();
+  std::string CertCertificadora();
+  TipoCertificado CertTipo();
+  // Fails with "Data de Validade do Certificado já expirou: " + date when the certificate has expired.
+  void ChecarValidadeCertificado();
+
+  // --- the store ---
+  std::vector<pravex::DadosCertificado> ListaCertificados;
+  void LerCertificadosStore();
+  // Imports a PFX into the store (the password is used once, here) and gives its data.
+  pravex::DadosCertificado ImportarCertificadoStore(std::string_view pfx, const std::string& senha);
+  // The shell's picking dialog: title, text and the store's certificates; returns the chosen serial or "".
+  using EscolherCertificadoFn = std::function<std::string(
+      const std::string& titulo, const std::string& texto, const std::vector<pravex::DadosCertificado>& lista)>;
+  // Lists the store, lets `escolher` pick, sets NumeroSerie and loads; "" when cancelled.
+  std::string SelecionarCertificado(const EscolherCertificadoFn& escolher);
+
+  // --- issuer check, signature, hashes ---
+  void ValidarCNPJCertificado(const std::string& cnpjDocumento);
+  // Enveloped XML signature of the first `infElement` (by its `idAttr`), placed in the first `docElement`.
+  std::string Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
+                      const std::string& idAttr = "Id", const std::string& signatureId = "",
+                      const std::string& signatureValueId = "");
+  // Checks the signature of the first `infElement`; `mensagem` tells why it failed.
+  bool VerificarAssinatura(const std::string& xml, std::string& mensagem, const std::string& infElement,
+                           const std::string& idAttr = "Id");
+  // Digest of `dados` (or, with `assinar`, its RSA signature with the private key).
+  std::string CalcHash(std::string_view dados, pravex::SSLDgst dgst, SaidaHash saida, bool assinar = false);
+  // `hash` given in the form `saida`; with `assinatura` it is an RSA signature checked with the certificate.
+  bool ValidarHash(std::string_view dados, pravex::SSLDgst dgst, std::string_view hash, bool assinatura = false,
+                   SaidaHash saida = SaidaHash::outBinary);
 
   DFeSSL();
   ~DFeSSL();
@@ -53,11 +117,13 @@ public:
   DFeSSL& operator=(const DFeSSL&) = delete;
 
 private:
+  void ExigirCrypt() const;
+  std::string PastaStore() const;
+
   std::string ArquivoPFX_, DadosPFX_, URLPFX_, NumeroSerie_;
   std::string SenhaScrambled_, SenhaKey_;
-  // The loaded certificate and key live behind this pointer (OpenSSL objects).
-  struct Loaded;
   Loaded* loaded_ = nullptr;
+  pravex::DadosCertificado Dados_;
 };
 
 } // namespace pravex

@@ -13,3 +13,10 @@ enum class StoreLocation { slMemory, slLocalMachine, slCurrentUser, slActiveDire
 enum class TipoCertificado { tpcDesconhecido, tpcA1, tpcA3 };
 
 } // namespace pravex
+
+namespace pravex {
+
+// Output of CalcHash: upper-case hexadecimal, Base64, or the raw bytes.
+enum class SaidaHash { outHexa, outBase64, outBinary };
+
+} // namespace pravex
