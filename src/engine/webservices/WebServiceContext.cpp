@@ -1,0 +1,58 @@
+#include "engine/webservices/WebServiceContext.h"
+
+#include "engine/core/EDFeException.h"
+#include "engine/webservices/NFeServicosResource.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace pravex::webservices {
+
+namespace fs = std::filesystem;
+
+const ServiceTable& WebServiceContext::Servicos() {
+  if (servicos_.Carregado()) return servicos_;
+  std::string texto(NFeServicosResource());
+  if (!Settings.IniServicos.empty() && fs::is_regular_file(Settings.IniServicos)) {
+    std::ifstream in(Settings.IniServicos, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (!in) throw EDFeException("Erro ao ler o arquivo de serviços " + Settings.IniServicos);
+    texto = ss.str();
+  }
+  servicos_.Carregar(std::move(texto), Settings.ResourceName);
+  return servicos_;
+}
+
+void WebServiceContext::SetStatus(StatusNFeEngine s) {
+  if (s == status_) return;
+  status_ = s;
+  if (Hooks.OnStatusChange) Hooks.OnStatusChange();
+}
+
+bool WebServiceContext::GerarLog(const std::string& mensagem) {
+  bool tratado = false;
+  if (Hooks.OnGerarLog) Hooks.OnGerarLog(mensagem, tratado);
+  return tratado;
+}
+
+void WebServiceContext::Gravar(const std::string& nome, const std::string& conteudo) const {
+  if (nome.empty()) throw EDFeException("Nome de arquivo não informado");
+  fs::path caminho(nome);
+  if (!caminho.has_parent_path()) caminho = fs::path(Settings.PathSalvar.empty() ? "Docs" : Settings.PathSalvar) / nome;
+  std::string texto = conteudo;
+  for (auto p = texto.find("<-><->"); p != std::string::npos; p = texto.find("<-><->")) texto.erase(p, 6);
+  if (texto.rfind("<?xml", 0) != 0) texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + texto;
+  try {
+    fs::create_directories(caminho.parent_path());
+    std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
+    out << texto;
+    out.close();
+    if (!out) throw std::runtime_error("falha ao gravar " + caminho.string());
+  } catch (const std::exception& e) {
+    throw EDFeException(std::string("Erro ao salvar.\r\n") + e.what());
+  }
+}
+
+} // namespace pravex::webservices
