@@ -6,6 +6,7 @@
 #   outra-empresa.pfx          another company root (98765432000198)
 #   filial.pfx                 a branch of the company (12345678000276, same root)
 #   pessoa-fisica.pfx          a CPF certificate (otherName 2.16.76.1.3.1)
+#   empresa-san.pfx            the company with its CNPJ only in the otherName 2.16.76.1.3.3 (none in the CN)
 #   server.pem/server.key      the tax-authority stand-in, for 127.0.0.1 and localhost
 #   unknown-ca.pem, unknown-server.pem/.key   a server certificate from a CA nobody trusts
 # The PFX password is $PRAVEX_TEST_PFX_PASSWORD (default 1234); it is also written to pfx-password.txt (mode 600)
@@ -14,7 +15,7 @@
 set -euo pipefail
 OUT="${1:?usage: make-test-pki.sh OUTDIR}"
 PASS="${PRAVEX_TEST_PFX_PASSWORD:-1234}"
-[ -f "$OUT/empresa.pfx" ] && [ -f "$OUT/unknown-server.pem" ] && exit 0
+[ -f "$OUT/empresa.pfx" ] && [ -f "$OUT/unknown-server.pem" ] && [ -f "$OUT/empresa-san.pfx" ] && exit 0
 mkdir -p "$OUT"
 cd "$OUT"
 umask 077
@@ -85,6 +86,9 @@ company empresa "EMPRESA DEMO LTDA" 12345678000195 20260101000000Z 2036123100000
 company empresa-expirado "EMPRESA DEMO LTDA" 12345678000195 20200101000000Z 20210101000000Z
 company outra-empresa "OUTRA EMPRESA SA" 98765432000198 20260101000000Z 20361231000000Z
 company filial "EMPRESA DEMO LTDA FILIAL" 12345678000276 20260101000000Z 20361231000000Z
+issue "$PWD/ca-dir" empresa-san "$SUBJ/CN=EMPRESA DEMO LTDA" "$CLIENT_EXT
+subjectAltName=otherName:2.16.76.1.3.3;OCTETSTRING:12345678000195" 20260101000000Z 20361231000000Z
+pfx empresa-san
 
 # CPF otherName: birth date (8), CPF (11), NIS (11), RG (15), issuing body (6).
 issue "$PWD/ca-dir" pessoa-fisica "/C=BR/O=ICP-Brasil/OU=AC PRAVEX TESTE/OU=Certificado PF A1/CN=FULANO DE TAL:52998224725" "$CLIENT_EXT

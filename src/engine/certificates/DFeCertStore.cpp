@@ -25,7 +25,12 @@ namespace {
 using BioPtr = std::unique_ptr<BIO, decltype(&BIO_free)>;
 
 // Secure-heap memory BIO: cleared when freed, since it holds the private key.
-BioPtr NovoBioSeguro() { return BioPtr(BIO_new(BIO_s_secmem()), BIO_free); }
+// Resetting it rewinds instead of clearing, so the file can be read twice (certificates, then the key).
+BioPtr NovoBioSeguro() {
+  BioPtr bio(BIO_new(BIO_s_secmem()), BIO_free);
+  BIO_set_flags(bio.get(), BIO_FLAGS_NONCLEAR_RST);
+  return bio;
+}
 
 // A key file is never encrypted; refuse to ask anyone for a pass phrase.
 int SemSenha(char*, int, int, void*) { return 0; }
