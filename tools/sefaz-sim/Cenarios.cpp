@@ -1,0 +1,23 @@
+#include "Cenarios.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace pravex::sim {
+
+void Cenarios::Adicionar(const std::string& cenario) {
+  static const std::set<std::string> conhecidos = {"status-108", "status-109", "delay",    "http500",
+                                                   "malformed",  "no-result",  "tmed"};
+  const auto eq = cenario.find('=');
+  const std::string nome = cenario.substr(0, eq);
+  if (!conhecidos.count(nome)) throw std::invalid_argument("cenário desconhecido: " + nome);
+  valores_[nome] = eq == std::string::npos ? "" : cenario.substr(eq + 1);
+}
+
+int Cenarios::Inteiro(const std::string& nome, int padrao) const {
+  const auto it = valores_.find(nome);
+  if (it == valores_.end() || it->second.empty()) return padrao;
+  return std::stoi(it->second);
+}
+
+} // namespace pravex::sim

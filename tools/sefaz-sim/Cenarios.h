@@ -1,0 +1,19 @@
+#pragma once
+// Scenarios chosen on the command line (--scenario NAME or NAME=VALUE): how the stand-in misbehaves.
+#include <map>
+#include <string>
+
+namespace pravex::sim {
+
+class Cenarios {
+public:
+  // "status-108", "status-109", "delay=MS", "http500", "malformed", "no-result", "tmed=S".
+  void Adicionar(const std::string& cenario);
+  bool Tem(const std::string& nome) const { return valores_.count(nome) != 0; }
+  int Inteiro(const std::string& nome, int padrao) const;
+
+private:
+  std::map<std::string, std::string> valores_;
+};
+
+} // namespace pravex::sim

@@ -1,0 +1,51 @@
+#pragma once
+// Routes a SOAP request to the service whose message it carries, checks the envelope and the
+// message against its official schema, and wraps the service's answer in a SOAP 1.2 envelope.
+// One handler per service, registered in one table.
+#include "Cenarios.h"
+
+#include <libxml/tree.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pravex::sim {
+
+struct RespostaHttp {
+  int status = 200;
+  std::string corpo;
+  int atrasoMs = 0;
+};
+
+// What a handler gets: the message element, the schema failure (empty when valid) and the scenarios.
+struct Pedido {
+  xmlNode* mensagem = nullptr;
+  std::string erroSchema;
+  const Cenarios& cenarios;
+};
+
+struct Servico {
+  std::string raiz;       // root element of the message ("consStatServ")
+  std::string schema;     // schema base name ("consStatServ")
+  std::string nameSpace;  // service namespace of the answer ("NFeStatusServico4")
+  std::function<std::string(const Pedido&)> responder;  // the answer document, without declaration
+};
+
+class Despachante {
+public:
+  Despachante(std::string pastaSchemas, Cenarios cenarios);
+  void Registrar(Servico s) { servicos_.push_back(std::move(s)); }
+  RespostaHttp Atender(const std::string& caminho, const std::string& corpo) const;
+
+private:
+  std::string pastaSchemas_;
+  Cenarios cenarios_;
+  std::vector<Servico> servicos_;
+};
+
+// The current date-time with the offset of Brasília ("2024-05-01T10:00:00-03:00"), shifted by `segundos`.
+std::string AgoraBrasilia(long segundos = 0);
+std::string SoapFault(const std::string& codigo, const std::string& texto);
+
+} // namespace pravex::sim
