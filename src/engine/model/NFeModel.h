@@ -291,7 +291,7 @@ struct Comb {
   Decimal vPart;
   std::string CODIF;
   Decimal qTemp;
-  std::string UFcons;
+  std::string UFCons;
   Cide CIDE;
   Encerrante encerrante;
   double pBio = 0;

@@ -1,0 +1,28 @@
+#pragma once
+// Text cleaning of free texts before they go into the XML, and the UTC offsets of Brazil.
+#include "engine/core/DateTime.h"
+
+#include <string>
+#include <string_view>
+
+namespace pravex {
+
+// Accented Latin letters to their base letter; what is then not printable ASCII becomes a blank
+// (backspace, LF and CR are kept).
+std::string RetirarAcentos(std::string_view utf8);
+// Every double blank becomes one blank.
+std::string RetirarEspacos(std::string_view text);
+// CR LF and lone CR become LF; LF becomes `quebra` unless `quebra` is LF itself.
+std::string TrocarQuebraLinha(std::string_view text, std::string_view quebra);
+
+enum ModoDeteccaoTZ { tzSistema, tzPorUF, tzManual };
+
+// "-03:00" style offset of a local date-time in a state (abbreviation; empty counts as DF), with the
+// historical Brazilian summer time up to the 2018/2019 season.
+std::string FusoHorarioPorUF(const std::string& uf, const DateTime& quando);
+// The computer's own offset at that local time.
+std::string FusoHorarioSistema(const DateTime& quando);
+// State abbreviation of an IBGE state code; 90, 91 and unknown codes give "DF".
+std::string UFdoCodigo(int cUF);
+
+} // namespace pravex
