@@ -121,10 +121,8 @@ void DFeWebService::VerificarValidadeCertificado(const ClientCertificate& c) con
 
 void DFeWebService::EnviarDados() {
   ClientCertificate certificado;
-  if (contexto_.Certificado) {
-    certificado = contexto_.Certificado();
-    if (contexto_.Settings.VerificarValidade) VerificarValidadeCertificado(certificado);
-  }
+  if (contexto_.CertificadoCliente(certificado) && contexto_.Settings.VerificarValidade)
+    VerificarValidadeCertificado(certificado);
   std::string envio = EnvelopeSoap;
   if ((MimeType.empty() || MimeType.find("xml") != std::string::npos) && !contemSemCaixa(envio, "<signature"))
     envio = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + envio;

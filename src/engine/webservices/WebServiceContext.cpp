@@ -1,6 +1,7 @@
 #include "engine/webservices/WebServiceContext.h"
 
 #include "engine/core/EDFeException.h"
+#include "engine/ssl/DFeSSLLoaded.h"
 #include "engine/webservices/NFeServicosResource.h"
 
 #include <filesystem>
@@ -23,6 +24,18 @@ const ServiceTable& WebServiceContext::Servicos() {
   }
   servicos_.Carregar(std::move(texto), Settings.ResourceName);
   return servicos_;
+}
+
+bool WebServiceContext::CertificadoCliente(ClientCertificate& certificado) {
+  if (Certificado) {
+    certificado = Certificado();
+    return true;
+  }
+  if (SSL.ArquivoPFX().empty() && SSL.DadosPFX().empty() && SSL.NumeroSerie().empty() && SSL.URLPFX().empty())
+    return false;
+  const DFeSSL::Loaded& c = SSL.CertificadoCarregado();
+  certificado = {c.cert, c.key, c.chain};
+  return true;
 }
 
 void WebServiceContext::SetStatus(StatusNFeEngine s) {

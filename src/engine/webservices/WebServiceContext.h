@@ -63,8 +63,11 @@ public:
   WebServiceSettings Settings;
   WebServiceHooks Hooks;
   DFeSSL& SSL;
-  // The company certificate, loaded on demand; unset when no certificate source is configured.
+  // Gives the company certificate in place of DFeSSL's (a certificate held elsewhere).
   std::function<ClientCertificate()> Certificado;
+  // The certificate of the exchange: `Certificado` when set, else DFeSSL's, loaded on demand;
+  // false when no certificate source is configured.
+  bool CertificadoCliente(ClientCertificate& certificado);
   HttpTransport Transporte;
   // The workstation's clock (tests set their own).
   std::function<DateTime()> Agora = &DateTime::nowLocal;

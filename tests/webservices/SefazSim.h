@@ -1,0 +1,31 @@
+#pragma once
+// Runs tools/sefaz-sim on a free port for one test and stops it afterwards.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace pravex::test {
+
+std::string PkiFile(const std::string& name);
+std::string PfxPassword();
+
+class SefazSim {
+public:
+  explicit SefazSim(const std::vector<std::string>& scenarios = {}, const std::string& cert = PkiFile("server.pem"),
+                    const std::string& key = PkiFile("server.key"));
+  ~SefazSim();
+  SefazSim(const SefazSim&) = delete;
+  SefazSim& operator=(const SefazSim&) = delete;
+
+  int Port() const { return port_; }
+  std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+  // A service table pointing everything at this stand-in, written into `dir`.
+  std::string WriteTable(const std::string& dir) const;
+
+private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+} // namespace pravex::test
