@@ -7,6 +7,7 @@
 //   dh(id, tag, occ, dateTime)               a date-time with the UTC offset
 //   doc(id, occ, cnpjCpf, pad)               a CNPJ/CPF pair
 //   g(tag, body), l(tag, vector, body), attr(name, value), when(condition)
+// gr(tag, body) is a group the layout requires once its parent is written.
 // `when` gates what only the writer decides (the reader reads whatever is present).
 #include "engine/model/NFeModel.h"
 #include "engine/xml/TipoCampo.h"
@@ -137,7 +138,7 @@ template <class V> void emit(V& v, Emit& e) {
     v.doc("C02", 1, e.CNPJCPF, true);
     v.t("C03", "xNome", 2, 60, 1, e.xNome);
     v.t("C04", "xFant", 1, 60, 0, e.xFant);
-    v.g("enderEmit", [&] { endereco(v, e.enderEmit, true); });
+    v.gr("enderEmit", [&] { endereco(v, e.enderEmit, true); });
     v.f(tcStr, "C17", "IE", 2, 14, 1, e.IE);
     v.f(tcStr, "C18", "IEST", 2, 14, 0, e.IEST);
     v.f(tcStr, "C19", "IM", 1, 15, 0, e.IM);
@@ -718,18 +719,18 @@ template <class V> void ibscbs(V& v, IbsCbs& i) {
     if (v.when(!mono && !transf && !ajuste))
       v.g("gIBSCBS", [&] {
         v.f(tcDe2, "UB15", "vBC", 1, 15, 1, g.vBC);
-        v.g("gIBSUF", [&] {
+        v.gr("gIBSUF", [&] {
           v.f(tcDe4, "UB18", "pIBSUF", 1, 8, 1, g.gIBSUF.pIBSUF);
           gDifDevRed(v, g.gIBSUF.gDif, g.gIBSUF.gDevTrib, g.gIBSUF.gRed);
           v.f(tcDe2, "UB35", "vIBSUF", 1, 15, 1, g.gIBSUF.vIBSUF);
         });
-        v.g("gIBSMun", [&] {
+        v.gr("gIBSMun", [&] {
           v.f(tcDe4, "UB37", "pIBSMun", 1, 8, 1, g.gIBSMun.pIBSMun);
           gDifDevRed(v, g.gIBSMun.gDif, g.gIBSMun.gDevTrib, g.gIBSMun.gRed);
           v.f(tcDe2, "UB54", "vIBSMun", 1, 15, 1, g.gIBSMun.vIBSMun);
         });
         v.f(tcDe2, "UB54a", "vIBS", 1, 15, 1, g.vIBS);
-        v.g("gCBS", [&] {
+        v.gr("gCBS", [&] {
           v.f(tcDe4, "UB56", "pCBS", 1, 8, 1, g.gCBS.pCBS);
           gDifDevRed(v, g.gCBS.gDif, g.gCBS.gDevTrib, g.gCBS.gRed);
           v.f(tcDe2, "UB67", "vCBS", 1, 15, 1, g.gCBS.vCBS);
@@ -850,7 +851,7 @@ template <class V> void det(V& v, NFe& n) {
 
 template <class V> void total(V& v, Total& t) {
   v.g("total", [&] {
-    v.g("ICMSTot", [&] {
+    v.gr("ICMSTot", [&] {
       IcmsTot& c = t.ICMSTot;
       v.f(tcDe2, "W03", "vBC", 1, 15, 1, c.vBC);
       v.f(tcDe2, "W04", "vICMS", 1, 15, 1, c.vICMS);
@@ -912,12 +913,12 @@ template <class V> void total(V& v, Total& t) {
       IbsCbsTot& b = t.IBSCBSTot;
       v.f(tcDe2, "W34", "vBCIBSCBS", 1, 15, 1, b.vBCIBSCBS);
       v.g("gIBS", [&] {
-        v.g("gIBSUF", [&] {
+        v.gr("gIBSUF", [&] {
           v.f(tcDe2, "", "vDif", 1, 15, 1, b.gIBS.gIBSUF.vDif);
           v.f(tcDe2, "", "vDevTrib", 1, 15, 1, b.gIBS.gIBSUF.vDevTrib);
           v.f(tcDe2, "", "vIBSUF", 1, 15, 1, b.gIBS.gIBSUF.vIBSUF);
         });
-        v.g("gIBSMun", [&] {
+        v.gr("gIBSMun", [&] {
           v.f(tcDe2, "", "vDif", 1, 15, 1, b.gIBS.gIBSMun.vDif);
           v.f(tcDe2, "", "vDevTrib", 1, 15, 1, b.gIBS.gIBSMun.vDevTrib);
           v.f(tcDe2, "", "vIBSMun", 1, 15, 1, b.gIBS.gIBSMun.vIBSMun);
@@ -926,7 +927,7 @@ template <class V> void total(V& v, Total& t) {
         v.f(tcDe2, "", "vCredPres", 1, 15, 1, b.gIBS.vCredPres);
         v.f(tcDe2, "", "vCredPresCondSus", 1, 15, 1, b.gIBS.vCredPresCondSus);
       });
-      v.g("gCBS", [&] {
+      v.gr("gCBS", [&] {
         v.f(tcDe2, "", "vDif", 1, 15, 1, b.gCBS.vDif);
         v.f(tcDe2, "", "vDevTrib", 1, 15, 1, b.gCBS.vDevTrib);
         v.f(tcDe2, "", "vCBS", 1, 15, 1, b.gCBS.vCBS);
@@ -1035,7 +1036,7 @@ template <class V> void detPag(V& v, DetPag& p) {
 }
 
 template <class V> void pag(V& v, NFe& n) {
-  if (n.infNFe.versao >= 4.0 || !V::writing) {
+  if (n.infNFe.versao >= 4.0) {
     v.g("pag", [&] {
       v.l("detPag", n.pag.detPag, [&](DetPag& p) { detPag(v, p); });
       v.f(tcDe2, "YA09", "vTroco", 1, 15, 0, n.pag.vTroco);

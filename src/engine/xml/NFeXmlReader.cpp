@@ -62,6 +62,7 @@ public:
   template <class F> void g(const char* tag, F&& corpo) {
     if (xmlNode* n = filho(tag)) dentro(n, corpo);
   }
+  template <class F> void gr(const char* tag, F&& corpo) { g(tag, corpo); }
   template <class F> void gChoice(const char*, F&& corpo) {
     for (xmlNode* n = atual_->children; n; n = n->next)
       if (n->type == XML_ELEMENT_NODE) return dentro(n, [&] { corpo(nome(n)); });

@@ -94,6 +94,16 @@ public:
   std::string& texto() { return out_; }
   bool when(bool c) const { return c; }
 
+  // A required group stays even without values; its parent decides whether anything is written.
+  template <class F> void gr(const char* tag, F&& corpo) {
+    const int antes = valores_;
+    abrir(tag);
+    ++nivel_;
+    corpo();
+    --nivel_;
+    fechar(tag);
+    valores_ = antes + (valores_ > antes ? 1 : 0);
+  }
   template <class F> void g(const char* tag, F&& corpo) {
     const std::size_t pos = out_.size();
     const std::size_t alertasAntes = alertas_.size();

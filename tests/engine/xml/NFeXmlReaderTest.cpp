@@ -1,0 +1,149 @@
+#include "engine/core/EDFeException.h"
+#include "engine/xml/NFeXmlReader.h"
+#include "engine/xml/NFeXmlWriter.h"
+
+#include "NFeFixture.h"
+#include "SchemaCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace pravex;
+
+namespace {
+
+std::string fixture(const std::string& nome) {
+  std::ifstream f(std::string(PRAVEX_SOURCE_DIR) + "/tests/engine/xml/fixtures/" + nome, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string mensagemAoLer(const std::string& xml) {
+  NFe n;
+  try {
+    NFeXmlReader(n).LerXml(xml);
+  } catch (const EDFeException& e) {
+    return e.what();
+  }
+  return "";
+}
+
+} // namespace
+
+TEST(NFeXmlReader, MensagensDeFalha) {
+  struct Caso {
+    std::string xml, mensagem;
+  };
+  const Caso casos[] = {
+      {"", "Arquivo xml da Nfe não carregado."},
+      {"<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><outro/></NFe>", "Arquivo xml incorreto."},
+      {"<nfeProc><protNFe/></nfeProc>", "Arquivo xml incorreto."},
+      {"<NFe><infNFe versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
+      {"<NFe><infNFe Id=\"NFe1\"/></NFe>", "Não encontrei o atributo: versao"},
+      {"<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><tpNF>7</tpNF></ide></infNFe></NFe>",
+       "Node <tpNF> com conteúdo inválido. 7"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(mensagemAoLer(c.xml), c.mensagem) << c.xml;
+
+  EXPECT_NE(mensagemAoLer("<NFe><infNFe"), "");
+  EXPECT_NE(mensagemAoLer("<!DOCTYPE x [<!ENTITY a \"b\">]><NFe><infNFe Id=\"&a;\" versao=\"4.00\"/></NFe>"), "");
+  try {
+    NFeXmlReader(nullptr).LerXml("<NFe/>");
+    FAIL();
+  } catch (const EDFeException& e) {
+    EXPECT_STREQ(e.what(), "Destino não informado, informe a classe [TNFe] de destino.");
+  }
+}
+
+TEST(NFeXmlReader, NfeProcIndentadoDeOutroEmissor) {
+  NFe n;
+  NFeXmlReader(n).LerXml(fixture("outro-emissor-nfeProc-indentado.xml"));
+  EXPECT_EQ(n.infNFe.Id, "NFe41250311222333000181550020000007771876543210");
+  EXPECT_EQ(n.ide.cUF, 41);
+  EXPECT_EQ(n.ide.nNF, 777);
+  EXPECT_EQ(n.ide.idDest, doInterestadual);
+  EXPECT_EQ(n.ide.indPres, pcOutros);
+  EXPECT_EQ(n.ide.dEmi, (DateTime{2025, 3, 5, 8, 15, 30}));  // the offset is dropped, the wall clock kept
+  EXPECT_EQ(n.emit.CNPJCPF, "11222333000181");
+  EXPECT_EQ(n.dest.CNPJCPF, "12345678909");
+  ASSERT_EQ(n.det.size(), 1u);
+  EXPECT_EQ(n.det[0].nItem, 1);
+  EXPECT_EQ(n.det[0].prod.xProd, "Parafuso & porca");
+  EXPECT_EQ(n.det[0].prod.qCom, Decimal::parse("2.5"));
+  EXPECT_DOUBLE_EQ(n.det[0].prod.vUnCom, 40.0);
+  EXPECT_EQ(n.det[0].imposto.ICMS.CST, cst00);
+  EXPECT_DOUBLE_EQ(n.det[0].imposto.ICMS.pICMS, 12.0);
+  EXPECT_EQ(n.det[0].imposto.PIS.CST, pis07);
+  EXPECT_EQ(n.total.ICMSTot.vNF, Decimal(100));
+  ASSERT_EQ(n.pag.detPag.size(), 1u);
+  EXPECT_EQ(n.pag.detPag[0].tPag, fpBoletoBancario);
+  EXPECT_EQ(n.signature.SignatureValue, "c2lnbmF0dXJl");
+  EXPECT_EQ(n.signature.URI, "#NFe41250311222333000181550020000007771876543210");
+  EXPECT_EQ(n.procNFe.nProt, "141250000098765");
+  EXPECT_EQ(n.procNFe.tpAmb, taProducao);
+  EXPECT_EQ(n.procNFe.dhRecbto, (DateTime{2025, 3, 5, 8, 16, 1}));
+  EXPECT_EQ(n.procNFe.cStat, 100);
+
+  // Rewritten by this engine it is a valid, compact document again.
+  NFeXmlWriter w(n);
+  w.Opcoes.TimeZoneModo = tzPorUF;
+  const std::string xml = w.GerarXml();
+  EXPECT_EQ(n.infNFe.Id, "NFe41250311222333000181550020000007771876543210");
+  EXPECT_EQ(pravex::teste::validarContraSchema(xml, "procNFe_v4.00.xsd"), "") << xml;
+}
+
+TEST(NFeXmlReader, NFeNuaDoLeiaute310) {
+  NFe n;
+  NFeXmlReader(n).LerXml(fixture("outro-emissor-NFe-3.10.xml"));
+  EXPECT_DOUBLE_EQ(n.infNFe.versao, 3.10);
+  EXPECT_EQ(n.ide.mod, 65);
+  EXPECT_EQ(n.ide.indPag, ipVista);
+  EXPECT_EQ(n.ide.dEmi, (DateTime{2016, 1, 20, 14, 0, 0}));
+  EXPECT_EQ(n.emit.CRT, crtSimplesNacional);
+  EXPECT_EQ(n.det[0].imposto.ICMS.CSOSN, csosn102);
+  ASSERT_EQ(n.pag.detPag.size(), 1u);
+  EXPECT_EQ(n.pag.detPag[0].vPag, Decimal(10));
+  EXPECT_TRUE(n.procNFe.nProt.empty());
+
+  NFeXmlWriter w(n);
+  w.Opcoes.TimeZoneModo = tzPorUF;
+  const std::string xml = w.GerarXml();
+  EXPECT_NE(xml.find("<dhEmi>2016-01-20T14:00:00-02:00</dhEmi>"), std::string::npos);
+  EXPECT_NE(xml.find("<pag><tPag>01</tPag><vPag>10.00</vPag></pag>"), std::string::npos);
+  NFe relida;
+  NFeXmlReader(relida).LerXml(xml);
+  NFeXmlWriter w2(relida);
+  w2.Opcoes.TimeZoneModo = tzPorUF;
+  EXPECT_EQ(w2.GerarXml(), xml);
+}
+
+TEST(NFeXmlReader, DatasAceitasEmVariasFormas) {
+  struct Caso {
+    std::string texto;
+    DateTime esperado;
+  };
+  const Caso casos[] = {
+      {"2025-01-10T10:20:30-03:00", {2025, 1, 10, 10, 20, 30}},
+      {"2025-01-10T10:20:30Z", {2025, 1, 10, 10, 20, 30}},
+      {"2025-01-10 10:20:30", {2025, 1, 10, 10, 20, 30}},
+      {"2025-01-10", DateTime::date(2025, 1, 10)},
+      {"10/01/2025", {}},
+      {"2025-13-10", {}},
+  };
+  for (const Caso& c : casos) {
+    NFe n;
+    NFeXmlReader(n).LerXml("<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><dhEmi>" + c.texto +
+                           "</dhEmi></ide></infNFe></NFe>");
+    EXPECT_EQ(n.ide.dEmi, c.esperado) << c.texto;
+  }
+}
+
+TEST(NFeXmlReader, LeituraSubstituiODocumentoAnterior) {
+  NFe n = pravex::teste::notaCompleta(crtRegimeNormal);
+  NFeXmlReader(n).LerXml(fixture("outro-emissor-NFe-3.10.xml"));
+  EXPECT_EQ(n.det.size(), 1u);
+  EXPECT_TRUE(n.autXML.empty());
+}
