@@ -2,7 +2,9 @@
 #include "Fixtures.h"
 #include "NFeExemplo.h"
 
+#include "../engine/schema/AmostraNFe.h"
 #include "engine/core/EDFeException.h"
+#include "engine/schema/ValidadorSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,16 @@ TEST_F(AssinaturaTest, FormaDaAssinaturaDeUmaNFe) {
             std::string::npos);
   EXPECT_NE(assinado.find("</Signature></NFe>"), std::string::npos);
   EXPECT_NE(assinado.find("RUA AÇAÍ &amp; CIA"), std::string::npos);  // UTF-8 text kept as it is
+  EXPECT_EQ(Verificar(assinado), "Assinatura Válida");
+}
+
+TEST_F(AssinaturaTest, NFeAssinadaValidaNoSchemaOficial) {
+  // The sample carries a placeholder signature: signing replaces it.
+  const std::string amostra = teste::AmostraNFe(3);
+  const std::string assinado = ssl.Assinar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + amostra, "NFe", "infNFe");
+  std::string erro;
+  EXPECT_TRUE(schema::Validar(assinado, std::string(PRAVEX_SCHEMAS_DIR) + "/nfe_v4.00.xsd", erro)) << erro;
+  EXPECT_EQ(Ocorrencias(assinado, "<Signature "), 1u);
   EXPECT_EQ(Verificar(assinado), "Assinatura Válida");
 }
 

@@ -1,8 +1,8 @@
 #include "engine/signature/DFeXmlSignLibXml2.h"
 
+#include "engine/core/DeclaracaoXml.h"
 #include "engine/core/EDFeException.h"
 #include "engine/signature/Canonicalizacao.h"
-#include "engine/signature/DeclaracaoXml.h"
 #include "engine/ssl/DFeOpenSSL.h"
 #include "engine/xml/SafeXml.h"
 
@@ -169,8 +169,9 @@ std::string Conteudo(xmlNode* n) {
 } // namespace
 
 std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p) {
-  const std::string declaracao(Declaracao(xml));
-  const std::string_view corpo = SemDeclaracao(xml);
+  const std::string semBOM = RemoverBOM(xml);
+  const bool comDeclaracao = TemDeclaracaoXml(semBOM);
+  const std::string corpo = RemoverDeclaracaoXml(semBOM);
 
   const std::string id = ReferenciaId(corpo, p.docElement, p.idAttr);
 
@@ -200,8 +201,12 @@ std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p) {
   const std::string assinadoXml = Serializar(doc.get());
   // The input's UTF-8 declaration is kept; a declaration of another encoding no longer tells the truth
   // about the UTF-8 result and gives way to the UTF-8 one.
-  if (declaracao.empty()) return assinadoXml;
-  return (DeclaraUTF8(declaracao) ? declaracao : std::string(kDeclaracaoUTF8)) + assinadoXml;
+  if (!comDeclaracao) return assinadoXml;
+  std::string declaracao = ComDeclaracaoUTF8(semBOM);
+  declaracao.resize(declaracao.size() - corpo.size());
+  declaracao.erase(0, declaracao.find('<'));
+  declaracao.resize(declaracao.rfind('>') + 1);
+  return declaracao + assinadoXml;
 }
 
 bool VerificarAssinaturaXml(std::string_view xml, std::string& mensagem, const std::string& infElement,
@@ -209,7 +214,7 @@ bool VerificarAssinaturaXml(std::string_view xml, std::string& mensagem, const s
   mensagem.clear();
   try {
     std::string erro;
-    auto doc = xml::tryParseUntrusted(SemDeclaracao(xml), erro);
+    auto doc = xml::tryParseUntrusted(xml, erro);
     if (!doc) {
       mensagem = kErroParse + erro;
       return false;

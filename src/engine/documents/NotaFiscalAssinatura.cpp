@@ -1,0 +1,69 @@
+// Signing and signature check of the documents, on the engine's certificate object.
+#include "engine/NFeEngine.h"
+#include "engine/core/EDFeException.h"
+#include "engine/documents/NotaFiscal.h"
+#include "engine/documents/NotasFiscais.h"
+#include "engine/xml/SafeXml.h"
+
+namespace pravex {
+namespace {
+
+// The signature just made, read back into the document's `signature` group.
+void LerAssinatura(const std::string& xmlAssinado, Signature& signature) {
+  auto doc = xml::parseUntrusted(xmlAssinado);
+  xmlNode* nfe = xml::findFirst(xmlDocGetRootElement(doc.get()), "NFe");
+  xmlNode* sig = xml::child(nfe, "Signature");
+  xmlNode* reference = xml::child(xml::child(sig, "SignedInfo"), "Reference");
+  signature.URI = xml::attribute(reference, "URI");
+  signature.DigestValue = xml::content(xml::child(reference, "DigestValue"));
+  signature.SignatureValue = xml::content(xml::child(sig, "SignatureValue"));
+  signature.X509Certificate = xml::content(xml::findFirst(sig ? sig->children : nullptr, "X509Certificate"));
+}
+
+} // namespace
+
+void NotaFiscal::Assinar() {
+  DFeSSL& ssl = engine_.SSL;
+  const auto& conf = engine_.Configuracoes();
+  try {
+    if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(NFe.emit.CNPJCPF);
+    GerarXML();
+    ssl.VerificarValidade = conf.Certificados().VerificarValidade;
+    setXMLOriginal(ssl.Assinar(XMLOriginal_, "NFe", "infNFe"));
+    LerAssinatura(XMLOriginal_, NFe.signature);
+  } catch (const EDFeException& e) {
+    engine_.GerarException(e.what());
+    return;
+  }
+  if (conf.Arquivos().Salvar && !conf.Arquivos().SalvarApenasNFeProcessadas) GravarXML(NomeArq);
+}
+
+bool NotaFiscal::VerificarAssinatura() {
+  if (XMLOriginal_.empty()) GerarXML();
+  std::string mensagem;
+  if (engine_.SSL.VerificarAssinatura(XMLAssinado_.empty() ? XMLOriginal_ : XMLAssinado_, mensagem, "infNFe"))
+    return true;
+  ErroValidacao = "Falha na validação da assinatura da nota: " + std::to_string(NFe.ide.nNF) + "\r\n" + mensagem;
+  return false;
+}
+
+void NotasFiscais::Assinar() {
+  for (auto& nota : itens_) nota->Assinar();
+}
+
+bool NotasFiscais::VerificarAssinatura(std::string& Erros) {
+  Erros.clear();
+  if (itens_.empty()) {
+    Erros = "Nenhuma " + engine_.GetNomeModeloDFe() + " carregada";
+    return false;
+  }
+  bool valida = true;
+  for (auto& nota : itens_) {
+    if (nota->VerificarAssinatura()) continue;
+    valida = false;
+    Erros += nota->ErroValidacao + "\r\n";
+  }
+  return valida;
+}
+
+} // namespace pravex

@@ -1,0 +1,117 @@
+// The engine signs its documents: issuer check, signature read back, schema, independent check, saving.
+#include "Fixtures.h"
+
+#include "../engine/xml/NFeFixture.h"
+#include "engine/NFeEngine.h"
+#include "engine/core/EDFeException.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace pravex {
+namespace {
+
+class NotaFiscalAssinaturaTest : public ::testing::Test {
+protected:
+  teste::PastaTemporaria tmp;
+  NFeEngine engine;
+  NotaFiscal* nota = nullptr;
+
+  void SetUp() override {
+    auto& conf = engine.Configuracoes();
+    conf.Geral().setSSLLib(SSLLib::libWinCrypt);  // the program's preset, served by OpenSSL here
+    conf.Certificados().setArquivoPFX(teste::Pki("empresa.pfx"));
+    conf.Certificados().setSenha(teste::SenhaPfx());
+    conf.Arquivos().setPathSalvar(tmp / "Docs");
+    conf.Arquivos().setPathSchemas(PRAVEX_SCHEMAS_DIR);
+    nota = &engine.NotasFiscais().Add();
+    nota->NFe = teste::notaCompleta(crtSimplesNacional);
+    nota->NFe.emit.CNPJCPF = "12345678000195";
+  }
+};
+
+TEST_F(NotaFiscalAssinaturaTest, AssinaLeDeVoltaSalvaEConfere) {
+  nota->Assinar();
+  ASSERT_FALSE(nota->XMLAssinado().empty());
+  EXPECT_EQ(nota->XMLAssinado(), nota->XMLOriginal());
+  const Signature& s = nota->NFe.signature;
+  EXPECT_EQ(s.URI, "#" + nota->NFe.infNFe.Id);
+  EXPECT_EQ(s.DigestValue.size(), 28u);
+  EXPECT_EQ(s.SignatureValue.size(), 344u);
+  EXPECT_EQ(s.X509Certificate, engine.SSL.DadosCertificado().DER64base);
+
+  EXPECT_TRUE(nota->VerificarAssinatura()) << nota->ErroValidacao;
+  std::string erros;
+  EXPECT_TRUE(engine.NotasFiscais().VerificarAssinatura(erros)) << erros;
+
+  // Saved at signing, in the standard place.
+  const std::string salvo = nota->CalcularNomeArquivoCompleto();
+  EXPECT_EQ(teste::LerArquivo(salvo), nota->XMLAssinado());
+#ifdef PRAVEX_XMLSEC1
+  const std::string cmd = std::string(PRAVEX_XMLSEC1) + " --verify --trusted-pem " + teste::Pki("ca.pem") +
+                          " --id-attr:Id infNFe " + salvo + " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+#endif
+}
+
+TEST_F(NotaFiscalAssinaturaTest, NotaAlteradaDepoisDeAssinada) {
+  nota->NFe.ide.nNF = 77;
+  engine.Configuracoes().Arquivos().Salvar = false;
+  nota->Assinar();
+  std::string xml = nota->XMLAssinado();
+  xml.replace(xml.find("<xNome>"), 7, "<xNome>X");
+  nota->setXMLOriginal(xml);
+  EXPECT_FALSE(nota->VerificarAssinatura());
+  EXPECT_EQ(nota->ErroValidacao,
+            "Falha na validação da assinatura da nota: 77\r\nDigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
+  std::string erros;
+  EXPECT_FALSE(engine.NotasFiscais().VerificarAssinatura(erros));
+  EXPECT_EQ(erros, nota->ErroValidacao + "\r\n");
+}
+
+TEST_F(NotaFiscalAssinaturaTest, EmitenteDeOutraEmpresaFalhaAntesDeAssinar) {
+  nota->NFe.emit.CNPJCPF = "98765432000198";
+  try {
+    nota->Assinar();
+    ADD_FAILURE() << "assinou";
+  } catch (const EDFeException& e) {
+    EXPECT_STREQ(e.what(), "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+  }
+  EXPECT_TRUE(nota->XMLAssinado().empty());
+
+  // A log handler that takes the failure turns it into no signature and no exception.
+  std::string log;
+  engine.OnGerarLog = [&](const std::string& m, bool& tratado) { log = m; tratado = true; };
+  EXPECT_NO_THROW(nota->Assinar());
+  EXPECT_EQ(log, "ERRO: O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+  EXPECT_TRUE(nota->NFe.signature.SignatureValue.empty());
+}
+
+TEST_F(NotaFiscalAssinaturaTest, CertificadoVencidoSoComVerificarValidadeDesligado) {
+  auto& conf = engine.Configuracoes();
+  conf.Arquivos().Salvar = false;
+  conf.Certificados().setArquivoPFX(teste::Pki("empresa-expirado.pfx"));
+  EXPECT_THROW(nota->Assinar(), EDFeException);
+  conf.Certificados().VerificarValidade = false;
+  nota->Assinar();
+  EXPECT_TRUE(nota->VerificarAssinatura());
+}
+
+TEST_F(NotaFiscalAssinaturaTest, ColecaoVaziaOuAssinadaEmLote) {
+  engine.Configuracoes().Arquivos().Salvar = false;
+  auto& segunda = engine.NotasFiscais().Add();
+  segunda.NFe = teste::notaCompleta(crtSimplesNacional);
+  segunda.NFe.emit.CNPJCPF = "12345678000276";  // a branch
+  segunda.NFe.ide.nNF = 4322;
+  engine.NotasFiscais().Assinar();
+  std::string erros;
+  EXPECT_TRUE(engine.NotasFiscais().VerificarAssinatura(erros)) << erros;
+
+  engine.NotasFiscais().Clear();
+  EXPECT_FALSE(engine.NotasFiscais().VerificarAssinatura(erros));
+  EXPECT_EQ(erros, "Nenhuma NFe carregada");
+}
+
+} // namespace
+} // namespace pravex
