@@ -36,6 +36,10 @@ public:
   // in that case it returns and the caller reports False.
   void GerarException(const std::string& mensagem);
 
+  // Saves an XML text: a name without folder goes to `pasta` or else to PathSalvar; the folder is
+  // created; the text is written with the UTF-8 declaration. False when OnGerarLog took a failure.
+  bool Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML, const std::string& pasta = "");
+
   // The schema file for a schema name and version in PathSchemas (see ListaSchemas::Localizar).
   std::string GerarNomeArqSchema(const std::string& nomeSchema, double versao);
 

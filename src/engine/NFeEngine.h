@@ -1,9 +1,12 @@
 #pragma once
 // The NF-e engine: the one object through which the program reaches the NF-e services.
 #include "engine/DFeEngine.h"
+#include "engine/documents/DANFEInterface.h"
+#include "engine/documents/NotasFiscais.h"
 #include "engine/webservices/StatusNFeEngine.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace pravex {
@@ -18,6 +21,13 @@ public:
     return static_cast<const ConfiguracoesNFe&>(DFeEngine::Configuracoes());
   }
 
+  pravex::NotasFiscais& NotasFiscais() { return *notasFiscais_; }
+  // The linked report (not owned); none by default.
+  DANFEInterface* DANFE = nullptr;
+
+  // The 36-digit contingency data block printed on a paper-contingency DANFE.
+  std::string GerarChaveContingencia(const NFe& nfe) const;
+
   // "NFe" for model 55, "NFCe" for model 65 (the configured ModeloDF).
   std::string GetNomeModeloDFe() const override;
   std::string GetNameSpaceURI() const override;
@@ -31,6 +41,7 @@ protected:
   [[noreturn]] void Lancar(const std::string& mensagem) override;
 
 private:
+  std::unique_ptr<pravex::NotasFiscais> notasFiscais_;
   StatusNFeEngine status_ = StatusNFeEngine::stIdle;
 };
 

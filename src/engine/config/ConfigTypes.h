@@ -1,12 +1,14 @@
 #pragma once
-// Choices of the engine configuration that are not codes of the document layout.
+// Choices of the engine configuration that are not codes of the document layout. The writer's own
+// options (forced tags, time-zone mode) are declared with the writer and reused here.
+#include "engine/xml/NFeXmlWriter.h"
+#include "engine/xml/TextoXml.h"
+
 namespace pravex {
 
 enum ModeloDF { moNFe, moNFCe };
 enum VersaoDF { ve200, ve300, ve310, ve400 };
 enum VersaoQRCode { veqr000, veqr100, veqr200, veqr300 };
-enum ForcarGerarTag { fgtNunca, fgtSomenteProducao, fgtSomenteHomologacao, fgtSempre };
-enum ModoDeteccaoTZ { tzSistema, tzPorUF, tzManual };
 // Kinds of sub-folder of the saving folders, for an explicit order.
 enum TipoOrdenacaoPath { opNenhum, opCNPJ, opModelo, opData, opLiteral, opIE };
 

@@ -23,7 +23,9 @@ public:
   GeralConf& Geral() { return *geral_; }
   const GeralConf& Geral() const { return *geral_; }
   pravex::WebServicesConf& WebServices() { return webServices_; }
+  const pravex::WebServicesConf& WebServices() const { return webServices_; }
   pravex::CertificadosConf& Certificados() { return certificados_; }
+  const pravex::CertificadosConf& Certificados() const { return certificados_; }
   ArquivosConf& Arquivos() { return *arquivos_; }
   const ArquivosConf& Arquivos() const { return *arquivos_; }
   pravex::RespTecConf RespTec;

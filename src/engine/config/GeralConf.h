@@ -34,7 +34,6 @@ public:
   bool IdentarXML = false;
   bool ValidarDigest = true;
 
-  static constexpr const char* kFormatoAlertaPadrao = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
   // A template without any of the placeholders reads back as the default.
   std::string FormatoAlerta() const;
   void setFormatoAlerta(const std::string& v) { FormatoAlerta_ = v; }
@@ -68,8 +67,8 @@ public:
 
   pravex::VersaoQRCode VersaoQRCode = veqr200;
   bool CamposFatObrigatorios = true;
-  ForcarGerarTag ForcarGerarTagRejeicao938 = fgtNunca;
-  ForcarGerarTag ForcarGerarTagRejeicao906 = fgtNunca;
+  ForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
+  ForcarGeracaoTag ForcarGerarTagRejeicao906 = fgtNunca;
 
 private:
   std::string IdCSC_, CSC_;

@@ -1,0 +1,65 @@
+// pravexnfe-cli validate [--schemas DIR] FILE...: checks NF-e files (bare or with their protocol)
+// against the official schema of their layout version.
+#include "CliCommand.h"
+
+#include "engine/schema/ListaSchemas.h"
+#include "engine/schema/ValidadorSchema.h"
+#include "engine/xml/SafeXml.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace pravex::cli {
+namespace {
+
+// Empty when valid, else the reasons.
+std::string Validar(const std::string& arquivo, const std::string& pastaSchemas, schema::ListaSchemas& lista) {
+  std::ifstream entrada(arquivo, std::ios::binary);
+  if (!entrada) return "arquivo não encontrado ou ilegível";
+  std::ostringstream texto;
+  texto << entrada.rdbuf();
+  auto doc = xml::parseUntrusted(texto.str(), schema::kFalhaInterpretarXML);
+  xmlNode* nfe = schema::LocalizarNFe(doc.get());
+  if (!nfe) return "NFe não encontrada no XML";
+  double versao = 4.00;
+  if (xmlNode* inf = xml::child(nfe, "infNFe"))
+    if (const double v = schema::LerVersao(xml::attribute(inf, "versao")); v > 0) versao = v;
+  std::string mensagem;
+  if (schema::ValidarElemento(nfe, lista.Localizar(pastaSchemas, "Nfe", versao), mensagem)) return {};
+  return mensagem;
+}
+
+int Executar(Args args) {
+  const std::string pasta =
+      takeOption(args, "--schemas", (std::filesystem::path(homeDir()) / "Schemas").string());
+  if (args.empty()) {
+    std::cerr << "uso: pravexnfe-cli validate [--schemas DIR] ARQUIVO...\n";
+    return 2;
+  }
+  schema::ListaSchemas lista;
+  bool todosValidos = true;
+  for (const std::string& arquivo : args) {
+    std::string motivo;
+    try {
+      motivo = Validar(arquivo, pasta, lista);
+    } catch (const std::exception& e) {
+      motivo = e.what();
+    }
+    if (motivo.empty()) {
+      std::cout << arquivo << ": válido\n";
+      continue;
+    }
+    todosValidos = false;
+    std::erase(motivo, '\r');
+    std::cout << arquivo << ": inválido\n" << motivo << "\n";
+  }
+  return todosValidos ? 0 : 1;
+}
+
+Register registro("validate", "validate [--schemas DIR] ARQUIVO...  valida NF-e/nfeProc contra o schema",
+                  [](const Args& args) { return Executar(args); });
+
+} // namespace
+} // namespace pravex::cli
