@@ -22,7 +22,7 @@ DELEGATES = ("SVRS", "SVAN")
 MODELS = ("NFe", "NFCe")
 ENVS = ("P", "H")
 
-# Published service name -> keys of the table.
+# Published service name -> keys of the table (the version of the message each service takes).
 KEYS = {
     "NFeStatusServico": ["NfeStatusServico_4.00"],
     "NFeAutorizacao": ["NfeAutorizacao_4.00"],
@@ -30,7 +30,7 @@ KEYS = {
     "NFeConsultaProtocolo": ["NfeConsultaProtocolo_4.00"],
     "NFeInutilizacao": ["NfeInutilizacao_4.00"],
     "NFeRecepcaoEvento": ["RecepcaoEvento_1.00"],
-    "NFeConsultaCadastro": ["NfeConsultaCadastro_4.00"],
+    "NFeConsultaCadastro": ["NfeConsultaCadastro_2.00"],
     "NFeConsultaQR": ["URL-QRCode", "URL-QRCode_2.00"],
     "urlChave": ["URL-ConsultaNFCe", "URL-ConsultaNFCe_2.00"],
     "CscNFCe": ["CscNFCe"],

@@ -21,6 +21,8 @@ public:
   bool Executar();
   // Empties the message, the answer, the summary and the parsed fields.
   virtual void Clear();
+  // The readable summary of the last answer.
+  virtual std::string GerarMsgLog() const = 0;
 
   LayOut Layout = LayOut::LayNfeStatusServico;
   StatusNFeEngine Status = StatusNFeEngine::stIdle;
@@ -49,8 +51,6 @@ protected:
   virtual std::vector<std::string_view> ElementosResultado() const = 0;
   // Parses RetWS into the service's fields and Msg; returns the success test.
   virtual bool TratarResposta() = 0;
-  // The readable summary of the answer.
-  virtual std::string GerarMsgLog() const = 0;
   virtual std::string GerarPrefixoArquivo() const;
   virtual void FinalizarServico();
 

@@ -9,6 +9,7 @@ class NFeConsultaCadastro : public NFeWebService {
 public:
   explicit NFeConsultaCadastro(WebServiceContext& contexto);
   void Clear() override;
+  std::string GerarMsgLog() const override;
 
   // State asked; when empty at run time it takes the configured state and keeps it.
   std::string UF;
@@ -34,7 +35,6 @@ protected:
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
-  std::string GerarMsgLog() const override;
   void FinalizarServico() override;
 
 private:

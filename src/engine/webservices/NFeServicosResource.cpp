@@ -17,7 +17,7 @@ NfeConsultaProtocolo_4.00=https://nfe.svrs.rs.gov.br/ws/NfeConsulta/NfeConsulta4
 NfeInutilizacao_4.00=https://nfe.svrs.rs.gov.br/ws/nfeinutilizacao/nfeinutilizacao4.asmx
 NfeRetAutorizacao_4.00=https://nfe.svrs.rs.gov.br/ws/NfeRetAutorizacao/NFeRetAutorizacao4.asmx
 RecepcaoEvento_1.00=https://nfe.svrs.rs.gov.br/ws/recepcaoevento/recepcaoevento4.asmx
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_SVAN_P]
 NfeStatusServico_4.00=https://www.sefazvirtual.fazenda.gov.br/NFeStatusServico4/NFeStatusServico4.asmx
@@ -53,11 +53,11 @@ RecepcaoEvento_1.00=https://www.sefazvirtual.fazenda.gov.br/NFeRecepcaoEvento4/N
 
 [NFe_AC_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_AL_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_AM_P]
 NfeStatusServico_4.00=https://nfe.sefaz.am.gov.br/services2/services/NfeStatusServico4
@@ -69,7 +69,7 @@ RecepcaoEvento_1.00=https://nfe.sefaz.am.gov.br/services2/services/RecepcaoEvent
 
 [NFe_AP_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_BA_P]
 NfeStatusServico_4.00=https://nfe.sefaz.ba.gov.br/webservices/NFeStatusServico4/NFeStatusServico4.asmx
@@ -78,18 +78,18 @@ NfeConsultaProtocolo_4.00=https://nfe.sefaz.ba.gov.br/webservices/NFeConsultaPro
 NfeInutilizacao_4.00=https://nfe.sefaz.ba.gov.br/webservices/NFeInutilizacao4/NFeInutilizacao4.asmx
 NfeRetAutorizacao_4.00=https://nfe.sefaz.ba.gov.br/webservices/NFeRetAutorizacao4/NFeRetAutorizacao4.asmx
 RecepcaoEvento_1.00=https://nfe.sefaz.ba.gov.br/webservices/NFeRecepcaoEvento4/NFeRecepcaoEvento4.asmx
-NfeConsultaCadastro_4.00=https://nfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
+NfeConsultaCadastro_2.00=https://nfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
 
 [NFe_CE_P]
 Usar=NFe_SVAN_P
 
 [NFe_DF_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_ES_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_GO_P]
 NfeStatusServico_4.00=https://nfe.sefaz.go.gov.br/nfe/services/NFeStatusServico4
@@ -98,7 +98,7 @@ NfeConsultaProtocolo_4.00=https://nfe.sefaz.go.gov.br/nfe/services/NFeConsultaPr
 NfeInutilizacao_4.00=https://nfe.sefaz.go.gov.br/nfe/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfe.sefaz.go.gov.br/nfe/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfe.sefaz.go.gov.br/nfe/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfe.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
 
 [NFe_MA_P]
 Usar=NFe_SVAN_P
@@ -110,7 +110,7 @@ NfeConsultaProtocolo_4.00=https://nfe.fazenda.mg.gov.br/nfe2/services/NFeConsult
 NfeInutilizacao_4.00=https://nfe.fazenda.mg.gov.br/nfe2/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfe.fazenda.mg.gov.br/nfe2/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfe.fazenda.mg.gov.br/nfe2/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
 
 [NFe_MS_P]
 NfeStatusServico_4.00=https://nfe.sefaz.ms.gov.br/ws/NFeStatusServico4
@@ -119,7 +119,7 @@ NfeConsultaProtocolo_4.00=https://nfe.sefaz.ms.gov.br/ws/NFeConsultaProtocolo4
 NfeInutilizacao_4.00=https://nfe.sefaz.ms.gov.br/ws/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfe.sefaz.ms.gov.br/ws/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfe.sefaz.ms.gov.br/ws/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
 
 [NFe_MT_P]
 NfeStatusServico_4.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/NfeStatusServico4
@@ -128,14 +128,14 @@ NfeConsultaProtocolo_4.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/NfeConsu
 NfeInutilizacao_4.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/NfeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/NfeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/RecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
 
 [NFe_PA_P]
 Usar=NFe_SVAN_P
 
 [NFe_PB_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_PE_P]
 NfeStatusServico_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeStatusServico4
@@ -145,11 +145,11 @@ NfeAutorizacao_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeAutoriza
 NfeInutilizacao_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
 
 [NFe_PI_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_PR_P]
 NfeStatusServico_4.00=https://nfe.sefa.pr.gov.br/nfe/NFeStatusServico4
@@ -158,23 +158,23 @@ NfeConsultaProtocolo_4.00=https://nfe.sefa.pr.gov.br/nfe/NFeConsultaProtocolo4
 NfeInutilizacao_4.00=https://nfe.sefa.pr.gov.br/nfe/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfe.sefa.pr.gov.br/nfe/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfe.sefa.pr.gov.br/nfe/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
 
 [NFe_RJ_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_RN_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_RO_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_RR_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_RS_P]
 NfeStatusServico_4.00=https://nfe.sefazrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx
@@ -183,15 +183,15 @@ NfeConsultaProtocolo_4.00=https://nfe.sefazrs.rs.gov.br/ws/NfeConsulta/NfeConsul
 NfeInutilizacao_4.00=https://nfe.sefazrs.rs.gov.br/ws/nfeinutilizacao/nfeinutilizacao4.asmx
 NfeRetAutorizacao_4.00=https://nfe.sefazrs.rs.gov.br/ws/NfeRetAutorizacao/NFeRetAutorizacao4.asmx
 RecepcaoEvento_1.00=https://nfe.sefazrs.rs.gov.br/ws/recepcaoevento/recepcaoevento4.asmx
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_SC_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_SE_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_SP_P]
 NfeStatusServico_4.00=https://nfe.fazenda.sp.gov.br/ws/nfestatusservico4.asmx
@@ -200,11 +200,11 @@ NfeConsultaProtocolo_4.00=https://nfe.fazenda.sp.gov.br/ws/nfeconsultaprotocolo4
 NfeInutilizacao_4.00=https://nfe.fazenda.sp.gov.br/ws/nfeinutilizacao4.asmx
 NfeRetAutorizacao_4.00=https://nfe.fazenda.sp.gov.br/ws/nferetautorizacao4.asmx
 RecepcaoEvento_1.00=https://nfe.fazenda.sp.gov.br/ws/nferecepcaoevento4.asmx
-NfeConsultaCadastro_4.00=https://nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
 
 [NFe_TO_P]
 Usar=NFe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_SVRS_H]
 NfeStatusServico_4.00=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx
@@ -270,7 +270,7 @@ NfeConsultaProtocolo_4.00=https://hnfe.sefaz.ba.gov.br/webservices/NFeConsultaPr
 NfeInutilizacao_4.00=https://hnfe.sefaz.ba.gov.br/webservices/NFeInutilizacao4/NFeInutilizacao4.asmx
 NfeRetAutorizacao_4.00=https://hnfe.sefaz.ba.gov.br/webservices/NFeRetAutorizacao4/NFeRetAutorizacao4.asmx
 RecepcaoEvento_1.00=https://hnfe.sefaz.ba.gov.br/webservices/NFeRecepcaoEvento4/NFeRecepcaoEvento4.asmx
-NfeConsultaCadastro_4.00=https://hnfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
+NfeConsultaCadastro_2.00=https://hnfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
 
 [NFe_CE_H]
 Usar=NFe_SVAN_H
@@ -289,7 +289,7 @@ NfeAutorizacao_4.00=https://homolog.sefaz.go.gov.br/nfe/services/NFeAutorizacao4
 NfeInutilizacao_4.00=https://homolog.sefaz.go.gov.br/nfe/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://homolog.sefaz.go.gov.br/nfe/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://homolog.sefaz.go.gov.br/nfe/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://homolog.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://homolog.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
 
 [NFe_MA_H]
 Usar=NFe_SVAN_H
@@ -301,7 +301,7 @@ NfeConsultaProtocolo_4.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/NFeConsul
 NfeInutilizacao_4.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
 
 [NFe_MS_H]
 NfeStatusServico_4.00=https://hom.nfe.sefaz.ms.gov.br/ws/NFeStatusServico4
@@ -310,7 +310,7 @@ NfeConsultaProtocolo_4.00=https://hom.nfe.sefaz.ms.gov.br/ws/NFeConsultaProtocol
 NfeInutilizacao_4.00=https://hom.nfe.sefaz.ms.gov.br/ws/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://hom.nfe.sefaz.ms.gov.br/ws/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://hom.nfe.sefaz.ms.gov.br/ws/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://hom.nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://hom.nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
 
 [NFe_MT_H]
 NfeStatusServico_4.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/NfeStatusServico4
@@ -319,7 +319,7 @@ NfeConsultaProtocolo_4.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/
 NfeInutilizacao_4.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/NfeInutilizacao4
 NfeRetAutorizacao_4.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/NfeRetAutorizacao4
 RecepcaoEvento_1.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/RecepcaoEvento4
-NfeConsultaCadastro_4.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
 
 [NFe_PA_H]
 Usar=NFe_SVAN_H
@@ -334,7 +334,7 @@ NfeConsultaProtocolo_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/service
 NfeInutilizacao_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
 
 [NFe_PI_H]
 Usar=NFe_SVRS_H
@@ -346,7 +346,7 @@ NfeConsultaProtocolo_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/NFeConsulta
 NfeInutilizacao_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
 
 [NFe_RJ_H]
 Usar=NFe_SVRS_H
@@ -367,7 +367,7 @@ NfeConsultaProtocolo_4.00=https://nfe-homologacao.sefazrs.rs.gov.br/ws/NfeConsul
 NfeInutilizacao_4.00=https://nfe-homologacao.sefazrs.rs.gov.br/ws/nfeinutilizacao/nfeinutilizacao4.asmx
 NfeRetAutorizacao_4.00=https://nfe-homologacao.sefazrs.rs.gov.br/ws/NfeRetAutorizacao/NFeRetAutorizacao4.asmx
 RecepcaoEvento_1.00=https://nfe-homologacao.sefazrs.rs.gov.br/ws/recepcaoevento/recepcaoevento4.asmx
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFe_SC_H]
 Usar=NFe_SVRS_H
@@ -382,7 +382,7 @@ NfeConsultaProtocolo_4.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/nfeconsul
 NfeInutilizacao_4.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/nfeinutilizacao4.asmx
 NfeRetAutorizacao_4.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/nferetautorizacao4.asmx
 RecepcaoEvento_1.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/nferecepcaoevento4.asmx
-NfeConsultaCadastro_4.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
 
 [NFe_TO_H]
 Usar=NFe_SVRS_H
@@ -401,7 +401,7 @@ URL-QRCode=http://www.sefaznet.ac.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.sefaznet.ac.gov.br/nfce/qrcode
 URL-ConsultaNFCe=www.sefaznet.ac.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaznet.ac.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_AL_P]
 Usar=NFCe_SVRS_P
@@ -409,7 +409,7 @@ URL-QRCode=http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp
 URL-QRCode_2.00=http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp
 URL-ConsultaNFCe=www.sefaz.al.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.al.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_AM_P]
 NfeAutorizacao_4.00=https://nfce.sefaz.am.gov.br/nfce-services/services/NfeAutorizacao4
@@ -426,7 +426,7 @@ URL-ConsultaNFCe_2.00=www.sefaz.am.gov.br/nfce/consulta
 
 [NFCe_AP_P]
 Usar=NFCe_SVRS_P
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_BA_P]
 Usar=NFCe_SVRS_P
@@ -434,7 +434,7 @@ URL-QRCode=http://nfe.sefaz.ba.gov.br/servicos/nfce/qrcode.aspx
 URL-QRCode_2.00=http://nfe.sefaz.ba.gov.br/servicos/nfce/qrcode.aspx
 URL-ConsultaNFCe=http://www.sefaz.ba.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=http://www.sefaz.ba.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://nfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
+NfeConsultaCadastro_2.00=https://nfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
 
 [NFCe_CE_P]
 Usar=NFCe_SVRS_P
@@ -450,7 +450,7 @@ URL-QRCode=http://www.fazenda.df.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.fazenda.df.gov.br/nfce/qrcode
 URL-ConsultaNFCe=www.fazenda.df.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.fazenda.df.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_ES_P]
 Usar=NFCe_SVRS_P
@@ -458,7 +458,7 @@ URL-QRCode=http://app.sefaz.es.gov.br/ConsultaNFCe/qrcode.aspx
 URL-QRCode_2.00=http://app.sefaz.es.gov.br/ConsultaNFCe/qrcode.aspx
 URL-ConsultaNFCe=www.sefaz.es.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.es.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_GO_P]
 NfeAutorizacao_4.00=https://nfe.sefaz.go.gov.br/nfe/services/NFeAutorizacao4
@@ -472,7 +472,7 @@ URL-QRCode=https://nfeweb.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe
 URL-QRCode_2.00=https://nfeweb.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe
 URL-ConsultaNFCe=www.sefaz.go.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.go.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://nfe.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
 
 [NFCe_MA_P]
 Usar=NFCe_SVRS_P
@@ -492,7 +492,7 @@ URL-QRCode=https://portalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml
 URL-QRCode_2.00=https://portalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml
 URL-ConsultaNFCe=https://portalsped.fazenda.mg.gov.br/portalnfce
 URL-ConsultaNFCe_2.00=https://portalsped.fazenda.mg.gov.br/portalnfce
-NfeConsultaCadastro_4.00=https://nfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
 
 [NFCe_MS_P]
 NfeAutorizacao_4.00=https://nfce.sefaz.ms.gov.br/ws/NFeAutorizacao4
@@ -505,7 +505,7 @@ URL-QRCode=http://www.dfe.ms.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.dfe.ms.gov.br/nfce/qrcode
 URL-ConsultaNFCe=http://www.dfe.ms.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=http://www.dfe.ms.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
 
 [NFCe_MT_P]
 NfeAutorizacao_4.00=https://nfce.sefaz.mt.gov.br/nfcews/services/NfeAutorizacao4
@@ -518,7 +518,7 @@ URL-QRCode=http://www.sefaz.mt.gov.br/nfce/consultanfce
 URL-QRCode_2.00=http://www.sefaz.mt.gov.br/nfce/consultanfce
 URL-ConsultaNFCe=http://www.sefaz.mt.gov.br/nfce/consultanfce
 URL-ConsultaNFCe_2.00=http://www.sefaz.mt.gov.br/nfce/consultanfce
-NfeConsultaCadastro_4.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
 
 [NFCe_PA_P]
 Usar=NFCe_SVRS_P
@@ -533,7 +533,7 @@ URL-QRCode=http://www.sefaz.pb.gov.br/nfce
 URL-QRCode_2.00=http://www.sefaz.pb.gov.br/nfce
 URL-ConsultaNFCe=www.sefaz.pb.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.pb.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_PE_P]
 NfeStatusServico_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeStatusServico4
@@ -542,7 +542,7 @@ NfeConsultaProtocolo_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeCo
 NfeInutilizacao_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
 URL-QRCode=http://nfce.sefaz.pe.gov.br/nfce/consulta
 URL-QRCode_2.00=http://nfce.sefaz.pe.gov.br/nfce/consulta
 URL-ConsultaNFCe=nfce.sefaz.pe.gov.br/nfce/consulta
@@ -554,7 +554,7 @@ URL-QRCode=http://www.sefaz.pi.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.sefaz.pi.gov.br/nfce/qrcode
 URL-ConsultaNFCe=www.sefaz.pi.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.pi.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_PR_P]
 NfeAutorizacao_4.00=https://nfce.sefa.pr.gov.br/nfce/NFeAutorizacao4
@@ -567,7 +567,7 @@ URL-QRCode=http://www.fazenda.pr.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.fazenda.pr.gov.br/nfce/qrcode
 URL-ConsultaNFCe=http://www.fazenda.pr.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
 
 [NFCe_RJ_P]
 Usar=NFCe_SVRS_P
@@ -575,7 +575,7 @@ URL-QRCode=https://consultadfe.fazenda.rj.gov.br/consultaNFCe/QRCode
 URL-QRCode_2.00=https://consultadfe.fazenda.rj.gov.br/consultaNFCe/QRCode
 URL-ConsultaNFCe=www.fazenda.rj.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.fazenda.rj.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_RN_P]
 Usar=NFCe_SVRS_P
@@ -583,7 +583,7 @@ URL-QRCode=http://nfce.set.rn.gov.br/consultarNFCe.aspx
 URL-QRCode_2.00=http://nfce.set.rn.gov.br/consultarNFCe.aspx
 URL-ConsultaNFCe=www.set.rn.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.set.rn.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_RO_P]
 Usar=NFCe_SVRS_P
@@ -592,7 +592,7 @@ URL-QRCode=http://www.nfce.sefin.ro.gov.br/consultanfce/consulta.jsp
     R"nfeini(URL-QRCode_2.00=http://www.nfce.sefin.ro.gov.br/consultanfce/consulta.jsp
 URL-ConsultaNFCe=www.sefin.ro.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefin.ro.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_RR_P]
 Usar=NFCe_SVRS_P
@@ -600,7 +600,7 @@ URL-QRCode=https://www.sefaz.rr.gov.br/servlet/qrcode
 URL-QRCode_2.00=https://www.sefaz.rr.gov.br/servlet/qrcode
 URL-ConsultaNFCe=www.sefaz.rr.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.rr.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_RS_P]
 NfeAutorizacao_4.00=https://nfce.sefazrs.rs.gov.br/ws/NfeAutorizacao/NFeAutorizacao4.asmx
@@ -613,7 +613,7 @@ URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx
 URL-QRCode_2.00=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx
 URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.rs.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_SC_P]
 Usar=NFCe_SVRS_P
@@ -621,7 +621,7 @@ URL-QRCode=https://sat.sef.sc.gov.br/nfce/consulta
 URL-QRCode_2.00=https://sat.sef.sc.gov.br/nfce/consulta
 URL-ConsultaNFCe=https://sat.sef.sc.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=https://sat.sef.sc.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_SE_P]
 Usar=NFCe_SVRS_P
@@ -629,7 +629,7 @@ URL-QRCode=http://www.nfce.se.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.nfce.se.gov.br/nfce/qrcode
 URL-ConsultaNFCe=http://www.nfce.se.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=http://www.nfce.se.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_SP_P]
 NfeAutorizacao_4.00=https://nfce.fazenda.sp.gov.br/ws/NFeAutorizacao4.asmx
@@ -644,7 +644,7 @@ URL-QRCode=https://www.nfce.fazenda.sp.gov.br/qrcode
 URL-QRCode_2.00=https://www.nfce.fazenda.sp.gov.br/qrcode
 URL-ConsultaNFCe=https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica
 URL-ConsultaNFCe_2.00=https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica
-NfeConsultaCadastro_4.00=https://nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
 
 [NFCe_TO_P]
 Usar=NFCe_SVRS_P
@@ -652,7 +652,7 @@ URL-QRCode=http://www.sefaz.to.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.sefaz.to.gov.br/nfce/qrcode
 URL-ConsultaNFCe=www.sefaz.to.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.to.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_SVRS_H]
 NfeAutorizacao_4.00=https://nfce-homologacao.svrs.rs.gov.br/ws/NfeAutorizacao/NFeAutorizacao4.asmx
@@ -698,7 +698,7 @@ URL-QRCode=http://hnfe.sefaz.ba.gov.br/servicos/nfce/qrcode.aspx
 URL-QRCode_2.00=http://hnfe.sefaz.ba.gov.br/servicos/nfce/qrcode.aspx
 URL-ConsultaNFCe=http://www.sefaz.ba.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=http://www.sefaz.ba.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://hnfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
+NfeConsultaCadastro_2.00=https://hnfe.sefaz.ba.gov.br/webservices/CadConsultaCadastro4/CadConsultaCadastro4.asmx
 
 [NFCe_CE_H]
 Usar=NFCe_SVRS_H
@@ -733,7 +733,7 @@ URL-QRCode=https://nfewebhomolog.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe
 URL-QRCode_2.00=https://nfewebhomolog.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe
 URL-ConsultaNFCe=www.sefaz.go.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.go.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://homolog.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://homolog.sefaz.go.gov.br/nfe/services/CadConsultaCadastro4
 
 [NFCe_MA_H]
 Usar=NFCe_SVRS_H
@@ -754,7 +754,7 @@ URL-QRCode=https://portalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml
 URL-QRCode_2.00=https://portalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml
 URL-ConsultaNFCe=https://portalsped.fazenda.mg.gov.br/portalnfce
 URL-ConsultaNFCe_2.00=https://portalsped.fazenda.mg.gov.br/portalnfce
-NfeConsultaCadastro_4.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://hnfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4
 
 [NFCe_MS_H]
 NfeAutorizacao_4.00=https://hom.nfce.sefaz.ms.gov.br/ws/NFeAutorizacao4
@@ -767,7 +767,7 @@ URL-QRCode=http://www.dfe.ms.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.dfe.ms.gov.br/nfce/qrcode
 URL-ConsultaNFCe=http://www.dfe.ms.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=http://www.dfe.ms.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://hom.nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://hom.nfe.sefaz.ms.gov.br/ws/CadConsultaCadastro4
 
 [NFCe_MT_H]
 NfeAutorizacao_4.00=https://homologacao.sefaz.mt.gov.br/nfcews/services/NfeAutorizacao4
@@ -780,7 +780,7 @@ URL-QRCode=http://homologacao.sefaz.mt.gov.br/nfce/consultanfce
 URL-QRCode_2.00=http://homologacao.sefaz.mt.gov.br/nfce/consultanfce
 URL-ConsultaNFCe=http://www.sefaz.mt.gov.br/nfce/consultanfce
 URL-ConsultaNFCe_2.00=http://www.sefaz.mt.gov.br/nfce/consultanfce
-NfeConsultaCadastro_4.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://homologacao.sefaz.mt.gov.br/nfews/v2/services/CadConsultaCadastro4
 
 [NFCe_PA_H]
 Usar=NFCe_SVRS_H
@@ -803,7 +803,7 @@ NfeConsultaProtocolo_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/service
 NfeInutilizacao_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/NFeInutilizacao4
 NfeRetAutorizacao_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/NFeRetAutorizacao4
 RecepcaoEvento_1.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/NFeRecepcaoEvento4
-NfeConsultaCadastro_4.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://nfehomolog.sefaz.pe.gov.br/nfe-service/services/CadConsultaCadastro4
 URL-QRCode=http://nfcehomolog.sefaz.pe.gov.br/nfce/consulta
 URL-QRCode_2.00=http://nfcehomolog.sefaz.pe.gov.br/nfce/consulta
 URL-ConsultaNFCe=nfce.sefaz.pe.gov.br/nfce/consulta
@@ -827,7 +827,7 @@ URL-QRCode=http://www.fazenda.pr.gov.br/nfce/qrcode
 URL-QRCode_2.00=http://www.fazenda.pr.gov.br/nfce/qrcode
 URL-ConsultaNFCe=http://www.fazenda.pr.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
+NfeConsultaCadastro_2.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/CadConsultaCadastro4
 
 [NFCe_RJ_H]
 Usar=NFCe_SVRS_H
@@ -868,7 +868,7 @@ URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx
 URL-QRCode_2.00=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx
 URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta
 URL-ConsultaNFCe_2.00=www.sefaz.rs.gov.br/nfce/consulta
-NfeConsultaCadastro_4.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx
 
 [NFCe_SC_H]
 Usar=NFCe_SVRS_H
@@ -898,7 +898,7 @@ URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode
 URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode
 URL-ConsultaNFCe=https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica
 URL-ConsultaNFCe_2.00=https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica
-NfeConsultaCadastro_4.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
+NfeConsultaCadastro_2.00=https://homologacao.nfe.fazenda.sp.gov.br/ws/cadconsultacadastro4.asmx
 
 [NFCe_TO_H]
 Usar=NFCe_SVRS_H

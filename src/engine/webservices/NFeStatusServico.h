@@ -9,6 +9,7 @@ class NFeStatusServico : public NFeWebService {
 public:
   explicit NFeStatusServico(WebServiceContext& contexto);
   void Clear() override;
+  std::string GerarMsgLog() const override;
 
   std::string versao;
   TpAmb tpAmb = taHomologacao;
@@ -26,7 +27,6 @@ protected:
   std::string TextoErro() const override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
-  std::string GerarMsgLog() const override;
 
 private:
   // The SVRS answers an hour late outside summer time; see TratarResposta.
