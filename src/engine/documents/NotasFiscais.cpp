@@ -3,11 +3,10 @@
 #include "engine/NFeEngine.h"
 #include "engine/core/DeclaracaoXml.h"
 #include "engine/core/EDFeException.h"
+#include "engine/xml/ArquivoXml.h"
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace pravex {
 namespace {
@@ -46,14 +45,13 @@ bool NotasFiscais::Validar() {
 }
 
 bool NotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe) {
-  std::ifstream entrada(CaminhoArquivo, std::ios::binary);
-  if (!entrada) {
-    engine_.GerarException("Arquivo não encontrado: " + CaminhoArquivo);
+  std::string texto;
+  try {
+    texto = RemoverBOM(LerArquivoXml(CaminhoArquivo));
+  } catch (const EDFeException& e) {
+    engine_.GerarException(e.what());
     return false;
   }
-  std::ostringstream bytes;
-  bytes << entrada.rdbuf();
-  std::string texto = RemoverBOM(bytes.str());
   if (!TemDeclaracaoXml(texto)) texto = std::string(kDeclaracaoUTF8) + texto;
 
   const int antes = Count();
