@@ -1,6 +1,7 @@
 #include "reports/DANFeReport.h"
 
 #include "engine/core/EDFeException.h"
+#include "engine/documents/NotaFiscal.h"
 #include "reports/danfe/DesenhoDANFE.h"
 
 #include <QDateTime>
@@ -18,13 +19,13 @@ constexpr int kResolucaoPDF = 600;
 
 int DANFeReport::Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo) {
   const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-  return desenharDANFE(nfe, *this, dispositivo, agora);
+  return desenharDANFE(nfe, Opcoes, dispositivo, agora);
 }
 
 void DANFeReport::GerarPDF(const NFe& nfe, const std::string& arquivo) {
   QPdfWriter pdf(QString::fromStdString(arquivo));
   pdf.setResolution(kResolucaoPDF);
-  pdf.setCreator(QString::fromStdString(Sistema));
+  pdf.setCreator(QString::fromStdString(Opcoes.Sistema));
   pdf.setTitle(QStringLiteral("DANFE ") + QString::fromStdString(chaveDoDocumento(nfe)));
   Desenhar(nfe, pdf);
 }
@@ -35,15 +36,13 @@ std::string DANFeReport::ImprimirDANFEPDF(const NFe& nfe) {
   std::filesystem::create_directories(pasta);
   const std::string arquivo = (pasta / nome).string();
   GerarPDF(nfe, arquivo);
-  arquivosPDF_.push_back(arquivo);
+  arquivoPDF_ = arquivo;
   return arquivo;
 }
 
-std::string DANFeReport::ArquivoPDF() const {
-  std::string nomes;
-  for (const std::string& a : arquivosPDF_) nomes += (nomes.empty() ? "" : "\n") + a;
-  return nomes;
-}
+void DANFeReport::ImprimirDANFEPDF(NotaFiscal& nota) { ImprimirDANFEPDF(nota.NFe); }
+
+void DANFeReport::ImprimirDANFE(NotaFiscal& nota) { ImprimirDANFE(nota.NFe); }
 
 void DANFeReport::ImprimirDANFE(const NFe& nfe) {
   const QString nome = QString::fromStdString(Impressora);

@@ -1,18 +1,19 @@
 #pragma once
 // The NF-e DANFE report (portrait or landscape): prints a document on the chosen printer or
-// exports it to PDF. Its settings are the public members inherited from OpcoesDANFE.
+// exports it to PDF; the engine reaches it through DANFEInterface.
+#include "engine/documents/DANFEInterface.h"
 #include "engine/model/NFeModel.h"
 #include "reports/danfe/OpcoesDANFE.h"
 
 #include <string>
-#include <vector>
 
 class QPagedPaintDevice;
 
 namespace pravex::reports {
 
-class DANFeReport : public OpcoesDANFE {
+class DANFeReport : public DANFEInterface {
 public:
+  OpcoesDANFE Opcoes;
   std::string PathPDF;        // folder of exported PDFs
   std::string NomeDocumento;  // file name used instead of key + "-nfe.pdf" when set
   std::string Impressora;     // printer name; "Não há impressora instalada!" when the machine has none
@@ -20,12 +21,13 @@ public:
 
   // Prints the document on `Impressora`. Throws EDFeException when the printer is missing.
   void ImprimirDANFE(const NFe& nfe);
-  // Writes the document's PDF into PathPDF and returns its full name; remembered in ArquivoPDF.
+  void ImprimirDANFE(NotaFiscal& nota) override;
+  // Writes the document's PDF into PathPDF (key + "-nfe.pdf" unless NomeDocumento is set) and
+  // returns its full name, which ArquivoPDF gives afterwards.
   std::string ImprimirDANFEPDF(const NFe& nfe);
-  // Starts a new list of written PDF names (one export run of the engine).
-  void LimparArquivoPDF() { arquivosPDF_.clear(); }
-  // Names of the PDFs written since the last LimparArquivoPDF, one per line.
-  std::string ArquivoPDF() const;
+  void ImprimirDANFEPDF(NotaFiscal& nota) override;
+  std::string ArquivoPDF() const override { return arquivoPDF_; }
+  TpImp TipoDANFE() const override { return Opcoes.TipoDANFE; }
 
   // Writes the PDF to an explicit file (command line, tests).
   void GerarPDF(const NFe& nfe, const std::string& arquivo);
@@ -33,7 +35,7 @@ public:
   int Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo);
 
 private:
-  std::vector<std::string> arquivosPDF_;
+  std::string arquivoPDF_;
 };
 
 } // namespace pravex::reports

@@ -1,5 +1,6 @@
 #include "NotaExemplo.h"
 
+#include "engine/NFeEngine.h"
 #include "engine/core/EDFeException.h"
 #include "reports/DANFeReport.h"
 #include "reports/danfe/DesenhoDANFE.h"
@@ -104,7 +105,7 @@ TEST_P(SituacaoDANFETest, CarimboLegendaELinhaDeAmbiente) {
   nfe.procNFe.xMotivo = caso.xMotivo;
   nfe.ide.tpAmb = caso.ambiente;
   if (caso.cStat == 0) nfe.procNFe = {};
-  report.NFeCancelada = caso.cancelada;
+  report.Opcoes.NFeCancelada = caso.cancelada;
   const std::string arquivo = pdf(nfe);
   const std::string t = executar("pdftotext -raw '" + arquivo + "' -");
   for (const std::string& s : caso.presentes) EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
@@ -133,15 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DANFeTest, ColunaDeDescontoSegueImprimeDescAcrescItem) {
   NFe nfe = notaExemplo();
   nfe.cobr = {};  // keeps "VALOR DESCONTO" of the invoice out of the count
-  report.ImprimeDescAcrescItem = idaSempre;
+  report.Opcoes.ImprimeDescAcrescItem = idaSempre;
   const size_t comColuna = ocorrencias(texto(nfe), "DESCONTO");
-  report.ImprimeDescAcrescItem = idaSeHouver;
+  report.Opcoes.ImprimeDescAcrescItem = idaSeHouver;
   EXPECT_EQ(ocorrencias(texto(nfe), "DESCONTO"), comColuna - 1) << "no discount on the note: no column";
-  report.ImprimeDescAcrescItem = idaNunca;
+  report.Opcoes.ImprimeDescAcrescItem = idaNunca;
   EXPECT_EQ(ocorrencias(texto(nfe), "DESCONTO"), comColuna - 1);
   nfe.total.ICMSTot.vDesc = Decimal(5);
   nfe.det[0].prod.vDesc = Decimal(5);
-  report.ImprimeDescAcrescItem = idaSeHouver;
+  report.Opcoes.ImprimeDescAcrescItem = idaSeHouver;
   EXPECT_EQ(ocorrencias(texto(nfe), "DESCONTO"), comColuna);
 }
 
@@ -173,7 +174,7 @@ TEST_F(DANFeTest, DadosAdicionaisLongosContinuamNaFolhaSeguinte) {
 }
 
 TEST_F(DANFeTest, PaisagemGeraFolhaDeitadaComOsMesmosDados) {
-  report.TipoDANFE = tiPaisagem;
+  report.Opcoes.TipoDANFE = tiPaisagem;
   const NFe nfe = notaExemplo(40);
   const std::string arquivo = pdf(nfe);
   EXPECT_NE(executar("pdfinfo '" + arquivo + "'").find("842 x 595 pts"), std::string::npos);
@@ -202,12 +203,12 @@ TEST_F(DANFeTest, UnidadesComercialETributavelUmaSobAOutra) {
   nfe.det[0].prod.uTrib = "CX";
   nfe.det[0].prod.qTrib = Decimal(1);
   nfe.det[0].prod.vUnTrib = 25;
-  report.ImprimeValor = iuComercialETributavel;
+  report.Opcoes.ImprimeValor = iuComercialETributavel;
   const std::string t = texto(nfe);
   EXPECT_NE(t.find("UN"), std::string::npos);
   EXPECT_NE(t.find("CX"), std::string::npos);
   EXPECT_NE(t.find("25,00"), std::string::npos);
-  report.ImprimeValor = iuTributavel;
+  report.Opcoes.ImprimeValor = iuTributavel;
   EXPECT_EQ(texto(nfe).find("2,50"), std::string::npos);
 }
 
@@ -215,7 +216,7 @@ TEST_F(DANFeTest, InformacaoAdicionalDoItemNaDescricaoOuEmFaixaPropria) {
   NFe nfe = notaExemplo(1);
   nfe.det[0].infAdProd = "LOTE 77|VALIDADE 12/2026";
   for (auto modo : {infDescricao, infSeparadamente}) {
-    report.ExibeInforAdicProduto = modo;
+    report.Opcoes.ExibeInforAdicProduto = modo;
     const std::string t = texto(nfe);
     EXPECT_NE(t.find("LOTE 77"), std::string::npos);
     EXPECT_NE(t.find("VALIDADE 12/2026"), std::string::npos);
@@ -252,7 +253,7 @@ TEST_F(DANFeTest, SemImpressoraFalhaComATextoDaInicializacao) {
   EXPECT_THROW(report.ImprimirDANFE(notaExemplo()), EDFeException);
 }
 
-TEST_F(DANFeTest, ImprimirDANFEPDFGravaChaveNfePdfNaPastaELembraOsNomes) {
+TEST_F(DANFeTest, ImprimirDANFEPDFGravaChaveNfePdfNaPastaELembraONome) {
   report.PathPDF = (pasta_ / "PDF").string();
   const NFe a = notaExemplo();
   NFe b = notaExemplo();
@@ -263,7 +264,19 @@ TEST_F(DANFeTest, ImprimirDANFEPDFGravaChaveNfePdfNaPastaELembraOsNomes) {
   EXPECT_EQ(arquivoA, (pasta_ / "PDF" / (chaveDoDocumento(a) + "-nfe.pdf")).string());
   EXPECT_TRUE(fs::exists(arquivoA));
   EXPECT_TRUE(fs::exists(arquivoB));
-  EXPECT_EQ(report.ArquivoPDF(), arquivoA + "\n" + arquivoB);
+  EXPECT_EQ(report.ArquivoPDF(), arquivoB) << "the name of the last one written";
+}
+
+TEST_F(DANFeTest, EngineImprimePDFDasNotasCarregadasPeloRelatorio) {
+  NFeEngine engine;
+  engine.DANFE = &report;
+  report.PathPDF = pasta_.string();
+  NotaFiscal& nota = engine.NotasFiscais().Add();
+  nota.NFe = notaExemplo();
+  engine.NotasFiscais().ImprimirPDF();
+  const fs::path esperado = pasta_ / (chaveDoDocumento(nota.NFe) + "-nfe.pdf");
+  EXPECT_EQ(report.ArquivoPDF(), esperado.string());
+  EXPECT_GE(paginas(esperado.string()), 1);
 }
 
 TEST_F(DANFeTest, DocumentoSemChaveNaoEImpresso) {
