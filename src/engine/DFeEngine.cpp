@@ -43,10 +43,10 @@ bool DFeEngine::Gravar(const std::string& NomeArquivo, const std::string& Conteu
       conteudo.erase(pos, 6);
     conteudo = ComDeclaracaoUTF8(conteudo);
 
+    // Written beside and renamed, so a failure never leaves a half-written document.
+    const fs::path temporario = caminho.string() + ".tmp" + std::to_string(::getpid());
     try {
       fs::create_directories(caminho.parent_path());
-      // Written beside and renamed, so a failure never leaves a half-written document.
-      const fs::path temporario = caminho.string() + ".tmp" + std::to_string(::getpid());
       {
         std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
         saida.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
@@ -55,6 +55,8 @@ bool DFeEngine::Gravar(const std::string& NomeArquivo, const std::string& Conteu
       }
       fs::rename(temporario, caminho);
     } catch (const std::exception& e) {
+      std::error_code ignorado;
+      fs::remove(temporario, ignorado);
       throw EDFeException(std::string("Erro ao salvar.\r\n") + e.what());
     }
     return true;
