@@ -50,13 +50,18 @@ const char* NomeDigest(SSLDgst dgst) {
   return "?";
 }
 
-std::unique_ptr<EVP_MD, MdFree> BuscarDigest(SSLDgst dgst) {
-  std::unique_ptr<EVP_MD, MdFree> md(EVP_MD_fetch(nullptr, NomeDigest(dgst), nullptr));
+// Fetched once per algorithm and kept for the process: fetching takes the provider's locks.
+const EVP_MD* BuscarDigest(SSLDgst dgst) {
+  static std::mutex mutex;
+  static std::unique_ptr<EVP_MD, MdFree> cache[static_cast<int>(SSLDgst::dgstSHA512) + 1];
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& md = cache[static_cast<int>(dgst)];
+  if (!md) md.reset(EVP_MD_fetch(nullptr, NomeDigest(dgst), nullptr));
   if (!md) {
     ERR_clear_error();
     throw EDFeException(std::string("O Provedor de Criptografia não suporta o algoritmo: ") + NomeDigest(dgst));
   }
-  return md;
+  return md.get();
 }
 
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
@@ -96,19 +101,19 @@ X509Ptr CarregarCertificadoPublico(std::string_view der64) {
 }
 
 std::string Digest(std::string_view dados, SSLDgst dgst) {
-  auto md = BuscarDigest(dgst);
+  const EVP_MD* md = BuscarDigest(dgst);
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (!EVP_Digest(dados.data(), dados.size(), out, &len, md.get(), nullptr))
+  if (!EVP_Digest(dados.data(), dados.size(), out, &len, md, nullptr))
     throw EDFeException("Falha ao calcular o Digest: " + erroOpenSSL());
   return std::string(reinterpret_cast<char*>(out), len);
 }
 
 std::string AssinarRSA(std::string_view dados, SSLDgst dgst, EVP_PKEY* key) {
-  auto md = BuscarDigest(dgst);
+  const EVP_MD* md = BuscarDigest(dgst);
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
   std::size_t len = 0;
-  if (!ctx || EVP_DigestSignInit_ex(ctx.get(), nullptr, EVP_MD_get0_name(md.get()), nullptr, nullptr, key, nullptr) != 1 ||
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, md, nullptr, key) != 1 ||
       EVP_DigestSign(ctx.get(), nullptr, &len, bytes(dados), dados.size()) != 1)
     throw EDFeException("Falha ao assinar com a Chave Privada: " + erroOpenSSL());
   std::string sig(len, '\0');
@@ -119,11 +124,11 @@ std::string AssinarRSA(std::string_view dados, SSLDgst dgst, EVP_PKEY* key) {
 }
 
 bool VerificarRSA(std::string_view dados, SSLDgst dgst, std::string_view assinatura, X509* cert) {
-  auto md = BuscarDigest(dgst);
+  const EVP_MD* md = BuscarDigest(dgst);
   EVP_PKEY* pub = X509_get0_pubkey(cert);
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
   const bool ok = pub && ctx &&
-                  EVP_DigestVerifyInit_ex(ctx.get(), nullptr, EVP_MD_get0_name(md.get()), nullptr, nullptr, pub, nullptr) == 1 &&
+                  EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, pub) == 1 &&
                   EVP_DigestVerify(ctx.get(), bytes(assinatura), assinatura.size(), bytes(dados), dados.size()) == 1;
   ERR_clear_error();
   return ok;
