@@ -527,24 +527,25 @@ void pisCofins(V& v, const char* nome, T& p, C& cst, const EnumCode<C> (&tabela)
                Decimal& valor, const char* tagAliquota, const char* tagValor) {
   const std::string_view code = codeOf(tabela, cst);
   const std::string base(nome);
-  std::string grupo = base + "Outr";
-  if (code == "01" || code == "02") grupo = base + "Aliq";
-  else if (code == "03") grupo = base + "Qtde";
-  else if (code >= "04" && code <= "09") grupo = base + "NT";
+  const std::string aliq = base + "Aliq", qtde = base + "Qtde", nt = base + "NT", outr = base + "Outr";
+  std::string grupo = outr;
+  if (code == "01" || code == "02") grupo = aliq;
+  else if (code == "03") grupo = qtde;
+  else if (code >= "04" && code <= "09") grupo = nt;
   v.g(nome, [&] {
     v.gChoice(grupo.c_str(), [&](std::string_view g) {
       v.e("Q06", "CST", 1, cst, tabela);
       const bool porQuantidade = p.qBCProd > Decimal() || p.vAliqProd > Decimal();
-      const bool outr = g == base + "Outr";
-      if (g == base + "Aliq" || (outr && v.when(!porQuantidade))) {
+      const bool outros = g == outr;
+      if (g == aliq || (outros && v.when(!porQuantidade))) {
         v.f(tcDe2, "Q07", "vBC", 1, 15, 1, p.vBC);
         v.f(v.pct, "Q08", tagAliquota, 1, v.pctMax, 1, aliquota);
       }
-      if (g == base + "Qtde" || (outr && v.when(porQuantidade))) {
+      if (g == qtde || (outros && v.when(porQuantidade))) {
         v.f(tcDe4, "Q10", "qBCProd", 1, 16, 1, p.qBCProd);
         v.f(tcDe4, "Q11", "vAliqProd", 1, 15, 1, p.vAliqProd);
       }
-      if (g != base + "NT") v.f(tcDe2, "Q09", tagValor, 1, 15, 1, valor);
+      if (g != nt) v.f(tcDe2, "Q09", tagValor, 1, 15, 1, valor);
     });
   });
 }

@@ -5,6 +5,7 @@
 #include "engine/xml/SafeXml.h"
 
 #include <charconv>
+#include <cstring>
 #include <climits>
 
 namespace pravex {
@@ -12,6 +13,16 @@ namespace pravex {
 namespace {
 
 std::string_view nome(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
+bool chamado(const xmlNode* n, const char* tag) {
+  return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), tag) == 0;
+}
+
+// Text of a leaf: the single text child is read in place; anything else goes through the library.
+std::string textoDe(const xmlNode* n) {
+  const xmlNode* c = n->children;
+  if (c && !c->next && c->type == XML_TEXT_NODE && c->content) return reinterpret_cast<const char*>(c->content);
+  return xml::content(n);
+}
 
 std::string trim(std::string s) {
   std::size_t b = 0, e = s.size();
@@ -69,7 +80,7 @@ public:
   }
   template <class T, class F> void l(const char* tag, std::vector<T>& itens, F&& corpo) {
     for (xmlNode* n = atual_->children; n; n = n->next)
-      if (n->type == XML_ELEMENT_NODE && nome(n) == tag) {
+      if (chamado(n, tag)) {
         itens.emplace_back();
         dentro(n, [&] { corpo(itens.back()); });
       }
@@ -79,33 +90,33 @@ public:
   void text(std::string& s) { s = trim(xml::content(atual_)); }
 
   void f(TipoCampo tc, const char*, const char* tag, int, int, int, std::string& v) {
-    if (xmlNode* n = filho(tag)) v = tc == tcStrOrig ? xml::content(n) : trim(xml::content(n));
+    if (xmlNode* n = filho(tag)) v = tc == tcStrOrig ? textoDe(n) : trim(textoDe(n));
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, int& v) {
-    if (xmlNode* n = filho(tag)) v = inteiro(xml::content(n));
+    if (xmlNode* n = filho(tag)) v = inteiro(textoDe(n));
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, Decimal& v) {
     if (xmlNode* n = filho(tag)) {
       Decimal d;
-      v = Decimal::tryParse(trim(xml::content(n)), d) ? d : Decimal();
+      v = Decimal::tryParse(trim(textoDe(n)), d) ? d : Decimal();
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, double& v) {
     if (xmlNode* n = filho(tag)) {
-      const std::string s = trim(xml::content(n));
+      const std::string s = trim(textoDe(n));
       double d = 0;
       const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
       v = r.ec == std::errc() ? d : 0;
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, DateTime& v) {
-    if (xmlNode* n = filho(tag)) v = lerDataHora(trim(xml::content(n)));
+    if (xmlNode* n = filho(tag)) v = lerDataHora(trim(textoDe(n)));
   }
   void t(const char* id, const char* tag, int min, int max, int occ, std::string& v) { f(tcStr, id, tag, min, max, occ, v); }
   template <class E, std::size_t N> void e(const char*, const char* tag, int, E& v, const EnumCode<E> (&tabela)[N]) {
     xmlNode* n = filho(tag);
     if (!n) return;
-    const std::string s = trim(xml::content(n));
+    const std::string s = trim(textoDe(n));
     if (!s.empty() && !valueOf(tabela, s, v))
       throw EDFeException("Node <" + std::string(tag) + "> com conteúdo inválido. " + s);
   }
@@ -128,12 +139,12 @@ private:
   }
   // Children are looked up by name; the search starts after the last match, as the layout's order
   // makes the next field usually the next element.
-  xmlNode* filho(std::string_view tag) {
+  xmlNode* filho(const char* tag) {
     for (int volta = 0; volta < 2; ++volta) {
       xmlNode* inicio = volta == 0 ? cursor_ : atual_->children;
       xmlNode* fim = volta == 0 ? nullptr : cursor_;
       for (xmlNode* n = inicio; n && n != fim; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && nome(n) == tag) {
+        if (chamado(n, tag)) {
           cursor_ = n->next;
           return n;
         }

@@ -33,18 +33,25 @@ std::size_t caracteres(std::string_view utf8) {
 
 // Escaping as an XML library serializes text content and attribute values.
 void escapar(std::string& out, std::string_view s, bool atributo) {
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;
-      case '"': if (atributo) out += "&quot;"; else out += c; break;
-      case '\n': if (atributo) out += "&#10;"; else out += c; break;
-      case '\t': if (atributo) out += "&#9;"; else out += c; break;
-      default: out += c;
+  std::size_t inicio = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char* entidade = nullptr;
+    switch (s[i]) {
+      case '&': entidade = "&amp;"; break;
+      case '<': entidade = "&lt;"; break;
+      case '>': entidade = "&gt;"; break;
+      case '\r': entidade = "&#13;"; break;
+      case '"': entidade = atributo ? "&quot;" : nullptr; break;
+      case '\n': entidade = atributo ? "&#10;" : nullptr; break;
+      case '\t': entidade = atributo ? "&#9;" : nullptr; break;
+      default: break;
     }
+    if (!entidade) continue;
+    out.append(s.data() + inicio, i - inicio);
+    out += entidade;
+    inicio = i + 1;
   }
+  out.append(s.data() + inicio, s.size() - inicio);
 }
 
 std::string versaoTexto(double versao) {
@@ -54,11 +61,23 @@ std::string versaoTexto(double versao) {
 }
 
 std::string formatarDouble(double v, int casas) {
-  const double escala = std::pow(10.0, casas);
-  double arredondado = std::round(v * escala) / escala;
-  if (arredondado == 0) arredondado = 0;  // no "-0.00"
+  static constexpr double kPotencias[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  const double escalado = std::round(v * kPotencias[casas]);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", casas, arredondado);
+  if (std::fabs(escalado) < 9e18) {
+    // integer arithmetic keeps the usual values exact and avoids the cost of printf
+    long long inteiro = static_cast<long long>(escalado);
+    const bool negativo = inteiro < 0;
+    unsigned long long resto = negativo ? static_cast<unsigned long long>(-inteiro) : static_cast<unsigned long long>(inteiro);
+    char* fim = buf + sizeof buf;
+    char* p = fim;
+    for (int i = 0; i < casas; ++i, resto /= 10) *--p = static_cast<char>('0' + resto % 10);
+    if (casas > 0) *--p = '.';
+    do { *--p = static_cast<char>('0' + resto % 10); resto /= 10; } while (resto > 0);
+    if (negativo) *--p = '-';
+    return std::string(p, fim);
+  }
+  std::snprintf(buf, sizeof buf, "%.*f", casas, escalado / kPotencias[casas]);
   return buf;
 }
 
@@ -86,8 +105,14 @@ public:
   bool forcar938 = false;
   bool forcar906 = false;
 
-  Escritor(const NFeWriterOptions& o, std::vector<std::string>& alertas, const std::string& fuso)
-      : opcoes_(o), alertas_(alertas), fuso_(fuso) {
+  // An alert kept raw until the end: most of them belong to groups that are dropped.
+  struct Alerta {
+    const char* id;
+    const char* tag;
+    std::string msg;
+  };
+
+  Escritor(const NFeWriterOptions& o, const std::string& fuso) : opcoes_(o), fuso_(fuso) {
     out_.reserve(64 * 1024);
   }
 
@@ -156,13 +181,15 @@ public:
   }
   void f(TipoCampo tc, const char* id, const char* tag, int min, int max, int occ, Decimal v) {
     const int casas = CasasDecimais(tc);
-    decimal(id, tag, min, max, occ, v.isZero(), v.toString(casas), v == v.rounded(0) ? v.toString(0) : "");
+    const bool suprimir = opcoes_.SuprimirDecimais && v == v.rounded(0);
+    decimal(id, tag, min, max, occ, v.isZero(), v.toString(casas), suprimir ? v.toString(0) : "");
   }
   void f(TipoCampo tc, const char* id, const char* tag, int min, int max, int occ, double v) {
     const int casas = CasasDecimais(tc);
     const std::string s = formatarDouble(v, casas);
     const bool zero = s.find_first_not_of("0.-") == std::string::npos;
-    decimal(id, tag, min, max, occ, zero, s, std::floor(v) == v ? formatarDouble(v, 0) : "");
+    const bool suprimir = opcoes_.SuprimirDecimais && std::floor(v) == v;
+    decimal(id, tag, min, max, occ, zero, s, suprimir ? formatarDouble(v, 0) : "");
   }
   void f(TipoCampo tc, const char* id, const char* tag, int min, int max, int occ, const DateTime& v) {
     std::string s;
@@ -249,7 +276,7 @@ private:
 
   void decimal(const char* id, const char* tag, int min, int max, int occ, bool zero, std::string s,
                const std::string& inteiro) {
-    if (opcoes_.SuprimirDecimais && !inteiro.empty()) s = inteiro;
+    if (!inteiro.empty()) s = inteiro;
     if (opcoes_.DecimalChar != ".")
       if (auto p = s.find('.'); p != std::string::npos) s.replace(p, 1, opcoes_.DecimalChar);
     const bool tem = !zero || occ == 1;
@@ -297,7 +324,16 @@ private:
     return trim(r);
   }
 
-  void alerta(const char* id, const char* tag, const std::string& msg) {
+  void alerta(const char* id, const char* tag, std::string msg) { alertas_.push_back({id, tag, std::move(msg)}); }
+
+public:
+  // The alerts of what was written, in the configured template.
+  void formatarAlertas(std::vector<std::string>& destino) const {
+    for (const Alerta& a : alertas_) destino.push_back(formatar(a.id, a.tag, a.msg));
+  }
+
+private:
+  std::string formatar(const char* id, const char* tag, const std::string& msg) const {
     std::string a = opcoes_.FormatoAlerta;
     auto trocar = [&](const std::string& de, const std::string& para) {
       for (std::size_t p = a.find(de); p != std::string::npos; p = a.find(de, p + para.size())) a.replace(p, de.size(), para);
@@ -307,11 +343,11 @@ private:
     trocar("%ID%", id);
     trocar("%MSG%", msg);
     trocar("%DESCRICAO%", tag);
-    alertas_.push_back(a);
+    return a;
   }
 
   const NFeWriterOptions& opcoes_;
-  std::vector<std::string>& alertas_;
+  std::vector<Alerta> alertas_;
   std::string fuso_;
   std::string out_;
   int nivel_ = 0;
@@ -387,7 +423,7 @@ std::string NFeXmlWriter::GerarXml() {
   alertas_.clear();
   NFe& n = nfe_;
   const std::string fuso = fusoDoDocumento(Opcoes, n);
-  Escritor w(Opcoes, alertas_, fuso);
+  Escritor w(Opcoes, fuso);
   const double versao = n.infNFe.versao;
   w.pct = versao >= 3.10 ? tcDe4 : tcDe2;
   w.pctMax = versao >= 3.10 ? 7 : 5;
@@ -442,6 +478,7 @@ std::string NFeXmlWriter::GerarXml() {
     documento();
   }
   if (Opcoes.IdentarXML) out += '\n';
+  w.formatarAlertas(alertas_);
   if (Opcoes.SomenteValidar) return {};
   return std::move(out);
 }
