@@ -1,0 +1,92 @@
+#pragma once
+// TDm_NFe: every query the program runs on the ERP database, one method per dataset stem.
+// Reads return the rows under the column names the composers and workflows use; writes go
+// straight to the database, each in a transaction of its own.
+#include "erp/Row.h"
+
+#include <QSqlDatabase>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pravex::erp {
+
+// Column name and new value of one field of a write.
+using Fields = std::vector<std::pair<std::string, Value>>;
+
+class Dm_NFe {
+public:
+  explicit Dm_NFe(QSqlDatabase& MyDB) : db_(MyDB) {}
+
+  // --- settings, users, counters
+  Rows Conf();
+  Rows Emitente();
+  Rows Usuario();
+  Rows NumNota();
+  Rows AtivaReforma();
+  // Takes the next note number of model 55 or 65 in one atomic statement and returns it.
+  long long ReserveNextNumber(int model);
+
+  // --- the order and the entry being issued
+  Rows EditarPedido(long long COD);
+  void EditarPedidoApply(long long COD, const Fields& fields);
+  Rows EditarEntrada(long long COD);
+  void EditarEntradaApply(long long COD, const Fields& fields);
+  // Execute_SQL: removes an order after its cancellation or voiding.
+  void DeleteOrder(long long nfsId);
+
+  // --- return records (EMP_NFS_RETORNO)
+  // NFSRetorno: appends one record under a new key and returns the key.
+  long long NFSRetornoAppend(const Fields& fields);
+  Rows NFSRetornoByKey(const std::string& accessKey);
+  Rows EditarRetorno(long long CODIGO);
+  void EditarRetornoApply(long long CODIGO, const Fields& fields);
+  Rows EditarRetInut(const std::string& CODIGO);
+  Rows EditarRetCanc(const std::string& CODIGO);
+  Rows CorreDup(const std::string& MOD);
+  Rows ConsultaDest(long long codigo);
+
+  // --- additional information (InfAdic / IdInfAdic): stores a text, returns its INFADIC_ID.
+  long long InfAdicAppend(const std::string& text);
+
+  // --- composition of an order
+  Rows IDNFe(long long CODIGO);
+  Rows Destinatario(long long NUMERO_NF);
+  Rows TranspEndEntrega(long long orderId);
+  Rows Produtos(long long NUMERO_NF);
+  Rows ICMS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows PIS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows PISST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows COFINS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows COFINSST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows IbsCbs(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows ICMSTot(long long NUMERO_NF);
+  Rows IbsCbsTot(long long NUMERO_NF);
+  Rows Transp(long long NUMERO_NF);
+  Rows TranspVeiculo(long long numero_nf);
+  Rows TranspVolume(long long NUMERO_NF);
+  Rows FormaPag(long long PEDIDO);
+  Rows Duplicatas(long long PEDIDO);
+  Rows AutDocsXml(long long Id);
+  Rows InfAdicIbsCbs(long long CODIGO);
+
+  // --- composition of an entry or return note
+  Rows IDNFeEntrada(long long CODIGO);
+  Rows DestinatarioDev(long long NUMERO_NF);
+  Rows ProdutosDev(long long NUMERO_NF);
+  Rows ICMSDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows PISDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows PISSTDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows COFINSDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows COFINSSTDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  Rows ICMSTotEntrada(long long NUMERO_NF);
+
+private:
+  void applyFields(const char* table, const char* keyColumn, long long key,
+                   const std::vector<std::string>& editable, const Fields& fields);
+
+  QSqlDatabase& db_;
+};
+
+} // namespace pravex::erp

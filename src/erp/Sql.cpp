@@ -1,0 +1,131 @@
+#include "erp/Sql.h"
+
+#include "erp/ErpError.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace pravex::erp {
+namespace {
+
+constexpr int kUpdateConflict = -913;  // deadlock / update conflicts with concurrent update
+constexpr int kKeyViolation = -803;    // violation of PRIMARY or UNIQUE KEY constraint
+constexpr int kMaxAttempts = 200;
+
+const QDate kZeroDay(1899, 12, 30);
+
+ErpError errorOf(const QSqlError& error) {
+  QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+  bool ok = false;
+  int code = error.nativeErrorCode().toInt(&ok);
+  return ErpError(text.toStdString(), ok ? code : 0);
+}
+
+DateTime fromQt(const QDate& d, const QTime& t) {
+  return DateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+}
+
+QSqlQuery prepared(QSqlDatabase& db, std::string_view sql, const Params& params) {
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  if (!query.prepare(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()))))
+    throw errorOf(query.lastError());
+  for (const Value& p : params) query.addBindValue(toVariant(p));
+  return query;
+}
+
+Rows fetchAll(QSqlQuery& query) {
+  Rows rows;
+  if (!query.isSelect()) return rows;
+  const QSqlRecord record = query.record();
+  auto columns = std::make_shared<std::vector<std::string>>();
+  for (int i = 0; i < record.count(); ++i) columns->push_back(record.fieldName(i).toStdString());
+  while (query.next()) {
+    std::vector<Value> values;
+    values.reserve(columns->size());
+    for (int i = 0; i < record.count(); ++i) values.push_back(fromVariant(query.value(i)));
+    rows.emplace_back(columns, std::move(values));
+  }
+  if (query.lastError().isValid()) throw errorOf(query.lastError());
+  return rows;
+}
+
+bool isConcurrencyError(const ErpError& e) {
+  return e.sqlCode() == kUpdateConflict || e.sqlCode() == kKeyViolation;
+}
+
+} // namespace
+
+QVariant toVariant(const Value& value) {
+  if (auto s = std::get_if<std::string>(&value)) return QString::fromStdString(*s);
+  if (auto i = std::get_if<long long>(&value)) return QVariant::fromValue(static_cast<qlonglong>(*i));
+  if (auto d = std::get_if<Decimal>(&value)) return QString::fromStdString(d->toString(4));
+  if (auto t = std::get_if<DateTime>(&value)) {
+    QDate date = t->isNull() ? kZeroDay : QDate(t->year, t->month, t->day);
+    return QDateTime(date, QTime(t->hour, t->minute, t->second, t->millisecond));
+  }
+  return QVariant(QMetaType::fromType<QString>());
+}
+
+Value fromVariant(const QVariant& v) {
+  if (v.isNull()) return std::monostate{};
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return static_cast<long long>(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      // Scaled NUMERIC columns: exact to four decimals for every amount below 10^11.
+      return Decimal::fromDouble(v.toDouble());
+    case QMetaType::QDate:
+      return fromQt(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+      return fromQt(kZeroDay, v.toTime());
+    case QMetaType::QDateTime: {
+      QDateTime dt = v.toDateTime();
+      return fromQt(dt.date(), dt.time());
+    }
+    default:
+      return v.toString().toStdString();
+  }
+}
+
+Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params) {
+  QSqlQuery query = prepared(db, sql, params);
+  if (!query.exec()) throw errorOf(query.lastError());
+  Rows rows = fetchAll(query);
+  query.finish();
+  return rows;
+}
+
+Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params) {
+  std::minstd_rand jitter(std::random_device{}());
+  for (int attempt = 1;; ++attempt) {
+    if (!db.transaction()) throw errorOf(db.lastError());
+    try {
+      Rows rows;
+      {
+        QSqlQuery query = prepared(db, sql, params);
+        if (!query.exec()) throw errorOf(query.lastError());
+        rows = fetchAll(query);
+      }
+      if (!db.commit()) throw errorOf(db.lastError());
+      return rows;
+    } catch (const ErpError& e) {
+      db.rollback();
+      if (!isConcurrencyError(e) || attempt == kMaxAttempts) throw;
+      std::this_thread::sleep_for(std::chrono::microseconds(jitter() % 2000));
+    }
+  }
+}
+
+} // namespace pravex::erp

@@ -1,0 +1,40 @@
+#pragma once
+// A fresh demo ERP database for one test, embedded, or on the test server when the CTest fixture
+// started one (PRAVEX_ERP_TEST_SERVER=host/port, PRAVEX_ERP_TEST_PASSWORD).
+#include <gtest/gtest.h>
+
+#include "erp/Dm.h"
+#include "erp/DmNFe.h"
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace pravex::erp::test {
+
+bool serverMode();
+
+class ErpTestHome {
+public:
+  ErpTestHome();
+  ~ErpTestHome();
+  const std::filesystem::path& folder() const { return folder_; }
+  // Runs SQL statements on the database with isql (for preparing a case).
+  void runSql(const std::string& statements) const;
+
+private:
+  std::filesystem::path folder_;
+};
+
+// Base of the database tests: a demo home, a connected MyDB and the data module on it.
+class ErpTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  std::unique_ptr<ErpTestHome> home;
+  std::unique_ptr<Dm> dm;
+  std::unique_ptr<Dm_NFe> module;
+};
+
+} // namespace pravex::erp::test

@@ -1,0 +1,45 @@
+// The test runner; also the worker process of the concurrency tests:
+//   erp_tests --erp-worker number|record HOME COUNT OUTFILE
+#include <gtest/gtest.h>
+
+#include "erp/Dm.h"
+#include "erp/DmNFe.h"
+
+#include <QCoreApplication>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int runWorker(const std::string& kind, const std::string& home, int count, const std::string& outFile) {
+  using namespace pravex::erp;
+  try {
+    Dm dm(home);
+    dm.connect();
+    Dm_NFe module(dm.MyDB());
+    std::ofstream out(outFile);
+    for (int i = 0; i < count; ++i) {
+      long long value = kind == "number"
+          ? module.ReserveNextNumber(55)
+          : module.NFSRetornoAppend({{"NFSR_NF_NUMERO", std::string("W") + std::to_string(i)},
+                                     {"NFSR_RECIBO_CODSTATUS", std::string("0")}});
+      out << value << '\n';
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "worker: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc == 6 && std::string(argv[1]) == "--erp-worker")
+    return runWorker(argv[2], argv[3], std::stoi(argv[4]), argv[5]);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
