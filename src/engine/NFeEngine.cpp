@@ -7,12 +7,104 @@
 
 namespace pravex {
 
-NFeEngine::NFeEngine() {
+NFeEngine::NFeEngine()
+    : contextoWebServices_(std::make_unique<webservices::WebServiceContext>(SSL)),
+      OnTransmit(contextoWebServices_->Hooks.OnTransmit),
+      OnTransmitted(contextoWebServices_->Hooks.OnTransmitted),
+      OnTransmitError(contextoWebServices_->Hooks.OnTransmitError),
+      MostrarMensagem(contextoWebServices_->Hooks.MostrarMensagem), Aguardar(contextoWebServices_->Aguardar) {
   DefinirConfiguracoes(std::make_unique<ConfiguracoesNFe>(*this));
   notasFiscais_ = std::make_unique<pravex::NotasFiscais>(*this);
+
+  webservices::WebServiceContext& ctx = *contextoWebServices_;
+  ctx.Hooks.OnGerarLog = [this](const std::string& mensagem, bool& tratado) {
+    if (OnGerarLog) OnGerarLog(mensagem, tratado);
+  };
+  ctx.Vincular({
+      [this](webservices::WebServiceSettings& s) { LerConfiguracaoWebServices(s); },
+      [this](int ms) { Configuracoes().WebServices().AguardarConsultaRet = ms; },
+      [this] { return Status(); },
+      [this](StatusNFeEngine s) { SetStatus(s); },
+      [this](const std::string& nome, const std::string& conteudo) { return Gravar(nome, conteudo); },
+  });
+  webServices_ = std::make_unique<webservices::WebServices>(ctx, notasFiscais_.get());
 }
 
 NFeEngine::~NFeEngine() = default;
+
+void NFeEngine::LerConfiguracaoWebServices(webservices::WebServiceSettings& s) const {
+  const ConfiguracoesNFe& c = Configuracoes();
+  s.ModeloDFCodigo = c.Geral().ModeloDFCodigo();
+  s.VersaoDF = c.Geral().VersaoDFNumero();
+  s.FormaEmissao = c.Geral().FormaEmissao;
+  s.SalvarGeral = c.Geral().Salvar;
+  s.ValidarDigest = c.Geral().ValidarDigest;
+  s.AtualizarXMLCancelado = c.Geral().AtualizarXMLCancelado;
+  const WebServicesConf& w = c.WebServices();
+  s.UF = w.UF();
+  s.UFCodigo = w.UFCodigo();
+  s.Ambiente = w.Ambiente;
+  s.Visualizar = w.Visualizar;
+  s.SalvarWebServices = w.Salvar;
+  s.AguardarConsultaRet = w.AguardarConsultaRet;
+  s.AjustaAguardaConsultaRet = w.AjustaAguardaConsultaRet;
+  s.Tentativas = w.Tentativas();
+  s.IntervaloTentativas = w.IntervaloTentativas();
+  s.ResourceName = w.ResourceName;
+  s.VerificarValidade = c.Certificados().VerificarValidade;
+  s.PathSalvar = c.Arquivos().PathSalvar();
+  s.PathSchemas = c.Arquivos().PathSchemas();
+  s.IniServicos = c.Arquivos().IniServicos();
+}
+
+bool NFeEngine::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, bool Zipado) {
+  webServices_->Enviar.Clear();
+  webServices_->Retorno.Clear();
+  pravex::NotasFiscais& notas = NotasFiscais();
+  if (notas.Count() <= 0) {
+    GerarException("ERRO: Nenhuma NF-e adicionada ao Lote");
+    return false;
+  }
+  try {
+    webservices::VerificarLimiteLote(Configuracoes().Geral().ModeloDFCodigo(), notas.Count());
+  } catch (const EDFeException& e) {
+    GerarException(e.what());
+    return false;
+  }
+  notas.Assinar();
+  if (!notas.Validar()) return false;
+  const bool enviado = webServices_->Envia(ALote, Sincrono, Zipado);
+  if (Imprimir && DANFE)
+    for (int i = 0; i < notas.Count(); ++i)
+      if (notas.Items(i).Confirmada()) DANFE->ImprimirDANFE(notas.Items(i));
+  return enviado;
+}
+
+bool NFeEngine::Consultar(const std::string& AChave, bool AExtrairEventos) {
+  pravex::NotasFiscais& notas = NotasFiscais();
+  if (notas.Count() == 0 && AChave.empty()) {
+    GerarException("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
+    return false;
+  }
+  webservices::NFeConsulta& consulta = webServices_->Consulta;
+  consulta.ExtrairEventos = AExtrairEventos;
+  auto consultar = [&](const std::string& chave) {
+    try {
+      consulta.setNFeChave(chave);
+    } catch (const EDFeException& e) {
+      GerarException(e.what());
+      return;
+    }
+    consulta.Executar();
+  };
+  if (!AChave.empty()) {
+    notas.Clear();
+    consultar(AChave);
+    return true;
+  }
+  for (int i = 0; i < notas.Count(); ++i) consultar(notas.Items(i).NumID());
+  return true;
+}
 
 std::string NFeEngine::GetNomeModeloDFe() const {
   return Configuracoes().Geral().ModeloDF == moNFCe ? "NFCe" : "NFe";

@@ -4,6 +4,7 @@
 #include "engine/documents/DANFEInterface.h"
 #include "engine/documents/NotasFiscais.h"
 #include "engine/webservices/StatusNFeEngine.h"
+#include "engine/webservices/WebServices.h"
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,9 @@
 namespace pravex {
 
 class NFeEngine : public DFeEngine {
+  // First, so that the hooks below can refer into it.
+  std::unique_ptr<webservices::WebServiceContext> contextoWebServices_;
+
 public:
   NFeEngine();
   ~NFeEngine() override;
@@ -22,6 +26,25 @@ public:
   }
 
   pravex::NotasFiscais& NotasFiscais() { return *notasFiscais_; }
+  webservices::WebServices& WebServices() { return *webServices_; }
+
+  // The web-service hooks: OnTransmit replaces the transport; MostrarMensagem shows a summary to the
+  // operator (Visualizar).
+  decltype(webservices::WebServiceHooks::OnTransmit)& OnTransmit;
+  decltype(webservices::WebServiceHooks::OnTransmitted)& OnTransmitted;
+  decltype(webservices::WebServiceHooks::OnTransmitError)& OnTransmitError;
+  decltype(webservices::WebServiceHooks::MostrarMensagem)& MostrarMensagem;
+  // How the receipt polling waits (milliseconds); sleeps unless replaced.
+  std::function<void(int ms)>& Aguardar;
+
+  // Signs, validates and sends the documents as lot `ALote`, then hands every authorized one to the
+  // DANFE component when `Imprimir`. False only when a log handler took a failure.
+  bool Enviar(const std::string& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+  bool Enviar(long long ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false) {
+    return Enviar(std::to_string(ALote), Imprimir, Sincrono, Zipado);
+  }
+  // Consults the key (emptying the documents first) or, without a key, every loaded document.
+  bool Consultar(const std::string& AChave = "", bool AExtrairEventos = false);
   // The linked report (not owned); none by default.
   DANFEInterface* DANFE = nullptr;
 
@@ -41,7 +64,10 @@ protected:
   [[noreturn]] void Lancar(const std::string& mensagem) override;
 
 private:
+  void LerConfiguracaoWebServices(webservices::WebServiceSettings& s) const;
+
   std::unique_ptr<pravex::NotasFiscais> notasFiscais_;
+  std::unique_ptr<webservices::WebServices> webServices_;
   StatusNFeEngine status_ = StatusNFeEngine::stIdle;
 };
 

@@ -48,6 +48,7 @@ std::string DFeWebService::GerarPrefixoArquivo() const {
 }
 
 bool DFeWebService::Executar() {
+  contexto_.LerConfiguracao();
   contexto_.GerarLog("Inicio " + ClassName());
   bool ok = false;
   try {
@@ -174,8 +175,9 @@ void DFeWebService::SalvarEnvio() {
 
 void DFeWebService::SalvarResposta() {
   const auto& s = contexto_.Settings;
-  if (s.SalvarGeral && !RetWS.empty()) contexto_.Gravar(prefixo_ + "-" + ArqResp + ".xml", RetWS);
-  if (s.SalvarWebServices && !RetornoWS.empty()) contexto_.Gravar(prefixo_ + "-" + ArqResp + "-soap.xml", RetornoWS);
+  const std::string prefixo = GerarPrefixoResposta();
+  if (s.SalvarGeral && !RetWS.empty()) contexto_.Gravar(prefixo + "-" + ArqResp + ".xml", RetWS);
+  if (s.SalvarWebServices && !RetornoWS.empty()) contexto_.Gravar(prefixo + "-" + ArqResp + "-soap.xml", RetornoWS);
 }
 
 } // namespace pravex::webservices

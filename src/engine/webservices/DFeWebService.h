@@ -18,7 +18,7 @@ public:
   DFeWebService& operator=(const DFeWebService&) = delete;
 
   // Runs the cycle; true when the service's own success test passes.
-  bool Executar();
+  virtual bool Executar();
   // Empties the message, the answer, the summary and the parsed fields.
   virtual void Clear();
   // The readable summary of the last answer.
@@ -52,6 +52,8 @@ protected:
   // Parses RetWS into the service's fields and Msg; returns the success test.
   virtual bool TratarResposta() = 0;
   virtual std::string GerarPrefixoArquivo() const;
+  // Prefix of the saved answer: the request's unless the answer names another.
+  virtual std::string GerarPrefixoResposta() const { return prefixo_; }
   virtual void FinalizarServico();
 
   // Extracts RetWS from RetornoWS; fails with "Erro ao obter resposta do webservice." when absent.

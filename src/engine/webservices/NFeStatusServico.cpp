@@ -82,7 +82,7 @@ bool NFeStatusServico::TratarResposta() {
   dhRetorno = DataHora(ret, "dhRetorno");
   xObs = Texto(ret, "xObs");
   Msg = xMotivo + "\r\n" + xObs;
-  if (contexto_.Settings.AjustaAguardaConsultaRet) contexto_.Settings.AguardarConsultaRet = TMed * 1000;
+  if (contexto_.Settings.AjustaAguardaConsultaRet) contexto_.AjustarAguardarConsultaRet(TMed * 1000);
   return cStat == 107;
 }
 

@@ -59,7 +59,7 @@ std::string ns(std::string_view nome) { return std::string(kNameSpaceNFe) + "/ws
 } // namespace
 
 std::string NFeWebService::NomeModelo() const {
-  switch (contexto_.Settings.ModeloDFCodigo) {
+  switch (ModeloServico()) {
   case 55: return "NFe";
   case 65: return "NFCe";
   default: return {};
@@ -77,13 +77,13 @@ std::string NFeWebService::UFServico() const {
 void NFeWebService::DefinirURL() {
   const auto& s = contexto_.Settings;
   const ServiceTable::Servico servico = contexto_.Servicos().LerServicoDeParams(
-      NomeModelo(), UFServico(), s.Ambiente, std::string(LayOutToServico(Layout)), VersaoPedida());
+      NomeModelo(), UFServico(), AmbienteServico(), std::string(LayOutToServico(Layout)), VersaoPedida());
   URL = servico.URL;
   nameSpaceTabela_ = servico.NameSpace;
   soapActionTabela_ = servico.SoapAction;
   double versao = servico.Versao;
   if (const ServicoPadrao* p = padrao(Layout); p && !p->schema.empty())
-    if (const double v = VersaoSchema(s.PathSchemas, p->schema, VersaoPedida()); v > 0) versao = v;
+    if (const double v = VersaoSchema(s.PathSchemas, std::string(p->schema), VersaoPedida()); v > 0) versao = v;
   VersaoServico = FormatarVersao(versao);
 }
 

@@ -18,6 +18,9 @@ protected:
   virtual int cUFCabecalho() const { return contexto_.Settings.UFCodigo; }
   // Version asked of the table (the configured layout).
   virtual double VersaoPedida() const { return contexto_.Settings.VersaoDF; }
+  // Model (55/65) and environment of the look-up: the configured ones unless the service's documents say otherwise.
+  virtual int ModeloServico() const { return contexto_.Settings.ModeloDFCodigo; }
+  virtual TpAmb AmbienteServico() const { return contexto_.Settings.Ambiente; }
 
   void DefinirURL() override;
   void DefinirServicoEAction() override;

@@ -4,8 +4,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 
 namespace pravex::webservices {
@@ -16,23 +14,6 @@ long centesimos(double v) { return std::lround(v * 100); }
 std::string entreAspas(const std::string& s) { return "\"" + s + "\""; }
 
 } // namespace
-
-std::string FormatarVersao(double versao) {
-  if (centesimos(versao) <= 0) return {};
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", versao);
-  return buf;
-}
-
-double LerVersao(std::string_view texto) {
-  std::string s(texto);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return 0;
-  return v;
-}
 
 void ServiceTable::Carregar(std::string texto, std::string nomeRecurso) {
   texto_ = std::move(texto);
@@ -49,7 +30,7 @@ std::string ServiceTable::LerChave(const std::string& secao, const std::string& 
   for (const auto& [chave, valor] : ini_.Entries(secao)) {
     if (chave.size() <= prefixo.size() || !EqualsNoCase(std::string_view(chave).substr(0, prefixo.size()), prefixo))
       continue;
-    const double v = LerVersao(std::string_view(chave).substr(prefixo.size()));
+    const double v = LerVersao(chave.substr(prefixo.size()));
     if (v > 0 && centesimos(v) <= centesimos(versao) && (!melhor || v > versaoMelhor) && !valor.empty()) {
       melhor = &valor;
       versaoMelhor = v;

@@ -1,6 +1,7 @@
 #pragma once
 // The service table (an INI text, built in or replaced by a file) and its look-up rule.
 #include "engine/model/NFeEnums.h"
+#include "engine/schema/ListaSchemas.h"
 #include "engine/webservices/IniText.h"
 
 #include <string>
@@ -8,8 +9,8 @@
 namespace pravex::webservices {
 
 // Versions travel as numbers with two decimals ("4.00" ↔ 4.0).
-std::string FormatarVersao(double versao);  // "0.00"; empty for zero or less
-double LerVersao(std::string_view texto);   // 0 when not a number
+using schema::FormatarVersao;
+using schema::LerVersao;
 
 class ServiceTable {
 public:

@@ -1,5 +1,6 @@
 #include "engine/webservices/WebServiceContext.h"
 
+#include "engine/core/DeclaracaoXml.h"
 #include "engine/core/EDFeException.h"
 #include "engine/ssl/DFeSSLLoaded.h"
 #include "engine/webservices/NFeServicosResource.h"
@@ -7,10 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <chrono>
+#include <thread>
 
 namespace pravex::webservices {
 
 namespace fs = std::filesystem;
+
+void EsperarMilissegundos(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 const ServiceTable& WebServiceContext::Servicos() {
   if (servicos_.Carregado()) return servicos_;
@@ -38,10 +45,20 @@ bool WebServiceContext::CertificadoCliente(ClientCertificate& certificado) {
   return true;
 }
 
+void WebServiceContext::LerConfiguracao() {
+  if (engine_.LerConfiguracao) engine_.LerConfiguracao(Settings);
+}
+
+void WebServiceContext::AjustarAguardarConsultaRet(int ms) {
+  Settings.AguardarConsultaRet = ms;
+  if (engine_.GravarAguardarConsultaRet) engine_.GravarAguardarConsultaRet(ms);
+}
+
+StatusNFeEngine WebServiceContext::Status() const { return engine_.Status ? engine_.Status() : status_; }
+
 void WebServiceContext::SetStatus(StatusNFeEngine s) {
-  if (s == status_) return;
+  if (engine_.SetStatus) return engine_.SetStatus(s);
   status_ = s;
-  if (Hooks.OnStatusChange) Hooks.OnStatusChange();
 }
 
 bool WebServiceContext::GerarLog(const std::string& mensagem) {
@@ -51,12 +68,16 @@ bool WebServiceContext::GerarLog(const std::string& mensagem) {
 }
 
 void WebServiceContext::Gravar(const std::string& nome, const std::string& conteudo) const {
+  if (engine_.Gravar) {
+    engine_.Gravar(nome, conteudo);
+    return;
+  }
   if (nome.empty()) throw EDFeException("Nome de arquivo não informado");
   fs::path caminho(nome);
   if (!caminho.has_parent_path()) caminho = fs::path(Settings.PathSalvar.empty() ? "Docs" : Settings.PathSalvar) / nome;
   std::string texto = conteudo;
   for (auto p = texto.find("<-><->"); p != std::string::npos; p = texto.find("<-><->")) texto.erase(p, 6);
-  if (texto.rfind("<?xml", 0) != 0) texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + texto;
+  texto = ComDeclaracaoUTF8(texto);
   try {
     fs::create_directories(caminho.parent_path());
     std::ofstream out(caminho, std::ios::binary | std::ios::trunc);

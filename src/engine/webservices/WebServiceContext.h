@@ -1,7 +1,9 @@
 #pragma once
 // What the web-service clients share with their engine: the settings they read, the hooks, the
 // certificate, the transport (one exchange at a time), the service table and the engine status.
-// The engine copies its configuration into `Settings`, as it does into DFeSSL.
+// An engine binds itself (Vincular): its configuration is copied into `Settings` at the start of
+// every exchange, the status and the saved files are the engine's. A context used on its own keeps
+// its settings, status and files itself.
 #include "engine/core/DateTime.h"
 #include "engine/model/NFeEnums.h"
 #include "engine/ssl/DFeSSL.h"
@@ -29,6 +31,11 @@ struct WebServiceSettings {
   bool SalvarWebServices = false;  // WebServices.Salvar: the SOAP texts
   int AguardarConsultaRet = 0;     // ms
   bool AjustaAguardaConsultaRet = false;
+  int Tentativas = 5;
+  int IntervaloTentativas = 1000;  // ms
+  // Geral: protocols must carry the document's digest; a cancelled document's XML is rewritten
+  bool ValidarDigest = true;
+  bool AtualizarXMLCancelado = false;
   std::string ResourceName = "NFeServicos";
   // Certificados
   bool VerificarValidade = true;
@@ -49,9 +56,23 @@ struct WebServiceHooks {
   std::function<void(int httpCode, int erroInterno, const std::string& soapAction, const std::string& envelope,
                      const std::string& url, bool& tratado, bool& retentar)>
       OnTransmitError;
-  std::function<void()> OnStatusChange;
   // Shows a text to the operator in a message box (Visualizar).
   std::function<void(const std::string& texto)> MostrarMensagem;
+};
+
+// Sleeps on the caller's thread.
+void EsperarMilissegundos(int ms);
+
+// What an engine lends the clients that bind to it.
+struct VinculoEngine {
+  // Copies the engine's configuration into the settings (before every exchange).
+  std::function<void(WebServiceSettings&)> LerConfiguracao;
+  // Writes a value the services adjust (AjustaAguardaConsultaRet) back into the engine's configuration.
+  std::function<void(int ms)> GravarAguardarConsultaRet;
+  std::function<StatusNFeEngine()> Status;
+  std::function<void(StatusNFeEngine)> SetStatus;
+  // The engine's saving routine; false when a log handler took the failure.
+  std::function<bool(const std::string& nome, const std::string& conteudo)> Gravar;
 };
 
 class WebServiceContext {
@@ -71,13 +92,21 @@ public:
   HttpTransport Transporte;
   // The workstation's clock (tests set their own).
   std::function<DateTime()> Agora = &DateTime::nowLocal;
+  // Blocks the caller for a number of milliseconds (receipt polling; tests record instead).
+  std::function<void(int ms)> Aguardar = &EsperarMilissegundos;
+
+  void Vincular(VinculoEngine engine) { engine_ = std::move(engine); }
+  // Refreshes `Settings` from the bound engine; nothing for a context on its own.
+  void LerConfiguracao();
+  // Sets AguardarConsultaRet here and in the bound engine's configuration.
+  void AjustarAguardarConsultaRet(int ms);
 
   // The service table, read on first use: the IniServicos file when it exists, else the built-in one.
   const ServiceTable& Servicos();
   // Drops the loaded table so the next use reads it again.
   void RecarregarServicos() { servicos_ = ServiceTable(); }
 
-  StatusNFeEngine Status() const { return status_; }
+  StatusNFeEngine Status() const;
   void SetStatus(StatusNFeEngine s);
 
   // Logs through OnGerarLog; true when a handler marked it handled.
@@ -86,6 +115,7 @@ public:
   void Gravar(const std::string& nome, const std::string& conteudo) const;
 
 private:
+  VinculoEngine engine_;
   ServiceTable servicos_;
   StatusNFeEngine status_ = StatusNFeEngine::stIdle;
 };
