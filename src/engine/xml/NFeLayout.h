@@ -836,10 +836,10 @@ template <class V> void det(V& v, NFe& n) {
       });
     v.t("V01", "infAdProd", 1, 500, 0, d.infAdProd);
     v.g("obsItem", [&] {
-      for (auto [tag, campo] : {std::pair{"obsCont", &d.obsItem.obsCont}, std::pair{"obsFisco", &d.obsItem.obsFisco}})
-        v.g(tag, [&] {
-          v.attr("xCampo", campo->xCampo);
-          v.t("", "xTexto", 1, 60, 1, campo->xTexto);
+      for (auto par : {std::pair{"obsCont", &d.obsItem.obsCont}, std::pair{"obsFisco", &d.obsItem.obsFisco}})
+        v.g(par.first, [&] {
+          v.attr("xCampo", par.second->xCampo);
+          v.t("", "xTexto", 1, 60, 1, par.second->xTexto);
         });
     });
     v.f(tcDe2, "VC01", "vItem", 1, 15, 0, d.vItem);
@@ -1052,8 +1052,8 @@ template <class V> void infAdic(V& v, InfAdic& a) {
   v.g("infAdic", [&] {
     v.t("Z02", "infAdFisco", 1, 2000, 0, a.infAdFisco);
     v.t("Z03", "infCpl", 1, 5000, 0, a.infCpl);
-    for (auto [tag, lista] : {std::pair{"obsCont", &a.obsCont}, std::pair{"obsFisco", &a.obsFisco}})
-      v.l(tag, *lista, [&](ObsCampo& o) {
+    for (auto par : {std::pair{"obsCont", &a.obsCont}, std::pair{"obsFisco", &a.obsFisco}})
+      v.l(par.first, *par.second, [&](ObsCampo& o) {
         v.attr("xCampo", o.xCampo);
         v.t("Z06", "xTexto", 1, 60, 1, o.xTexto);
       });
