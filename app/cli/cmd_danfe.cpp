@@ -1,0 +1,43 @@
+// pravexnfe-cli danfe FILE [-o OUT.pdf] [--paisagem]: the DANFE PDF of a stored NF-e.
+#include "CliCommand.h"
+
+#include "engine/xml/ArquivoXml.h"
+#include "engine/xml/NFeXmlReader.h"
+#include "reports/DANFeReport.h"
+#include "reports/danfe/DesenhoDANFE.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+int danfe(pravex::cli::Args args) {
+  const std::string saida = pravex::cli::takeOption(args, "-o");
+  const bool paisagem = pravex::cli::takeFlag(args, "--paisagem");
+  if (args.size() != 1) {
+    std::cerr << "uso: pravexnfe-cli danfe ARQUIVO [-o SAIDA.pdf] [--paisagem]\n";
+    return 2;
+  }
+  pravex::NFe nfe;
+  pravex::NFeXmlReader(nfe).LerXml(pravex::LerArquivoXml(args[0]));
+
+  // Fonts need a Qt application; without a display the offscreen platform serves.
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int argc = 1;
+  char nome[] = "pravexnfe-cli";
+  char* argv[] = {nome, nullptr};
+  QGuiApplication app(argc, argv);
+
+  pravex::reports::DANFeReport report;
+  report.Opcoes.TipoDANFE = paisagem ? pravex::tiPaisagem : pravex::tiRetrato;
+  const std::string arquivo = saida.empty() ? pravex::reports::chaveDoDocumento(nfe) + "-nfe.pdf" : saida;
+  report.GerarPDF(nfe, arquivo);
+  std::cout << arquivo << "\n";
+  return 0;
+}
+
+const pravex::cli::Register registro("danfe", "danfe ARQUIVO [-o SAIDA.pdf] [--paisagem]", danfe);
+
+} // namespace
