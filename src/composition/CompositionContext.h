@@ -1,0 +1,39 @@
+#pragma once
+// What a composition leaves for the workflow that called it: the labels the recording step stores,
+// the composed additional information, the stop flag and the running sums of the note.
+#include "engine/core/Decimal.h"
+
+#include <string>
+
+namespace pravex::composition {
+
+// Zeroed before the items are read; the item composer only adds to them.
+struct RunningSums {
+  Decimal ApproxTaxTotal;
+  Decimal ApproxTaxFederal, ApproxTaxState, ApproxTaxMunicipal;
+  Decimal DifalFcpTotal, DifalDestTotal, DifalOriginTotal;
+  Decimal SnCreditTotal, SnCreditBase;
+  Decimal ReturnedIpiTotal;
+  int InstallmentCounter = 0;
+  Decimal InstallmentSum;
+};
+
+struct CompositionContext {
+  std::string CompositionFailed;       // "Sim" after a soft stop
+  std::string NoteNumberText;
+  std::string DirectionLabel;          // "SAÍDA" or "ENTRADA"
+  std::string PurposeLabel;            // the header's FINALIDADE
+  std::string ComposedAdditionalInfo;  // the finished infCpl
+  std::string FinalConsumerFlag;       // "S", "N" or empty
+  RunningSums Sums;
+};
+
+// The operator's choices on the settings page that the composers read.
+struct SettingsPageChoices {
+  int EmissionFormIndex = 0;   // 0 is " 1 - NORMAL"; any other is a contingency form
+  int EnvironmentIndex = 1;    // 0 production, 1 homologation
+  int LayoutVersionIndex = 3;  // 3 is " VERSÃO - 4.00"
+  std::string ContingencyReason;
+};
+
+} // namespace pravex::composition

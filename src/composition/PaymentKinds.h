@@ -1,0 +1,22 @@
+#pragma once
+// The form of payment (tPag) of the ERP's receivable document kinds: one table with a column for
+// a receivable title (TAR_FKDOC_ID) and one for the order's payment form when it has no titles.
+#include "engine/model/NFeEnums.h"
+
+#include <optional>
+
+namespace pravex::composition {
+
+// Kinds with a rule of their own besides the form.
+inline constexpr long long kKindNoPayment = 1;
+inline constexpr long long kKindBilling = 3;
+inline constexpr long long kKindCard = 5;
+inline constexpr long long kKindStaticPix = 14;
+inline constexpr long long kKindPix = 25;
+
+// No value for the kinds the table leaves to the engine default (21, 22, 23 and unknown ones).
+// A card title's form comes from the card kind (see the payment step), not from here.
+std::optional<FormaPagamento> TitlePaymentForm(long long kind);
+std::optional<FormaPagamento> OrderPaymentForm(long long kind);
+
+} // namespace pravex::composition
