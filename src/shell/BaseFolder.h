@@ -1,0 +1,17 @@
+#pragma once
+// The program's base folder: where the settings file, the connection files, the pictures and the
+// stored XML and PDF files live. It is the executable's folder unless "--home DIR" or the
+// PRAVEXNFE_HOME variable names another one.
+#include <QString>
+#include <QStringList>
+
+namespace pravex::shell {
+
+// The base folder for these arguments (the command line without the program name is enough),
+// without a trailing separator.
+QString ResolveBaseFolder(const QStringList& arguments);
+
+// The settings file: the executable's name with ".ini", in the base folder.
+QString SettingsFilePath(const QString& baseFolder);
+
+} // namespace pravex::shell

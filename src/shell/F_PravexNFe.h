@@ -1,0 +1,119 @@
+#pragma once
+// The main window (TF_PravexNFe): the page control of lists, answers and settings, the header
+// picture of the model, the response panes, the wait overlay, and the issuer settings that
+// configure the NF-e engine and the DANFE reports.
+#ifndef Q_MOC_RUN  // the engine's headers are plain C++20, beyond what moc parses
+#include "engine/NFeEngine.h"
+#include "shell/DanfeReports.h"
+#endif
+#include "shell/ErpSource.h"
+#include "shell/QtOperator.h"
+#include "shell/WaitOverlay.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+
+class QDockWidget;
+class QLabel;
+class QTabWidget;
+
+namespace pravex::shell {
+
+class ResponsePanes;
+class SettingsPage;
+class XmlResponseView;
+namespace lists {
+class DocumentLists;
+}
+
+class F_PravexNFe : public QMainWindow {
+  Q_OBJECT
+public:
+  struct Context {
+    QString baseFolder;    // without a trailing separator
+    QString settingsFile;  // the INI file
+    ErpSource* erp = nullptr;
+    // Answers for the operator; the window's own dialogs when null.
+    Operator* op = nullptr;
+    // The access-code prompt; TF_Senha when empty.
+    std::function<std::optional<QString>()> askAccessCode;
+    // The default printer's name (ImpressoraPadrao); the system's printer list when empty.
+    std::function<QString()> defaultPrinter;
+  };
+
+  // Page positions of the main page control; the workflows switch pages by them.
+  enum Page { pgSaidas = 0, pgEntradas, pgXmlSaidas, pgXmlEntradas, pgNFs, pgNfsEntradas, pgXmlResposta,
+              pgEngineConfiguracoes, pgConfiguracoes, pgEngineBotoes, pgNFCs, pgTsNFCe, pgTestes };
+
+  explicit F_PravexNFe(Context context);
+  ~F_PravexNFe() override;
+
+  static inline const QString AppVersion = QStringLiteral("V.26.01.29");
+
+  // --- what the main window owns and keeps ---
+  NFeEngine NFeEngine1;
+  DanfeReports Reports;
+  bool Logado = false;
+  bool TipoAmb = false;
+  QString ContingencyReason;
+
+  // --- shared pieces used by the workflows ---
+  Operator& op() { return *op_; }
+  void MyFormAguarde();
+  void CloseWaitOverlay();
+  // The answer in "XML Resposta"; with the issuer name of the engine's first document when it
+  // holds one, "Empresa: " and that name are appended to "Respostas".
+  void ShowXmlInBrowser(const QString& xml, const QString& issuerName = {});
+  void ShowXmlInTree(const QString& xml);
+  void ImpressoraPadrao();
+  const QString& baseFolder() const { return ctx_.baseFolder; }
+
+  // --- issuer configuration ---
+  void LoadIssuerSettings();
+  void SaveIssuerSettings();
+  void ConfNFe();
+  void ConfNFCe();
+  void Paths();
+  void btnSalvarConfig_EngineClick();
+
+  // --- handlers of the settings page ---
+  void CBForEmisSelect(int item);
+  void cbVersaoDFSelect();
+  void RGTipoDanfeClick();
+  void RGTipoEmisClick();
+  void RGTipoAmbClick();
+  void SpeedButton1Click();
+
+  // --- widgets ---
+  QLabel* imgCabecalho;
+  QTabWidget* PageControl3;
+  SettingsPage* Settings;
+  ResponsePanes* PageControl2;
+  XmlResponseView* WBResposta;
+  QDockWidget* dockRespostas;
+  lists::DocumentLists* Lists;
+  WaitOverlay& waitOverlay() { return wait_; }
+
+protected:
+  void changeEvent(QEvent* event) override;
+
+private:
+  void BuildWindow();
+  void FixedEngineSettings();
+  void FormCreate();
+  void FillUsuarios();
+  void LoadHeaderPicture(const QString& fileName);
+  void SetOutgoingNotesCaption(const QString& caption);
+  // Runs a handler; what it raises reaches the error dialog, a silent abort shows nothing.
+  void Guarded(const std::function<void()>& handler);
+
+  Context ctx_;
+  WaitOverlay wait_;
+  QtOperator qtOperator_;
+  Operator* op_;
+  QString lastTipoEmissao_;
+};
+
+} // namespace pravex::shell

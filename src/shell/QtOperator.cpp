@@ -1,0 +1,82 @@
+#include "shell/QtOperator.h"
+
+#include "shell/DialogTexts.h"
+#include "shell/WaitOverlay.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace pravex::shell {
+
+namespace {
+
+void Box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+} // namespace
+
+void QtOperator::ShowMessage(const QString& text) {
+  Box(parent_, QMessageBox::NoIcon, QApplication::applicationDisplayName(), text);
+}
+
+void QtOperator::ShowWarning(const QString& text) {
+  Box(parent_, QMessageBox::Warning, DialogText(StandardText::WarningCaption), text);
+}
+
+void QtOperator::ShowError(const QString& text) {
+  Box(parent_, QMessageBox::Critical, DialogText(StandardText::ErrorCaption), text);
+}
+
+bool QtOperator::Confirm(const QString& text) {
+  QMessageBox box(QMessageBox::Question, DialogText(StandardText::ConfirmationCaption), text,
+                  QMessageBox::Yes | QMessageBox::No, parent_);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtOperator::InputQuery(const QString& title, const QString& prompt,
+                                              const QString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, value, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+std::optional<QString> QtOperator::MemoInputQuery(const QString& title, const QString& prompt,
+                                                  const QString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getMultiLineText(parent_, title, prompt, value, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+QString QtOperator::QtFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (!description.contains(QLatin1Char('('))) description += QStringLiteral(" (") + patterns + QLatin1Char(')');
+    out << description;
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> QtOperator::OpenFile(const FileChoice& choice) {
+  QFileDialog dialog(parent_, choice.title, choice.initialDir, QtFilter(choice.filter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  QString ext = choice.defaultExt;
+  dialog.setDefaultSuffix(ext.remove(QStringLiteral("*.")));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+void QtOperator::MyFormAguarde() { wait_.MyFormAguarde(); }
+
+void QtOperator::CloseWaitOverlay() { wait_.CloseWaitOverlay(); }
+
+} // namespace pravex::shell

@@ -1,0 +1,297 @@
+#include "shell/SettingsPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pravex::shell {
+
+namespace {
+
+QComboBox* Combo(const QString& name, const QStringList& items, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->addItems(items);
+  return combo;
+}
+
+QLineEdit* Edit(const QString& name, QWidget* parent, const QString& mask = {}) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  if (!mask.isEmpty()) edit->setInputMask(mask);
+  return edit;
+}
+
+const QStringList kUFs{"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                       "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
+} // namespace
+
+SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Configuracoes"));
+
+  // --- " Geral " ---
+  auto* gbGeral = new QGroupBox(QStringLiteral(" Geral "), this);
+  rgTipoDanfe = new RadioGroup(QStringLiteral("rgTipoDanfe"), QStringLiteral(" Orientação do DANFE "),
+                               {QStringLiteral("  Retrato"), QStringLiteral("  Paisagem")}, gbGeral);
+  RGTipoAmb = new RadioGroup(QStringLiteral("RGTipoAmb"), QStringLiteral(" Ambiente de Destino "),
+                             {QStringLiteral("  Produção"), QStringLiteral("  Homologação")}, gbGeral);
+  RGTipoEmis = new RadioGroup(QStringLiteral("RGTipoEmis"), QStringLiteral(" Modo "),
+                              {QStringLiteral("  NF-e"), QStringLiteral("  NFC-e")}, gbGeral);
+  rgSincrono = new RadioGroup(QStringLiteral("rgSincrono"), QStringLiteral("Síncrono/Assíncrono"),
+                              {QStringLiteral("Síncrono"), QStringLiteral("Assíncrono")}, gbGeral);
+  auto* geral = new QGridLayout(gbGeral);
+  geral->addWidget(rgTipoDanfe, 0, 0);
+  geral->addWidget(RGTipoAmb, 0, 1);
+  geral->addWidget(RGTipoEmis, 1, 0);
+  geral->addWidget(rgSincrono, 1, 1);
+
+  // --- " Emissão ", QR code, discounts, operator ---
+  auto* gbEmissao = new QGroupBox(QStringLiteral(" Emissão "), this);
+  CBForEmis = Combo(QStringLiteral("CBForEmis"),
+                    {QStringLiteral(" 1 - NORMAL"), QStringLiteral(" 2 - CONT. FS-IA"), QStringLiteral(" 3 - CONT. DPEC"),
+                     QStringLiteral(" 4 - CONT. FS-DA"), QStringLiteral(" 5 - CONT. SVC-RS"), QStringLiteral(" 6 - OFFLINE")},
+                    gbEmissao);
+  cbVersaoDF = Combo(QStringLiteral("cbVersaoDF"),
+                     {QStringLiteral(" VERSÃO - 2.00"), QStringLiteral(" VERSÃO - 3.00"), QStringLiteral(" VERSÃO - 3.10"),
+                      QStringLiteral(" VERSÃO - 4.00")},
+                     gbEmissao);
+  Cb_QrCode = Combo(QStringLiteral("Cb_QrCode"), {"0.00", "1.00", "2.00", "3.00"}, gbEmissao);
+  Cbx_ExibirDescAsc = Combo(QStringLiteral("Cbx_ExibirDescAsc"), {"Sempre", "Nunca", "Se houver valor"}, gbEmissao);
+  CB_Usuario = Combo(QStringLiteral("CB_Usuario"), {}, gbEmissao);
+  auto* emissao = new QFormLayout(gbEmissao);
+  emissao->addRow(QStringLiteral("Forma de emissão:"), CBForEmis);
+  emissao->addRow(QStringLiteral("Versão do layout:"), cbVersaoDF);
+  emissao->addRow(QStringLiteral("Versão Qr-Code"), Cb_QrCode);
+  emissao->addRow(QStringLiteral("Desconto/Acréscimo no item ?"), Cbx_ExibirDescAsc);
+  emissao->addRow(QStringLiteral(" Usuário "), CB_Usuario);
+
+  // --- " Certificado " ---
+  gbCertificado_ = new QGroupBox(QStringLiteral(" Certificado "), this);
+  edtNumSerie = Edit(QStringLiteral("edtNumSerie"), gbCertificado_);
+  SpeedButton1 = new QToolButton(gbCertificado_);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setText(QStringLiteral("..."));
+  SpeedButton1->setToolTip(QStringLiteral("Selecionar o certificado"));
+  lblCertificado = new QLabel(gbCertificado_);
+  lblCertificado->setObjectName(QStringLiteral("lblCertificado"));
+  lblCertificado->setWordWrap(true);
+  auto* cert = new QGridLayout(gbCertificado_);
+  cert->addWidget(lblCertificado, 0, 0, 1, 2);
+  cert->addWidget(edtNumSerie, 1, 0);
+  cert->addWidget(SpeedButton1, 1, 1);
+
+  // --- " Impressão " and " Email " ---
+  rightColumn_ = new QWidget(this);
+  gbImpressao = new QGroupBox(QStringLiteral(" Impressão "), rightColumn_);
+  const QStringList margins{" MARGEM - 0.2", " MARGEM - 0.5", " MARGEM - 1.0", " MARGEM - 1.5",
+                            " MARGEM - 2.0", " MARGEM - 2.5", " MARGEM - 3.0"};
+  CBMarDireira = Combo(QStringLiteral("CBMarDireira"), margins, gbImpressao);
+  CBMarEsquerda = Combo(QStringLiteral("CBMarEsquerda"), margins, gbImpressao);
+  CBLarBobina = Combo(QStringLiteral("CBLarBobina"),
+                      {" LARGURA - 280", " LARGURA - 285", " LARGURA - 290", " LARGURA - 295", " LARGURA - 300"},
+                      gbImpressao);
+  auto* impressao = new QFormLayout(gbImpressao);
+  impressao->addRow(QStringLiteral("Margem direita:"), CBMarDireira);
+  impressao->addRow(QStringLiteral("Margem esquerda:"), CBMarEsquerda);
+  impressao->addRow(QStringLiteral("Largura da bobina:"), CBLarBobina);
+  pnlSeparador = new QWidget(rightColumn_);
+  pnlSeparador->setObjectName(QStringLiteral("pnlSeparador"));
+  pnlSeparador->setFixedWidth(4);
+  gbEmail = new QGroupBox(QStringLiteral(" Email "), rightColumn_);
+  edtEmailAssunto = Edit(QStringLiteral("edtEmailAssunto"), gbEmail);
+  mmEmailMsg = new QPlainTextEdit(gbEmail);
+  mmEmailMsg->setObjectName(QStringLiteral("mmEmailMsg"));
+  mmEmailMsg->setTabChangesFocus(true);
+  auto* email = new QFormLayout(gbEmail);
+  email->addRow(QStringLiteral("Assunto:"), edtEmailAssunto);
+  email->addRow(QStringLiteral("Mensagem:"), mmEmailMsg);
+  auto* right = new QHBoxLayout(rightColumn_);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addWidget(gbImpressao);
+  right->addWidget(pnlSeparador);
+  right->addWidget(gbEmail, 1);
+
+  btnSalvarConfig = new QPushButton(QStringLiteral(" Salvar Configurações "), this);
+  btnSalvarConfig->setObjectName(QStringLiteral("btnSalvarConfig"));
+  btnNFCe = new QPushButton(QStringLiteral(" NFC-e "), this);
+  btnNFCe->setObjectName(QStringLiteral("btnNFCe"));
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(gbGeral);
+  left->addWidget(gbEmissao);
+  left->addWidget(gbCertificado_);
+  left->addStretch(1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addWidget(rightColumn_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnNFCe);
+  buttons->addWidget(btnSalvarConfig);
+  auto* page = new QVBoxLayout(this);
+  page->addLayout(columns, 1);
+  page->addLayout(buttons);
+
+  enginePage = BuildEnginePage();
+}
+
+QWidget* SettingsPage::BuildEnginePage() {
+  auto* pageWidget = new QWidget;
+  pageWidget->setObjectName(QStringLiteral("Engine_Configuracoes"));
+  auto* form = new QFormLayout(pageWidget);
+  edtCaminho = Edit(QStringLiteral("edtCaminho"), pageWidget);
+  sbtnCaminhoCert = new QToolButton(pageWidget);
+  sbtnCaminhoCert->setObjectName(QStringLiteral("sbtnCaminhoCert"));
+  sbtnCaminhoCert->setText(QStringLiteral("..."));
+  edtSenha = Edit(QStringLiteral("edtSenha"), pageWidget);
+  edtSenha->setEchoMode(QLineEdit::Password);
+  lblSenha = new QLabel(QStringLiteral("Senha"), pageWidget);
+  edtLogoMarca = Edit(QStringLiteral("edtLogoMarca"), pageWidget);
+  edtPathLogs = Edit(QStringLiteral("edtPathLogs"), pageWidget);
+  ckSalvar = new QCheckBox(QStringLiteral("Salvar Arquivos de Envio e Resposta"), pageWidget);
+  cbUF = Combo(QStringLiteral("cbUF"), kUFs, pageWidget);
+  cbUF->setEditable(true);
+  ckVisualizar = new QCheckBox(QStringLiteral("Visualizar Mensagem"), pageWidget);
+  edtProxyHost = Edit(QStringLiteral("edtProxyHost"), pageWidget);
+  edtProxyPorta = Edit(QStringLiteral("edtProxyPorta"), pageWidget);
+  edtProxyUser = Edit(QStringLiteral("edtProxyUser"), pageWidget);
+  edtProxySenha = Edit(QStringLiteral("edtProxySenha"), pageWidget);
+  edtProxySenha->setEchoMode(QLineEdit::Password);
+  edtEmitCNPJ = Edit(QStringLiteral("edtEmitCNPJ"), pageWidget, QStringLiteral("99.999.999/9999-99;_"));
+  edtEmitIE = Edit(QStringLiteral("edtEmitIE"), pageWidget);
+  edtEmitRazao = Edit(QStringLiteral("edtEmitRazao"), pageWidget);
+  edtEmitFantasia = Edit(QStringLiteral("edtEmitFantasia"), pageWidget);
+  edtEmitFone = Edit(QStringLiteral("edtEmitFone"), pageWidget, QStringLiteral("(99)0000-0000;_"));
+  edtEmitCEP = Edit(QStringLiteral("edtEmitCEP"), pageWidget, QStringLiteral("99.999-999;_"));
+  edtEmitLogradouro = Edit(QStringLiteral("edtEmitLogradouro"), pageWidget);
+  edtEmitNumero = Edit(QStringLiteral("edtEmitNumero"), pageWidget);
+  edtEmitComp = Edit(QStringLiteral("edtEmitComp"), pageWidget);
+  edtEmitBairro = Edit(QStringLiteral("edtEmitBairro"), pageWidget);
+  edtEmitCodCidade = Edit(QStringLiteral("edtEmitCodCidade"), pageWidget);
+  edtEmitCidade = Edit(QStringLiteral("edtEmitCidade"), pageWidget);
+  edtEmitUF = Edit(QStringLiteral("edtEmitUF"), pageWidget);
+  edtSmtpHost = Edit(QStringLiteral("edtSmtpHost"), pageWidget);
+  edtSmtpPort = Edit(QStringLiteral("edtSmtpPort"), pageWidget);
+  edtSmtpUser = Edit(QStringLiteral("edtSmtpUser"), pageWidget);
+  edtSmtpPass = Edit(QStringLiteral("edtSmtpPass"), pageWidget);
+  edtSmtpPass->setEchoMode(QLineEdit::Password);
+  cbEmailSSL = new QCheckBox(QStringLiteral("SMTP exige conexão segura"), pageWidget);
+  cbEmailTLS = new QCheckBox(QStringLiteral("TLS"), pageWidget);
+  btnSalvarConfigEngine = new QPushButton(QStringLiteral("  Salvar Configurações"), pageWidget);
+  btnSalvarConfigEngine->setObjectName(QStringLiteral("btnSalvarConfig_Engine"));
+  form->addRow(QStringLiteral("Certificado"), edtCaminho);
+  form->addRow(QString(), sbtnCaminhoCert);
+  form->addRow(lblSenha, edtSenha);
+  form->addRow(QStringLiteral("Logomarca"), edtLogoMarca);
+  form->addRow(QStringLiteral("Pasta dos arquivos"), edtPathLogs);
+  form->addRow(ckSalvar);
+  form->addRow(QStringLiteral("UF"), cbUF);
+  form->addRow(ckVisualizar);
+  form->addRow(QStringLiteral("Proxy host"), edtProxyHost);
+  form->addRow(QStringLiteral("Proxy porta"), edtProxyPorta);
+  form->addRow(QStringLiteral("Proxy usuário"), edtProxyUser);
+  form->addRow(QStringLiteral("Proxy senha"), edtProxySenha);
+  form->addRow(QStringLiteral("CNPJ"), edtEmitCNPJ);
+  form->addRow(QStringLiteral("IE"), edtEmitIE);
+  form->addRow(QStringLiteral("Razão social"), edtEmitRazao);
+  form->addRow(QStringLiteral("Fantasia"), edtEmitFantasia);
+  form->addRow(QStringLiteral("Fone"), edtEmitFone);
+  form->addRow(QStringLiteral("CEP"), edtEmitCEP);
+  form->addRow(QStringLiteral("Logradouro"), edtEmitLogradouro);
+  form->addRow(QStringLiteral("Número"), edtEmitNumero);
+  form->addRow(QStringLiteral("Complemento"), edtEmitComp);
+  form->addRow(QStringLiteral("Bairro"), edtEmitBairro);
+  form->addRow(QStringLiteral("Cód. cidade"), edtEmitCodCidade);
+  form->addRow(QStringLiteral("Cidade"), edtEmitCidade);
+  form->addRow(QStringLiteral("UF do emitente"), edtEmitUF);
+  form->addRow(QStringLiteral("SMTP host"), edtSmtpHost);
+  form->addRow(QStringLiteral("SMTP porta"), edtSmtpPort);
+  form->addRow(QStringLiteral("SMTP usuário"), edtSmtpUser);
+  form->addRow(QStringLiteral("SMTP senha"), edtSmtpPass);
+  form->addRow(cbEmailSSL);
+  form->addRow(cbEmailTLS);
+  form->addRow(btnSalvarConfigEngine);
+  return pageWidget;
+}
+
+QString SettingsPage::Digits(const QString& text) {
+  QString out;
+  for (const QChar c : text)
+    if (c.isDigit()) out += c;
+  return out;
+}
+
+void SettingsPage::ShowEmitente(const EmitenteFields& e) {
+  edtEmitCNPJ->setText(Digits(e.CNPJ));
+  edtEmitIE->setText(e.IE);
+  edtEmitRazao->setText(e.RazaoSocial);
+  edtEmitFantasia->setText(e.Fantasia);
+  edtEmitFone->setText(Digits(e.Fone));
+  edtEmitCEP->setText(Digits(e.CEP));
+  edtEmitLogradouro->setText(e.Logradouro);
+  edtEmitNumero->setText(e.Numero);
+  edtEmitComp->setText(e.Complemento);
+  edtEmitBairro->setText(e.Bairro);
+  edtEmitCodCidade->setText(e.CodCidade);
+  edtEmitCidade->setText(e.Cidade);
+  edtEmitUF->setText(e.UF);
+}
+
+EmitenteFields SettingsPage::Emitente() const {
+  return {Digits(edtEmitCNPJ->text()), edtEmitIE->text(), edtEmitRazao->text(), edtEmitFantasia->text(),
+          Digits(edtEmitFone->text()), Digits(edtEmitCEP->text()), edtEmitLogradouro->text(), edtEmitNumero->text(),
+          edtEmitComp->text(), edtEmitBairro->text(), edtEmitCodCidade->text(), edtEmitCidade->text(),
+          edtEmitUF->text()};
+}
+
+IssuerSettingsFile SettingsPage::ToFile() const {
+  IssuerSettingsFile f;
+  f.Caminho = edtCaminho->text();
+  f.NumSerie = edtNumSerie->text();
+  f.DANFE = rgTipoDanfe->itemIndex();
+  f.LogoMarca = edtLogoMarca->text();
+  f.Salvar = ckSalvar->isChecked();
+  f.PathSalvar = edtPathLogs->text();
+  f.TipoEmissao = RGTipoEmis->itemIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0");
+  f.VersaoDF = cbVersaoDF->currentIndex();
+  f.VersaoQrCode = Cb_QrCode->currentIndex();
+  f.Usuario = CB_Usuario->currentText();
+  f.DescontoAcrescimoItem = Cbx_ExibirDescAsc->currentText();
+  f.UF = cbUF->currentText();
+  f.Ambiente = RGTipoAmb->itemIndex();
+  f.Visualizar = ckVisualizar->isChecked();
+  f.SincronoAssincrono = rgSincrono->itemIndex();
+  f.ProxyHost = edtProxyHost->text();
+  f.ProxyPorta = edtProxyPorta->text();
+  f.ProxyUser = edtProxyUser->text();
+  f.Emitente = Emitente();
+  f.MargemDireita = CBMarDireira->currentIndex();
+  f.MargemEsquerda = CBMarEsquerda->currentIndex();
+  f.LarguraBobina = CBLarBobina->currentIndex();
+  f.EmailHost = edtSmtpHost->text();
+  f.EmailPort = edtSmtpPort->text();
+  f.EmailUser = edtSmtpUser->text();
+  f.Assunto = edtEmailAssunto->text();
+  f.Mensagem = mmEmailMsg->toPlainText();
+  f.SSL = cbEmailSSL->isChecked();
+  f.TLS = cbEmailTLS->isChecked();
+  return f;
+}
+
+void SettingsPage::AjustarConfiguracoes() {
+  gbImpressao->hide();
+  pnlSeparador->hide();
+  gbEmail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+} // namespace pravex::shell

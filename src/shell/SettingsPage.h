@@ -1,0 +1,107 @@
+#pragma once
+// The controls of the page "Configurações" and, on a page without tab, the remaining edits the
+// settings file mentions (certificate file, logo, save folder, state, proxy, issuer, SMTP).
+// The main window's handlers give them their effect.
+#include "shell/IssuerSettingsFile.h"
+#include "shell/RadioGroup.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace pravex::shell {
+
+class SettingsPage : public QWidget {
+  Q_OBJECT
+public:
+  explicit SettingsPage(QWidget* parent = nullptr);
+
+  // " Geral "
+  RadioGroup* rgTipoDanfe;  // " Orientação do DANFE "
+  RadioGroup* RGTipoAmb;    // " Ambiente de Destino "
+  RadioGroup* RGTipoEmis;   // " Modo "
+  RadioGroup* rgSincrono;   // "Síncrono/Assíncrono"
+  // " Emissão "
+  QComboBox* CBForEmis;
+  QComboBox* cbVersaoDF;
+  QComboBox* Cb_QrCode;
+  QComboBox* Cbx_ExibirDescAsc;
+  QComboBox* CB_Usuario;
+  // " Certificado "
+  QLineEdit* edtNumSerie;
+  QToolButton* SpeedButton1;
+  QLabel* lblCertificado;
+  // " Email "
+  QGroupBox* gbEmail;
+  QLineEdit* edtEmailAssunto;
+  QPlainTextEdit* mmEmailMsg;
+  // " Impressão " (hidden at start-up)
+  QGroupBox* gbImpressao;
+  QWidget* pnlSeparador;
+  QComboBox* CBMarDireira;
+  QComboBox* CBMarEsquerda;
+  QComboBox* CBLarBobina;
+  QPushButton* btnSalvarConfig;
+  QPushButton* btnNFCe;
+
+  // The page "Engine_Configurações" (no tab): the rest of the file's settings.
+  QWidget* enginePage;
+  QLabel* lblSenha;
+  QLineEdit* edtCaminho;
+  QLineEdit* edtSenha;
+  QToolButton* sbtnCaminhoCert;
+  QLineEdit* edtLogoMarca;
+  QLineEdit* edtPathLogs;
+  QCheckBox* ckSalvar;
+  QComboBox* cbUF;
+  QCheckBox* ckVisualizar;
+  QLineEdit* edtProxyHost;
+  QLineEdit* edtProxyPorta;
+  QLineEdit* edtProxyUser;
+  QLineEdit* edtProxySenha;
+  QLineEdit* edtEmitCNPJ;
+  QLineEdit* edtEmitIE;
+  QLineEdit* edtEmitRazao;
+  QLineEdit* edtEmitFantasia;
+  QLineEdit* edtEmitFone;
+  QLineEdit* edtEmitCEP;
+  QLineEdit* edtEmitLogradouro;
+  QLineEdit* edtEmitNumero;
+  QLineEdit* edtEmitComp;
+  QLineEdit* edtEmitBairro;
+  QLineEdit* edtEmitCodCidade;
+  QLineEdit* edtEmitCidade;
+  QLineEdit* edtEmitUF;
+  QLineEdit* edtSmtpHost;
+  QLineEdit* edtSmtpPort;
+  QLineEdit* edtSmtpUser;
+  QLineEdit* edtSmtpPass;
+  QCheckBox* cbEmailSSL;  // "SMTP exige conexão segura"
+  QCheckBox* cbEmailTLS;  // "TLS"
+  QPushButton* btnSalvarConfigEngine;  // "  Salvar Configurações"
+
+  // The values of the controls as the settings file holds them.
+  IssuerSettingsFile ToFile() const;
+  void ShowEmitente(const EmitenteFields& e);
+  EmitenteFields Emitente() const;
+  // Digits only, as the masked CNPJ, CEP and phone edits keep them.
+  static QString Digits(const QString& text);
+
+  // AjustarConfiguracoes: the printing group and its separator hidden, the e-mail group in their
+  // place, widened to the page.
+  void AjustarConfiguracoes();
+
+private:
+  QWidget* BuildEnginePage();
+  QGroupBox* gbCertificado_;
+  QWidget* rightColumn_;
+};
+
+} // namespace pravex::shell

@@ -1,0 +1,162 @@
+#include "shell/lists/ListDataset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pravex::shell::lists {
+
+ListDataset::ListDataset(QString name, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), name_(std::move(name)), columns_(std::move(columns)),
+      columnField_(columns_.size(), -1) {}
+
+void ListDataset::Close() {
+  beginResetModel();
+  rows_.clear();
+  open_ = false;
+  sortFieldNames_.clear();
+  endResetModel();
+}
+
+void ListDataset::Reopen(const QSqlDatabase& db) {
+  Close();
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(query_.sql)) throw std::runtime_error(q.lastError().text().toStdString());
+  for (const QVariant& p : query_.params) q.addBindValue(p);
+  if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+  const QSqlRecord record = q.record();
+  QStringList fields;
+  for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i).toUpper();
+  std::vector<std::vector<QVariant>> rows;
+  while (q.next()) {
+    std::vector<QVariant> row(static_cast<std::size_t>(record.count()));
+    for (int i = 0; i < record.count(); ++i) row[static_cast<std::size_t>(i)] = q.value(i);
+    rows.push_back(std::move(row));
+  }
+  Load(fields, std::move(rows));
+}
+
+void ListDataset::Load(const QStringList& fields, std::vector<std::vector<QVariant>> rows) {
+  beginResetModel();
+  fields_ = fields;
+  for (std::size_t c = 0; c < columns_.size(); ++c) columnField_[c] = static_cast<int>(fields_.indexOf(columns_[c].field));
+  rows_ = std::move(rows);
+  open_ = true;
+  sortFieldNames_.clear();
+  endResetModel();
+}
+
+Qt::ItemFlags ListDataset::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+int ListDataset::columnOf(const QString& field) const {
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c].field == field) return static_cast<int>(c);
+  return -1;
+}
+
+void ListDataset::setColumnVisible(const QString& field, bool visible) {
+  const int c = columnOf(field);
+  if (c < 0 || columns_[static_cast<std::size_t>(c)].visible == visible) return;
+  columns_[static_cast<std::size_t>(c)].visible = visible;
+  Q_EMIT columnVisibilityChanged();
+}
+
+QVariant ListDataset::value(int row, const QString& field) const {
+  const qsizetype f = fields_.indexOf(field);
+  if (row < 0 || row >= rowCount() || f < 0) return {};
+  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(f)];
+}
+
+QString ListDataset::text(int row, const QString& field) const { return Display(value(row, field)).trimmed(); }
+
+int ListDataset::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ListDataset::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QString ListDataset::Display(const QVariant& v) {
+  if (v.isNull()) return {};
+  switch (v.typeId()) {
+  case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+  case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+  case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  case QMetaType::Double: return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2);
+  default: return v.toString();
+  }
+}
+
+QVariant ListDataset::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const int f = columnField_[static_cast<std::size_t>(index.column())];
+  if (f < 0) return {};
+  const QVariant& v = rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(f)];
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return Display(v).trimmed();
+  if (role == Qt::TextAlignmentRole && v.typeId() == QMetaType::Double)
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant ListDataset::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  if (role == Qt::DisplayRole) return columns_[static_cast<std::size_t>(section)].title;
+  if (role == Qt::FontRole && section == boldColumn_) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  return {};
+}
+
+namespace {
+// Order of two field values: nulls first, then by their type.
+bool Less(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
+  const QPartialOrdering order = QVariant::compare(a, b);
+  if (order == QPartialOrdering::Unordered) return a.toString() < b.toString();
+  return order == QPartialOrdering::Less;
+}
+} // namespace
+
+void ListDataset::SortBy(int fieldIndex, bool ascending) {
+  const auto f = static_cast<std::size_t>(fieldIndex);
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& x, const auto& y) {
+    return ascending ? Less(x[f], y[f]) : Less(y[f], x[f]);
+  });
+}
+
+void ListDataset::TitleClick(int column) {
+  if (column < 0 || column >= columnCount()) return;
+  const QString field = columns_[static_cast<std::size_t>(column)].field;
+  const int f = columnField_[static_cast<std::size_t>(column)];
+  const int oldBold = boldColumn_;
+  boldColumn_ = column;
+  if (oldBold >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, oldBold, oldBold);
+  Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+  if (f < 0) return;
+  beginResetModel();
+  if (sortFieldNames_ != field) {
+    SortBy(f, true);
+    sortFieldNames_ = field;
+  } else {
+    SortBy(f, false);  // the index "Crescente", which sorts descending
+    sortFieldNames_.clear();
+  }
+  endResetModel();
+}
+
+} // namespace pravex::shell::lists
