@@ -2,6 +2,8 @@
 
 #include "engine/schema/ListaSchemas.h"
 #include "engine/schema/ValidadorSchema.h"
+#include "engine/webservices/UFs.h"
+#include "engine/xml/TextoXml.h"
 #include "engine/xml/SafeXml.h"
 
 #include <cstring>
@@ -50,6 +52,20 @@ std::string AgoraBrasilia(long segundos) {
   return buf;
 }
 
+std::string AgoraNaUF(int cUF) {
+  const std::time_t agora = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&agora, &tm);
+  const DateTime utc{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  const std::string fuso = FusoHorarioPorUF(webservices::CUFtoUF(cUF), utc);  // "-03:00"
+  const long deslocamento = (fuso[0] == '-' ? -1 : 1) * (std::stol(fuso.substr(1, 2)) * 3600 + std::stol(fuso.substr(4, 2)) * 60);
+  const std::time_t local = agora + deslocamento;
+  gmtime_r(&local, &tm);
+  char buf[40];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf + fuso;
+}
+
 std::string SoapFault(const std::string& codigo, const std::string& texto) {
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kSoap12 +
          "\"><soap:Body><soap:Fault><soap:Code><soap:Value>" + codigo +
@@ -60,7 +76,8 @@ std::string SoapFault(const std::string& codigo, const std::string& texto) {
 Despachante::Despachante(std::string pastaSchemas, Cenarios cenarios)
     : pastaSchemas_(std::move(pastaSchemas)), cenarios_(std::move(cenarios)) {}
 
-RespostaHttp Despachante::Atender(const std::string& caminho, const std::string& corpo) const {
+RespostaHttp Despachante::Atender(const std::string& caminho, const std::string& corpo,
+                                  const std::string& cnpjCliente) const {
   const int atraso = cenarios_.Tem("delay") ? cenarios_.Inteiro("delay", 10000) : 0;
   auto comAtraso = [&](RespostaHttp r) {
     r.atrasoMs = atraso;
@@ -87,7 +104,7 @@ RespostaHttp Despachante::Atender(const std::string& caminho, const std::string&
   if (!dados || !dados->ns || kWsdl + servico->nameSpace != reinterpret_cast<const char*>(dados->ns->href))
     return comAtraso(falha(500, "soap:Sender", "Namespace do serviço inválido para " + servico->raiz));
 
-  Pedido pedido{mensagem, {}, cenarios_};
+  Pedido pedido{mensagem, {}, cenarios_, corpo, cnpjCliente};
   schema::ListaSchemas lista;
   const std::string arquivo =
       lista.Localizar(pastaSchemas_, servico->schema, schema::LerVersao(xml::attribute(mensagem, "versao")));

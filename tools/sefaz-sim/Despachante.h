@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pravex::sim {
@@ -18,11 +19,14 @@ struct RespostaHttp {
   int atrasoMs = 0;
 };
 
-// What a handler gets: the message element, the schema failure (empty when valid) and the scenarios.
+// What a handler gets: the message element, the schema failure (empty when valid), the scenarios,
+// the request body as received and the CNPJ of the client certificate.
 struct Pedido {
   xmlNode* mensagem = nullptr;
   std::string erroSchema;
   const Cenarios& cenarios;
+  std::string_view corpo;
+  std::string cnpjCliente;
 };
 
 struct Servico {
@@ -36,7 +40,7 @@ class Despachante {
 public:
   Despachante(std::string pastaSchemas, Cenarios cenarios);
   void Registrar(Servico s) { servicos_.push_back(std::move(s)); }
-  RespostaHttp Atender(const std::string& caminho, const std::string& corpo) const;
+  RespostaHttp Atender(const std::string& caminho, const std::string& corpo, const std::string& cnpjCliente = "") const;
 
 private:
   std::string pastaSchemas_;
@@ -46,6 +50,8 @@ private:
 
 // The current date-time with the offset of Brasília ("2024-05-01T10:00:00-03:00"), shifted by `segundos`.
 std::string AgoraBrasilia(long segundos = 0);
+// The current date-time with the offset of the state (IBGE code).
+std::string AgoraNaUF(int cUF);
 std::string SoapFault(const std::string& codigo, const std::string& texto);
 
 } // namespace pravex::sim

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
+
+#include "engine/ssl/DFeOpenSSL.h"
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +44,17 @@ long tamanhoCorpo(const std::string& cabecalho) {
     return std::stol(minusculo.substr(p + 17));
   } catch (const std::exception&) {
     return -1;
+  }
+}
+
+// The CNPJ (or CPF) of the client certificate, as the authority reads it; empty when it carries none.
+std::string CnpjCliente(SSL* ssl) {
+  openssl::X509Ptr certificado(SSL_get1_peer_certificate(ssl));
+  if (!certificado) return {};
+  try {
+    return openssl::LerDadosCertificado(certificado.get(), TipoCertificado::tpcA1).CNPJ;
+  } catch (const std::exception&) {
+    return {};
   }
 }
 
@@ -119,7 +132,8 @@ void ServidorTls::Atender(int cliente) const {
         const std::string linha = pedido.substr(0, pedido.find("\r\n"));
         const auto a = linha.find(' '), b = linha.rfind(' ');
         const std::string caminho = a == std::string::npos || b <= a ? "/" : linha.substr(a + 1, b - a - 1);
-        r = despachante_.Atender(caminho, pedido.substr(fimCabecalho + 4, static_cast<std::size_t>(std::max(corpo, 0L))));
+        r = despachante_.Atender(caminho, pedido.substr(fimCabecalho + 4, static_cast<std::size_t>(std::max(corpo, 0L))),
+                                 CnpjCliente(ssl));
       }
       if (r.atrasoMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.atrasoMs));
       const std::string resposta = "HTTP/1.1 " + std::to_string(r.status) + " " + razao(r.status) +

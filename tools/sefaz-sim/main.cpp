@@ -1,5 +1,6 @@
 // sefaz-sim: a local stand-in for the NF-e web services of the tax authorities.
-//   sefaz-sim --port N --cert SERVER.pem --key SERVER.key --client-ca CA.pem [--schemas DIR] [--scenario NAME ...]
+//   sefaz-sim --port N --cert SERVER.pem --key SERVER.key --client-ca CA.pem [--schemas DIR] [--state FILE]
+//             [--scenario NAME ...]
 //   sefaz-sim --write-table URL OUT.ini
 // With --port 0 a free port is taken; the port is printed on the first line of stdout.
 #include "Servicos.h"
@@ -20,7 +21,7 @@ namespace {
 
 int uso() {
   std::cerr << "uso: sefaz-sim --port N --cert SERVER.pem --key SERVER.key --client-ca CA.pem "
-               "[--schemas DIR] [--scenario NAME ...]\n"
+               "[--schemas DIR] [--state FILE] [--scenario NAME ...]\n"
                "     sefaz-sim --write-table URL OUT.ini\n";
   return 2;
 }
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     int porta = -1;
-    std::string cert, chave, ca, schemas = schemasPadrao();
+    std::string cert, chave, ca, estado, schemas = schemasPadrao();
     Cenarios cenarios;
     for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
       if (a[i] == "--port") porta = std::stoi(a[i + 1]);
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
       else if (a[i] == "--key") chave = a[i + 1];
       else if (a[i] == "--client-ca") ca = a[i + 1];
       else if (a[i] == "--schemas") schemas = a[i + 1];
+      else if (a[i] == "--state") estado = a[i + 1];
       else if (a[i] == "--scenario") cenarios.Adicionar(a[i + 1]);
       else return uso();
     }
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
     Despachante despachante(schemas, cenarios);
     despachante.Registrar(ServicoStatus());
     despachante.Registrar(ServicoCadastro());
+    Autorizacoes autorizacoes(estado);
+    despachante.Registrar(ServicoAutorizacao(autorizacoes));
+    despachante.Registrar(ServicoRetAutorizacao(autorizacoes));
+    despachante.Registrar(ServicoConsultaProtocolo(autorizacoes));
     ServidorTls servidor(cert, chave, ca, despachante);
     std::cout << servidor.Escutar(porta) << std::endl;
     servidor.Servir();

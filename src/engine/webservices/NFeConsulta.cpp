@@ -112,11 +112,11 @@ bool NFeConsulta::TratarResposta() {
   if (!sucesso) return false;
   NotaFiscal* nota = LocalizarNota(notas_, NFeChave_);
   const bool atualizada = nota && AtualizarNota(*nota, r);
-  if (nota && !r.XMLEventos.empty()) {
-    const std::string nfeProc = ElementoNfeProc(nota->XMLOriginal());
+  // Only a document that holds its nfeProc can carry the events along.
+  if (const std::string nfeProc = nota ? ElementoNfeProc(nota->XMLOriginal()) : std::string();
+      !nfeProc.empty() && !r.XMLEventos.empty())
     RetNFeDFe = std::string(kDeclaracaoUTF8) + "<NFeDFe><procNFe versao=\"" + versao + "\">" + nfeProc + "</procNFe>" +
                 r.XMLEventos + "</NFeDFe>";
-  }
   Salvar(nota, atualizada);
   return true;
 }

@@ -1,0 +1,161 @@
+// enviNFe → retEnviNFe (synchronous 104 with the protocol, or 103 with a receipt); consReciNFe →
+// retConsReciNFe (105 while the scenario says, then 104 with the protocols). Every NFe is checked:
+// signature, access key, issuer against the client certificate, number or key already used.
+#include "Servicos.h"
+
+#include "engine/key/ChaveAcesso.h"
+#include "engine/signature/DFeXmlSignLibXml2.h"
+#include "engine/webservices/RetornoAutorizacao.h"
+#include "engine/xml/SafeXml.h"
+
+#include <cstring>
+
+namespace pravex::sim {
+namespace {
+
+const std::string kNFe = "http://www.portalfiscal.inf.br/nfe";
+
+std::string Filho(const xmlNode* pai, const char* nome) { return xml::content(xml::child(pai, nome)); }
+
+std::vector<xmlNode*> Filhos(const xmlNode* pai, const char* nome) {
+  std::vector<xmlNode*> filhos;
+  for (xmlNode* c = pai ? pai->children : nullptr; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(c->name), nome) == 0)
+      filhos.push_back(c);
+  return filhos;
+}
+
+int Numero(const std::string& s) {
+  try {
+    return std::stoi(s);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+struct Avaliacao {
+  int cStat = 0;
+  std::string xMotivo;
+};
+
+// The access key must be the one of the document's fields, with its check digit.
+bool ChaveConfere(const std::string& chave, const xmlNode* ide, const std::string& cnpj) {
+  if (!ValidarChave(chave)) return false;
+  return ExtrairUFChave(chave) == Numero(Filho(ide, "cUF")) && chave.substr(6, 14) == cnpj &&
+         ExtrairModeloChave(chave) == Numero(Filho(ide, "mod")) && ExtrairSerieChave(chave) == Numero(Filho(ide, "serie")) &&
+         std::stoi(chave.substr(25, 9)) == Numero(Filho(ide, "nNF")) &&
+         ExtrairTipoEmissaoChave(chave) == Numero(Filho(ide, "tpEmis")) &&
+         ExtrairCodigoChave(chave) == Numero(Filho(ide, "cNF"));
+}
+
+bool Negado(const Cenarios& cenarios, const std::string& nNF) {
+  if (!cenarios.Tem("deny")) return false;
+  const int numero = cenarios.Inteiro("deny", 0);
+  return numero == 0 || numero == Numero(nNF);
+}
+
+// One document of the batch: its protocol, registered when the number got used.
+std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe, const std::string& texto) {
+  const xmlNode* inf = xml::child(nfe, "infNFe");
+  const xmlNode* ide = xml::child(inf, "ide");
+  const std::string chave = xml::attribute(inf, "Id").substr(std::min<std::size_t>(3, xml::attribute(inf, "Id").size()));
+  const std::string cnpj = Filho(xml::child(inf, "emit"), "CNPJ");
+  const std::string numero = cnpj + "-" + Filho(ide, "mod") + "-" + Filho(ide, "serie") + "-" + Filho(ide, "nNF");
+  const int cUF = Numero(Filho(ide, "cUF"));
+  const xmlNode* assinatura = xml::child(nfe, "Signature");
+  std::string digVal = xml::content(xml::findFirst(assinatura ? assinatura->children : nullptr, "DigestValue"));
+  if (p.cenarios.Tem("wrong-digval") && !digVal.empty()) digVal[0] = digVal[0] == 'A' ? 'B' : 'A';
+
+  std::string motivoAssinatura;
+  Avaliacao a;
+  if (!assinatura::VerificarAssinaturaXml(texto, motivoAssinatura, "infNFe"))
+    a = {297, "Rejeicao: Assinatura difere do calculado"};
+  else if (!ChaveConfere(chave, ide, cnpj))
+    a = {502, "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos correspondentes"};
+  else if (p.cnpjCliente.size() < 8 || cnpj.compare(0, 8, p.cnpjCliente, 0, 8) != 0)
+    a = {213, "Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"};
+  else if (const auto r = estado.PorChave(chave))
+    a = {204, "Rejeicao: Duplicidade de NF-e"};
+  else if (const auto outra = estado.ChavePorNumero(numero))
+    a = {539, "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe: " + *outra + "]"};
+  else if (Negado(p.cenarios, Filho(ide, "nNF")))
+    a = {302, "Uso Denegado: Irregularidade fiscal do destinatario"};
+  else
+    a = {100, "Autorizado o uso da NF-e"};
+
+  const bool usaNumero = a.cStat == 100 || a.cStat == 302;
+  const std::string nProt = usaNumero ? estado.NovoProtocolo(cUF) : std::string();
+  const std::string protocolo =
+      "<protNFe versao=\"4.00\"><infProt" + (nProt.empty() ? std::string() : " Id=\"ID" + nProt + "\"") + "><tpAmb>" +
+      Filho(ide, "tpAmb") + "</tpAmb><verAplic>SEFAZ-SIM-1.0</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" +
+      AgoraNaUF(cUF) + "</dhRecbto>" + (nProt.empty() ? "" : "<nProt>" + nProt + "</nProt>") +
+      (digVal.empty() ? "" : "<digVal>" + digVal + "</digVal>") + "<cStat>" + std::to_string(a.cStat) +
+      "</cStat><xMotivo>" + a.xMotivo + "</xMotivo></infProt></protNFe>";
+  if (usaNumero) estado.Registrar({chave, a.cStat, protocolo, {}}, numero);
+  return protocolo;
+}
+
+std::string RetEnviNFe(const std::string& tpAmb, int cUF, const std::string& cStat, const std::string& xMotivo,
+                       const std::string& conteudo) {
+  return "<retEnviNFe xmlns=\"" + kNFe + "\" versao=\"4.00\"><tpAmb>" + tpAmb +
+         "</tpAmb><verAplic>SEFAZ-SIM-1.0</verAplic><cStat>" + cStat + "</cStat><xMotivo>" + xMotivo +
+         "</xMotivo><cUF>" + std::to_string(cUF) + "</cUF><dhRecbto>" + AgoraNaUF(cUF) + "</dhRecbto>" + conteudo +
+         "</retEnviNFe>";
+}
+
+} // namespace
+
+Servico ServicoAutorizacao(Autorizacoes& estado) {
+  return {"enviNFe", "enviNFe", "NFeAutorizacao4", [&estado](const Pedido& p) {
+            const std::vector<xmlNode*> notas = Filhos(p.mensagem, "NFe");
+            const xmlNode* ide = xml::child(xml::child(notas.empty() ? nullptr : notas.front(), "infNFe"), "ide");
+            const std::string tpAmb = Filho(ide, "tpAmb") == "1" ? "1" : "2";
+            const int cUF = Numero(Filho(ide, "cUF")) > 0 ? Numero(Filho(ide, "cUF")) : 35;
+            if (!p.erroSchema.empty())
+              return RetEnviNFe(tpAmb, cUF, "225", "Rejeicao: Falha no Schema XML do lote de NFe", "");
+            const bool sincrono = Filho(p.mensagem, "indSinc") == "1";
+            if (sincrono && notas.size() > 1)
+              return RetEnviNFe(tpAmb, cUF, "452",
+                                "Rejeicao: Solicitada resposta sincrona para Lote com mais de uma NF-e", "");
+            const std::vector<std::string> textos = webservices::RecortarElementos(p.corpo, "NFe");
+            std::vector<std::string> protocolos;
+            for (std::size_t i = 0; i < notas.size(); ++i)
+              protocolos.push_back(Protocolar(estado, p, notas[i], i < textos.size() ? textos[i] : std::string()));
+            if (sincrono && !p.cenarios.Tem("sync-103"))
+              return RetEnviNFe(tpAmb, cUF, "104", "Lote processado", protocolos.front());
+            const std::string recibo = estado.NovoRecibo(cUF);
+            estado.GuardarLote(recibo, {protocolos, p.cenarios.Inteiro("async-105", 0), cUF});
+            return RetEnviNFe(tpAmb, cUF, "103", "Lote recebido com sucesso",
+                              "<infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec>");
+          }};
+}
+
+Servico ServicoRetAutorizacao(Autorizacoes& estado) {
+  return {"consReciNFe", "consReciNFe", "NFeRetAutorizacao4", [&estado](const Pedido& p) {
+            const std::string tpAmb = Filho(p.mensagem, "tpAmb") == "1" ? "1" : "2";
+            const std::string recibo = Filho(p.mensagem, "nRec");
+            std::string cStat = "104", xMotivo = "Lote processado", protocolos;
+            int cUF = 35;
+            const auto lote = p.erroSchema.empty() ? estado.ConsultarLote(recibo) : std::nullopt;
+            if (!p.erroSchema.empty()) {
+              cStat = "215";
+              xMotivo = "Rejeicao: Falha no schema XML";
+            } else if (!lote) {
+              cStat = "106";
+              xMotivo = "Lote nao localizado";
+            } else if (lote->emProcessamento > 0) {
+              cStat = "105";
+              xMotivo = "Lote em processamento";
+              cUF = lote->cUF;
+            } else {
+              cUF = lote->cUF;
+              for (const std::string& prot : lote->protocolos) protocolos += prot;
+            }
+            return "<retConsReciNFe xmlns=\"" + kNFe + "\" versao=\"4.00\"><tpAmb>" + tpAmb +
+                   "</tpAmb><verAplic>SEFAZ-SIM-1.0</verAplic><nRec>" + (recibo.size() == 15 ? recibo : "000000000000000") +
+                   "</nRec><cStat>" + cStat + "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>" + std::to_string(cUF) +
+                   "</cUF><dhRecbto>" + AgoraNaUF(cUF) + "</dhRecbto>" + protocolos + "</retConsReciNFe>";
+          }};
+}
+
+} // namespace pravex::sim
