@@ -87,7 +87,9 @@ void OrderComposition::Totals() {
     IbsCbsTot& g = nfe_.total.IBSCBSTot;
     g.vBCIBSCBS = r.Money("BASE_IBSCBS");
     g.gIBS.gIBSUF = {r.Money("IBSUF_VLR_TOTAL_DIFERIDO"), r.Money("IBSUF_VLR_DEVTRIB"), r.Money("IBSUF_VLR_TOTAL")};
-    g.gIBS.gIBSMun = {r.Money("IBSMUN_VLR_DIFERIDO"), r.Money("IBSMUN_VLR_DEVTRIB"), r.Money("IBSMUN_VLR_TOTAL")};
+    // The order keeps no returned municipal IBS: the totals query has no column for it.
+    const Decimal municipalReturned = r.Has("IBSMUN_VLR_DEVTRIB") ? r.Money("IBSMUN_VLR_DEVTRIB") : Decimal();
+    g.gIBS.gIBSMun = {r.Money("IBSMUN_VLR_DIFERIDO"), municipalReturned, r.Money("IBSMUN_VLR_TOTAL")};
     g.gIBS.vIBS = r.Money("IBS_VLR_TOTAL");
     g.gIBS.vCredPres = r.Money("IBS_CREDPRES_VLR_TOTAL");
     g.gIBS.vCredPresCondSus = r.Money("IBS_CREDPRES_CONDSUS");

@@ -15,6 +15,7 @@ public:
   static RowView First(const erp::Rows& rows) { return RowView(rows.empty() ? nullptr : &rows.front()); }
 
   bool Empty() const { return row_ == nullptr; }
+  bool Has(std::string_view column) const { return row_ && row_->has(column); }
   bool IsNull(std::string_view column) const { return !row_ || row_->isNull(column); }
   std::string Text(std::string_view column) const { return row_ ? row_->text(column) : std::string(); }
   long long Integer(std::string_view column) const { return row_ ? row_->integer(column) : 0; }

@@ -1,0 +1,96 @@
+#include "CompositionFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace pravex::composition::test {
+namespace fs = std::filesystem;
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The demo database of this run, made by the project's script once.
+const fs::path& templateHome() {
+  static const fs::path folder = [] {
+    fs::path f = fs::temp_directory_path() / ("pravex-compose-template-" + std::to_string(::getpid()));
+    fs::remove_all(f);
+    const std::string command =
+        "bash '" PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh' '" + f.string() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("make-demo-home.sh failed");
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / ("pravex-compose-template-" + std::to_string(::getpid())), ec);
+    });
+    return f;
+  }();
+  return folder;
+}
+
+} // namespace
+
+void CompositionTest::SetUp() {
+  static int counter = 0;
+  home = fs::temp_directory_path() /
+         ("pravex-compose-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  fs::remove_all(home);
+  fs::copy(templateHome(), home, fs::copy_options::recursive);
+  const std::string database = (home / "DB/PRAVEX.FDB").string();
+  const std::string ini = std::regex_replace(readFile(home / "dbxconnections.ini"),
+                                             std::regex("Database=[^\r\n]*"), "Database=" + database);
+  std::ofstream(home / "dbxconnections.ini", std::ios::binary | std::ios::trunc) << ini;
+  dm = std::make_unique<erp::Dm>(home);
+  dm->connect();
+  module = std::make_unique<erp::Dm_NFe>(dm->MyDB());
+
+  auto& conf = engine.Configuracoes();
+  conf.Geral().setSSLLib(SSLLib::libWinCrypt);
+  conf.Certificados().setArquivoPFX(PRAVEX_TEST_PKI_DIR "/empresa.pfx");
+  conf.Certificados().setSenha(readFile(PRAVEX_TEST_PKI_DIR "/pfx-password.txt"));
+  conf.Arquivos().setPathSalvar((home / "Docs").string());
+  conf.Arquivos().setPathSchemas(PRAVEX_SCHEMAS_DIR);
+  conf.Arquivos().Salvar = false;
+}
+
+void CompositionTest::TearDown() {
+  module.reset();
+  dm.reset();
+  std::error_code ec;
+  fs::remove_all(home, ec);
+}
+
+void CompositionTest::Exec(const std::string& sql, const erp::Params& params) {
+  erp::executeAtomic(dm->MyDB(), sql, params);
+}
+
+NFe& CompositionTest::Compose(long long order, const std::string& code) {
+  engine.NotasFiscais().Clear();
+  context = CompositionContext{};
+  header_ = module->IDNFe(order);
+  issuer_ = module->Emitente();
+  OrderSources sources{*module, engine, op, context, settings, RowView::First(header_), RowView::First(issuer_),
+                       order};
+  sources.Now = [] { return DateTime{2026, 1, 20, 10, 30, 0}; };
+  ComposeOrderNFe(sources, std::to_string(order), code);
+  return Note().NFe;
+}
+
+void CompositionTest::ExpectSignedNoteValid() {
+  ASSERT_TRUE(context.CompositionFailed.empty()) << LastMessage();
+  Note().Assinar();
+  ASSERT_FALSE(Note().XMLAssinado().empty());
+  EXPECT_TRUE(Note().Validar()) << Note().ErroValidacao;
+}
+
+std::string CompositionTest::LastMessage() const {
+  const QStringList texts = op.texts();
+  return texts.isEmpty() ? std::string() : texts.back().toStdString();
+}
+
+} // namespace pravex::composition::test

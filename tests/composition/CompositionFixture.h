@@ -1,0 +1,45 @@
+#pragma once
+// A composition against the demo ERP database: every test gets its own copy of a demo database
+// made once per run, may change rows through bound parameters, composes one order into a
+// configured engine and can sign and validate the result against the official schemas.
+#include "engine/NFeEngine.h"
+#include "composition/ComposeOrderNFe.h"
+#include "erp/Dm.h"
+#include "erp/Sql.h"
+#include "workflows/ScriptedOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace pravex::composition::test {
+
+class CompositionTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One statement with bound parameters.
+  void Exec(const std::string& sql, const erp::Params& params = {});
+  // Composes the order with the given random code; the note is the collection's only one.
+  NFe& Compose(long long order, const std::string& code = "12345670");
+  NotaFiscal& Note() { return engine.NotasFiscais()[0]; }
+  // Signs the composed note with the test company's certificate and validates it.
+  void ExpectSignedNoteValid();
+  std::string LastMessage() const;
+
+  std::filesystem::path home;
+  std::unique_ptr<erp::Dm> dm;
+  std::unique_ptr<erp::Dm_NFe> module;
+  NFeEngine engine;
+  ScriptedOperator op;
+  CompositionContext context;
+  SettingsPageChoices settings;
+
+private:
+  erp::Rows header_, issuer_;
+};
+
+} // namespace pravex::composition::test
