@@ -1,0 +1,141 @@
+// The lists without a database: their SQL, the sorting by title clicks and the state colours.
+#include "shell/lists/ListColours.h"
+#include "shell/lists/ListColumns.h"
+#include "shell/lists/ListSql.h"
+
+#include <QFont>
+
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace pravex::shell::lists {
+namespace {
+
+TEST(ListSql, FilterValuesAndSearchTextReachTheDatabaseOnlyAsBoundValues) {
+  const QString hostile = QStringLiteral("X' OR 1=1 --");
+  const ListQuery search = IssuedSearch(Model::NFe, IssuedSearchColumn(QStringLiteral("CLIENTE")), hostile);
+  EXPECT_FALSE(search.sql.contains(QStringLiteral("OR 1=1")));
+  EXPECT_EQ(search.sql.count(QLatin1Char('?')), 2);  // once in each part of the union
+  EXPECT_EQ(search.params, (QVariantList{QStringLiteral("X' OR 1=1 --%"), QStringLiteral("X' OR 1=1 --%")}));
+  EXPECT_TRUE(search.sql.contains(QStringLiteral("UPPER(N.NFS_LKCLIENTE_NOME) LIKE ?")));
+  EXPECT_TRUE(search.sql.endsWith(QStringLiteral("ORDER BY 3 DESC, 7 DESC, 8 DESC")));
+
+  const QDate from(2024, 3, 1), to(2024, 3, 31);
+  const ListQuery orders = OrdersFiltered(from, to, OrderStatus::Rejected);
+  EXPECT_EQ(orders.params, (QVariantList{from, to, QStringLiteral("Autorizado o uso da NF-e")}));
+  EXPECT_FALSE(orders.sql.contains(QStringLiteral("2024")));
+  const ListQuery notes = IssuedFiltered(Model::NFCe, from, to, IssuedStatus::All);
+  EXPECT_EQ(notes.params, (QVariantList{from, to, from, to}));
+}
+
+TEST(ListSql, TheSearchTextIsUpperCaseWithSlashAsHyphen) {
+  EXPECT_EQ(SearchKey(QStringLiteral("nf/e")), QStringLiteral("NF-E"));
+  EXPECT_EQ(IssuedEntriesSearch(IssuedEntriesSearchColumn(QStringLiteral("NFE_ID")), QStringLiteral("1/2")).params,
+            QVariantList{QStringLiteral("1-2%")});
+}
+
+TEST(ListSql, SearchColumnsFollowTheClickedField) {
+  EXPECT_EQ(IssuedSearchColumn(QStringLiteral("NFS_ID")), QStringLiteral("CAST(NFSR_PED_NUMERO AS INTEGER)"));
+  EXPECT_EQ(IssuedSearchColumn(QStringLiteral("VLR_TOTAL")), QStringLiteral("N.NFS_VLR_TOTAL_NF"));
+  EXPECT_EQ(IssuedSearchColumn(QStringLiteral("CHAVE_NOTA")), QStringLiteral("NFSR_CHAVEACESSO"));
+  EXPECT_EQ(IssuedEntriesSearchColumn(QStringLiteral("CLIENTE")), QStringLiteral("N.NFE_LKEMITENTE_NOME"));
+  EXPECT_EQ(IssuedSearchColumn(QStringLiteral("1; DROP TABLE X")), QString());
+}
+
+TEST(ListSql, OneDateAloneIsRefused) {
+  EXPECT_THROW(OrdersFiltered(QDate(2024, 1, 1), std::nullopt, OrderStatus::All), IncompleteDateRange);
+  EXPECT_THROW(IssuedFiltered(Model::NFe, std::nullopt, QDate(2024, 1, 1), IssuedStatus::All), IncompleteDateRange);
+  EXPECT_TRUE(OrdersFiltered(std::nullopt, std::nullopt, OrderStatus::All).params.isEmpty());
+}
+
+TEST(ListSql, QueriesOfEachModel) {
+  EXPECT_FALSE(OrdersBase(Model::NFe).sql.contains(QStringLiteral("FIRST 3000")));
+  EXPECT_TRUE(OrdersBase(Model::NFe).sql.contains(QStringLiteral("NS.NFS_VLR_TOTAL_NFARR > 0")));
+  EXPECT_TRUE(OrdersBase(Model::NFCe).sql.contains(QStringLiteral("SELECT FIRST 3000")));
+  EXPECT_TRUE(OrdersBase(Model::NFCe).sql.contains(QStringLiteral("NS.NFS_VLR_TOTAL_NF > 0")));
+  for (const ListQuery& q : {OrdersBase(Model::NFe), XmlsBase(Model::NFe), IssuedBase(Model::NFCe)})
+    EXPECT_TRUE(q.sql.contains(QStringLiteral("CURRENT_DATE - 30")));
+  EXPECT_FALSE(OrdersFiltered(std::nullopt, std::nullopt, OrderStatus::All).sql.contains(QStringLiteral("CURRENT_DATE")));
+  EXPECT_TRUE(XmlsBase(Model::NFCe).sql.endsWith(QStringLiteral("ORDER BY 9 DESC, 1 DESC")));
+  EXPECT_TRUE(IssuedBase(Model::NFCe).sql.contains(QStringLiteral("R.NFSR_NF_MODELO = '65'")));
+  EXPECT_TRUE(XmlsEntriesBase().sql.contains(QStringLiteral("FIRST 3000")));
+  EXPECT_TRUE(IssuedFiltered(Model::NFe, std::nullopt, std::nullopt, IssuedStatus::None).sql.isEmpty());
+}
+
+std::unique_ptr<ListDataset> Rows(ListKind kind, const QStringList& fields, std::vector<std::vector<QVariant>> rows) {
+  auto d = std::make_unique<ListDataset>(QStringLiteral("t"), ColumnsOf(kind));
+  d->Load(fields, std::move(rows));
+  return d;
+}
+
+TEST(ListSorting, ClicksOnOneTitleSortAscendingDescendingAscending) {
+  ListDataset d(QStringLiteral("GRIDNotas"), ColumnsOf(ListKind::Orders));
+  d.Load({"CODIGO", "NOTA", "CLIENTE"}, {{1, 20, "B"}, {2, QVariant(), "A"}, {3, 10, "C"}});
+  const int nota = d.columnOf(QStringLiteral("NOTA"));
+  const int cliente = d.columnOf(QStringLiteral("CLIENTE"));
+  auto codes = [&] {
+    QList<int> out;
+    for (int r = 0; r < d.rowCount(); ++r) out << d.value(r, QStringLiteral("CODIGO")).toInt();
+    return out;
+  };
+  d.TitleClick(nota);
+  EXPECT_EQ(codes(), (QList<int>{2, 3, 1}));  // empty first, then ascending
+  EXPECT_EQ(d.sortFieldNames(), QStringLiteral("NOTA"));
+  EXPECT_TRUE(d.headerData(nota, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+  d.TitleClick(nota);
+  EXPECT_EQ(codes(), (QList<int>{1, 3, 2}));
+  EXPECT_EQ(d.sortFieldNames(), QString());
+  d.TitleClick(nota);
+  EXPECT_EQ(codes(), (QList<int>{2, 3, 1}));
+  d.TitleClick(cliente);
+  EXPECT_EQ(codes(), (QList<int>{2, 1, 3}));
+  EXPECT_FALSE(d.headerData(nota, Qt::Horizontal, Qt::FontRole).isValid());
+  EXPECT_TRUE(d.headerData(cliente, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+}
+
+struct ColourCase {
+  const char* name;
+  ListKind kind;
+  bool nfce;
+  QStringList fields;
+  std::vector<QVariant> row;
+  RowColours expected;
+};
+
+TEST(ListColours, EachRuleOfEachList) {
+  const QDateTime now(QDate(2024, 3, 10), QTime(12, 0));
+  const QDate today = now.date();
+  const QStringList order{"NF_NUM", "NF_RET"};
+  const QStringList xml{"REC_DESCSTATUS", "REC_DT_ENTREGA", "REC_HR_ENTREGA", "COD_INUT"};
+  const QStringList issued{"CANCELA_PROT", "CANCELA_CODSTATUS", "CORR_CODSTATUS", "CORR_PROT"};
+  const QString gerado = QStringLiteral("XML gerado");
+  const std::vector<ColourCase> cases{
+      {"order free", ListKind::Orders, false, order, {"", ""}, {}},
+      {"order with reserved number", ListKind::Orders, false, order, {"000000123", ""}, {kHotLight, kWindowFrame}},
+      {"order already issued 539", ListKind::Orders, false, order, {"000000123", "539 - Duplicidade"}, {kLime, kWindowFrame}},
+      {"entry already issued 204", ListKind::Entries, false, order, {"", "204 - Duplicidade"}, {kLime, kWindowFrame}},
+      {"order rejected otherwise", ListKind::Orders, false, order, {"", "225 - Falha"}, {}},
+      {"voided number", ListKind::Xmls, false, xml, {"Inutilização sem vínculo", today, QTime(8, 0), "102"}, {kSilver, kSilver}},
+      {"entry xml voided", ListKind::XmlsEntries, false, xml, {gerado, today, QTime(8, 0), "102"}, {kSilver, kSilver}},
+      {"nfe xml old but model 55", ListKind::Xmls, false, xml, {gerado, today, QTime(8, 0), ""}, {}},
+      {"nfce within five minutes", ListKind::Xmls, true, xml, {gerado, today, QTime(11, 56), ""}, {}},
+      {"nfce five minutes late", ListKind::Xmls, true, xml, {gerado, today, QTime(11, 55), ""}, {kTeal, kTeal}},
+      {"nfce of yesterday at a later hour", ListKind::Xmls, true, xml, {gerado, today.addDays(-1), QTime(13, 0), ""}, {kTeal, kTeal}},
+      {"nfce without time", ListKind::Xmls, true, xml, {gerado, today, QVariant(), ""}, {}},
+      {"offline waiting", ListKind::Xmls, true, xml, {kOfflineStatus, today, QTime(8, 0), ""}, {kRed, kRed}},
+      {"offline voided", ListKind::Xmls, true, xml, {kOfflineStatus, today, QTime(8, 0), "102"}, {kSilver, kSilver}},
+      {"offline a day late", ListKind::Xmls, true, xml, {kOfflineStatus, today.addDays(-1), QTime(12, 0), ""}, {kTeal, kTeal}},
+      {"issued plain", ListKind::Issued, false, issued, {"", "", "", ""}, {}},
+      {"cancelled", ListKind::Issued, false, issued, {"135000000000001", "135", "", ""}, {kRed, kRed}},
+      {"corrected", ListKind::IssuedEntries, false, issued, {"", "", "135", "135000000000002"}, {kGreen, kGreen}},
+      {"corrected then cancelled", ListKind::Issued, false, issued, {"1350001", "135", "135", "1350002"}, {kRed, kRed}},
+      {"half cancelled is not corrected", ListKind::Issued, false, issued, {"1350001", "", "135", "1350002"}, {}},
+  };
+  for (const ColourCase& c : cases) {
+    const auto d = Rows(c.kind, c.fields, {c.row});
+    EXPECT_EQ(ColoursOf(c.kind, c.nfce, *d, 0, now), c.expected) << c.name;
+  }
+}
+
+} // namespace
+} // namespace pravex::shell::lists

@@ -1,0 +1,72 @@
+#include "ShellTestHome.h"
+
+#include "shell/DefaultPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace pravex::shell::test {
+
+const QString& DemoHome() {
+  static QTemporaryDir dir;
+  static const QString home = [] {
+    const QString path = dir.path() + QStringLiteral("/home");
+    QProcess make;
+    make.start(QStringLiteral("bash"), {QStringLiteral(PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh"), path});
+    if (!make.waitForFinished(240000) || make.exitCode() != 0) return QString();
+    QDir().mkpath(path + QStringLiteral("/Recursos"));
+    for (const char* picture : {"Cabeçalho - NFe.jpg", "Cabeçalho - NFCe.jpg"})
+      QFile::copy(QStringLiteral(PRAVEX_SOURCE_DIR "/data/Recursos/") + QString::fromUtf8(picture),
+                  path + QStringLiteral("/Recursos/") + QString::fromUtf8(picture));
+    return path;
+  }();
+  return home;
+}
+
+namespace {
+std::unique_ptr<erp::Dm_NFe> Connected(erp::Dm& dm) {
+  dm.connect();
+  return std::make_unique<erp::Dm_NFe>(dm.MyDB());
+}
+} // namespace
+
+TestErpSource::TestErpSource() : dm_(DemoHome().toStdString()), dmNFe_(Connected(dm_)), source_(dm_, *dmNFe_) {}
+
+ConfRow TestErpSource::Conf() {
+  ConfRow row = source_.Conf();
+  if (blankCSC) row.CSC.clear();
+  return row;
+}
+
+WindowFixture::WindowFixture(const QString& settingsText) {
+  settingsFile = DemoHome() + QStringLiteral("/shell-") + QUuid::createUuid().toString(QUuid::Id128) +
+                 QStringLiteral(".ini");
+  if (!settingsText.isEmpty()) {
+    QFile file(settingsFile);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("settings file");
+    file.write(settingsText.toUtf8());
+  }
+  F_PravexNFe::Context ctx;
+  ctx.baseFolder = DemoHome();
+  ctx.settingsFile = settingsFile;
+  ctx.erp = &erp;
+  ctx.op = &op;
+  ctx.askAccessCode = [this] {
+    ++accessCodePrompts;
+    return nextAccessCode;
+  };
+  ctx.defaultPrinter = [] { return DefaultPrinterName({}, {}); };
+  window = std::make_unique<F_PravexNFe>(ctx);
+}
+
+WindowFixture::~WindowFixture() {
+  window.reset();
+  QFile::remove(settingsFile);
+}
+
+} // namespace pravex::shell::test

@@ -1,0 +1,48 @@
+#pragma once
+// A base folder with the demo ERP database, the connection files and the header pictures, made
+// once for the whole test run; and a main window over it.
+#include "erp/Dm.h"
+#include "erp/DmNFe.h"
+#include "shell/DataModuleSource.h"
+#include "shell/F_PravexNFe.h"
+#include "workflows/ScriptedOperator.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace pravex::shell::test {
+
+// The demo base folder (made on first use); empty when it could not be made.
+const QString& DemoHome();
+
+// The demo data module with the CSC of the configuration row replaceable.
+class TestErpSource : public ErpSource {
+public:
+  TestErpSource();
+  ConfRow Conf() override;
+  EmitenteFields Emitente() override { return source_.Emitente(); }
+  QList<Usuario> Usuarios() override { return source_.Usuarios(); }
+  QSqlDatabase Connection() override { return source_.Connection(); }
+  bool blankCSC = false;
+
+private:
+  erp::Dm dm_;
+  std::unique_ptr<erp::Dm_NFe> dmNFe_;
+  DataModuleSource source_;
+};
+
+// A main window over the demo home with its own settings file, a scripted operator, a scripted
+// access-code prompt and no printer.
+struct WindowFixture {
+  explicit WindowFixture(const QString& settingsText = {});
+  ~WindowFixture();
+  QString settingsFile;
+  ScriptedOperator op;
+  std::optional<QString> nextAccessCode;  // what the prompt answers; nothing means cancel
+  int accessCodePrompts = 0;
+  TestErpSource erp;
+  std::unique_ptr<F_PravexNFe> window;
+};
+
+} // namespace pravex::shell::test
