@@ -40,7 +40,9 @@ QSqlQuery prepared(QSqlDatabase& db, std::string_view sql, const Params& params)
   return query;
 }
 
-Rows fetchAll(QSqlQuery& query) {
+// QIBASE reports the one row of an `… RETURNING` statement on every next(), so such statements
+// take only the first row.
+Rows fetchAll(QSqlQuery& query, bool singleRow = false) {
   Rows rows;
   if (!query.isSelect()) return rows;
   const QSqlRecord record = query.record();
@@ -51,6 +53,7 @@ Rows fetchAll(QSqlQuery& query) {
     values.reserve(columns->size());
     for (int i = 0; i < record.count(); ++i) values.push_back(fromVariant(query.value(i)));
     rows.emplace_back(columns, std::move(values));
+    if (singleRow) break;
   }
   if (query.lastError().isValid()) throw errorOf(query.lastError());
   return rows;
@@ -116,7 +119,7 @@ Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params)
       {
         QSqlQuery query = prepared(db, sql, params);
         if (!query.exec()) throw errorOf(query.lastError());
-        rows = fetchAll(query);
+        rows = fetchAll(query, /*singleRow=*/true);
       }
       if (!db.commit()) throw errorOf(db.lastError());
       return rows;

@@ -20,7 +20,7 @@ Value fromVariant(const QVariant& value);
 Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params = {});
 
 // Runs one writing statement in a transaction of its own and commits it; the rows of a RETURNING
-// clause come back. When another workstation changed the same row or took the same key meanwhile
+// clause (one row: these statements touch one row) come back. When another workstation changed the same row or took the same key meanwhile
 // (update conflict, key violation), the transaction is rolled back and the statement run again.
 Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params = {});
 

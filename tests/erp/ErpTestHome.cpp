@@ -28,7 +28,7 @@ ErpTestHome::ErpTestHome() {
   std::filesystem::remove_all(folder_);
   std::string command = "bash " PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh " + shellQuoted(folder_.string());
   if (serverMode())
-    command = "ISC_PASSWORD=" + shellQuoted(env("PRAVEX_ERP_TEST_PASSWORD")) + " " + command + " --server " +
+    command = command + " --server " +
               shellQuoted(env("PRAVEX_ERP_TEST_SERVER"));
   if (std::system((command + " >/dev/null").c_str()) != 0)
     throw std::runtime_error("make-demo-home.sh failed: " + command);
@@ -46,7 +46,7 @@ void ErpTestHome::runSql(const std::string& statements) const {
   std::string credentials = "-user SYSDBA";
   if (serverMode()) {
     location = env("PRAVEX_ERP_TEST_SERVER") + ":" + location;
-    credentials += " -password " + shellQuoted(env("PRAVEX_ERP_TEST_PASSWORD"));
+    credentials += " -password " + shellQuoted(PRAVEX_ERP_TEST_PASSWORD);
   }
   std::string command = "isql-fb -q -bail -ch UTF8 " + credentials + " -i " + shellQuoted(script.string()) + " " +
                         shellQuoted(location) + " >/dev/null";
@@ -55,6 +55,17 @@ void ErpTestHome::runSql(const std::string& statements) const {
 
 void ErpTest::SetUp() {
   home = std::make_unique<ErpTestHome>();
+  connect();
+}
+
+void ErpTest::runSql(const std::string& statements) {
+  module.reset();
+  dm.reset();
+  home->runSql(statements);
+  connect();
+}
+
+void ErpTest::connect() {
   dm = std::make_unique<Dm>(home->folder());
   dm->connect();
   module = std::make_unique<Dm_NFe>(dm->MyDB());

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh demo ERP database for one test, embedded, or on the test server when the CTest fixture
-// started one (PRAVEX_ERP_TEST_SERVER=host/port, PRAVEX_ERP_TEST_PASSWORD).
+// started one (PRAVEX_ERP_TEST_SERVER=host/port; its SYSDBA has the shipped connection password).
 #include <gtest/gtest.h>
 
 #include "erp/Dm.h"
@@ -32,6 +32,10 @@ private:
 class ErpTest : public ::testing::Test {
 protected:
   void SetUp() override;
+  // Prepares a case with isql: an embedded database admits one process at a time, so the
+  // test's own connection is closed meanwhile and opened again afterwards.
+  void runSql(const std::string& statements);
+  void connect();
   std::unique_ptr<ErpTestHome> home;
   std::unique_ptr<Dm> dm;
   std::unique_ptr<Dm_NFe> module;

@@ -28,7 +28,7 @@ TEST_F(OrderQueries, IssuerWithAddressRegistrationsAndRegime) {
   EXPECT_EQ(e.text("CNAE"), "4744001");
   EXPECT_EQ(e.text("CRT"), "3");
   EXPECT_EQ(e.text("DEST_IMP"), "1");
-  home->runSql("INPUT '" PRAVEX_SOURCE_DIR "/db/variants/simples-nacional.sql';");
+  runSql("INPUT '" PRAVEX_SOURCE_DIR "/db/variants/simples-nacional.sql';");
   EXPECT_EQ(module->Emitente().at(0).text("CRT"), "1");
   EXPECT_EQ(module->Emitente().at(0).text("DEST_IMP"), "0");
 }
