@@ -28,8 +28,13 @@ std::string Trecho(const std::string& texto, const std::string& inicio, const st
 TEST_F(Autorizacao, AsynchronousBatchPollsTheReceiptUntilProcessed) {
   IniciarSimulador({"async-105=2"});
   NotaFiscal& nota = NovaNota(101);
+  std::vector<StatusNFeEngine> estados;
+  engine.OnStatusChange = [&] { estados.push_back(engine.Status()); };
   ASSERT_TRUE(engine.Enviar("7"));
 
+  // One status for the whole polling, however many requests it takes.
+  EXPECT_EQ(estados, (std::vector<StatusNFeEngine>{StatusNFeEngine::stNFeRecepcao, StatusNFeEngine::stIdle,
+                                                   StatusNFeEngine::stNFeRetRecepcao, StatusNFeEngine::stIdle}));
   EXPECT_EQ(Requisicoes("NFeRetRecepcao"), 3);
   EXPECT_EQ(esperas, (std::vector<int>{2500, 1500, 1500}));
   auto& ws = engine.WebServices();
@@ -234,6 +239,17 @@ TEST_F(Autorizacao, PrintsEveryAuthorizedDocument) {
   ASSERT_TRUE(engine.Enviar("22", /*Imprimir=*/false));
   EXPECT_TRUE(impressora.impressas.empty());
   engine.DANFE = nullptr;
+}
+
+// The engine's configuration reaches every client, and the status service's mean time comes back to it.
+TEST_F(Autorizacao, StatusServiceAdjustsTheWaitBeforeTheReceipt) {
+  IniciarSimulador({"tmed=3"});
+  engine.Configuracoes().WebServices().AjustaAguardaConsultaRet = true;
+  ASSERT_TRUE(engine.WebServices().StatusServico.Executar());
+  EXPECT_EQ(engine.Configuracoes().WebServices().AguardarConsultaRet, 3000);
+  NovaNota(1201);
+  ASSERT_TRUE(engine.Enviar("23"));
+  EXPECT_EQ(esperas.front(), 3000);
 }
 
 TEST(EnviNFe, CutsEveryElementAsWritten) {
