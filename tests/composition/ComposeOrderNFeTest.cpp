@@ -15,12 +15,6 @@ Decimal D(const char* text) { return Decimal::parse(text); }
 
 class OrderComposition : public CompositionTest {
 protected:
-  void SetUp() override {
-    CompositionTest::SetUp();
-    // The demo order leaves the IBS/CBS situation of two items empty; with the reform on every item needs one.
-    Exec("UPDATE EMP_NFSI SET NFSI_LKCOD_CST_IBSCBS = ?, NFSI_LKCOD_CLASSTRIB_IBSCBS = ? "
-         "WHERE NFSI_LKCOD_CST_IBSCBS IS NULL", {std::string("000"), std::string("000001")});
-  }
   void SimplesNacional(const std::string& csosn) {
     Exec("UPDATE ENT_DOC SET ENTDJ_CRT = '1' WHERE ENTD_FKENT_ID = 1");
     Exec("UPDATE EMP_NFSI SET NFSI_PRD_CSOSN = ? WHERE NFSI_NFS_ID = 1001", {csosn});
@@ -107,6 +101,9 @@ TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   EXPECT_EQ(tile.imposto.ICMS.CST, cst10);
   EXPECT_EQ(tile.imposto.ICMS.orig, oeEstrangeiraImportacaoDireta);
   EXPECT_EQ(tile.imposto.ICMS.vICMSST, D("4.1"));
+  EXPECT_EQ(tile.imposto.IBSCBS.CST, cst000);
+  EXPECT_EQ(tile.imposto.IBSCBS.cClassTrib, "000001");
+  EXPECT_EQ(tile.imposto.IBSCBS.gIBSCBS.gCBS.vCBS, D("1.17"));
 
   // totals copied from the order, approximate taxes summed from the items
   const IcmsTot& t = n.total.ICMSTot;

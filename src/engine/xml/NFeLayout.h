@@ -832,7 +832,7 @@ template <class V> void det(V& v, NFe& n) {
     if (v.when(d.impostoDevol.pDevol > 0 || d.impostoDevol.vIPIDevol > Decimal()))
       v.g("impostoDevol", [&] {
         v.f(tcDe2, "UA02", "pDevol", 1, 6, 1, d.impostoDevol.pDevol);
-        v.g("IPI", [&] { v.f(tcDe2, "UA04", "vIPIDevol", 1, 15, 1, d.impostoDevol.vIPIDevol); });
+        v.gr("IPI", [&] { v.f(tcDe2, "UA04", "vIPIDevol", 1, 15, 1, d.impostoDevol.vIPIDevol); });
       });
     v.t("V01", "infAdProd", 1, 500, 0, d.infAdProd);
     v.g("obsItem", [&] {

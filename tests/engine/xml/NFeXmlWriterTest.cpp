@@ -94,6 +94,29 @@ TEST(NFeXmlWriter, ValoresOpcionaisZeradosSomemEObrigatoriosSaemComoZero) {
   EXPECT_EQ(tag(tag(xml, "ICMSTot"), "vFrete"), "0.00");
 }
 
+// The layout requires IPI/vIPIDevol inside impostoDevol even when no IPI was returned.
+TEST(NFeXmlWriter, ImpostoDevolSempreComGrupoIPI) {
+  const struct {
+    const char* vIPIDevol;
+    const char* esperado;
+  } casos[] = {{"0", "<impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>0.00</vIPIDevol></IPI></impostoDevol>"},
+               {"1.23", "<impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>1.23</vIPIDevol></IPI></impostoDevol>"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.vIPIDevol);
+    NFe n = notaCompleta(crtRegimeNormal);
+    n.ide.finNFe = fnDevolucao;
+    n.det[0].impostoDevol.pDevol = 100;
+    n.det[0].impostoDevol.vIPIDevol = Decimal::parse(c.vIPIDevol);
+    assinaturaFicticia(n);
+    const std::string xml = gerar(n, opcoesDoEngine());
+    EXPECT_TRUE(contem(xml, c.esperado)) << xml;
+    EXPECT_EQ(validarContraSchema(xml, "nfe_v4.00.xsd"), "") << xml;
+    NFe lida;
+    NFeXmlReader(lida).LerXml(xml);
+    EXPECT_EQ(gerar(lida, opcoesDoEngine()), xml);
+  }
+}
+
 TEST(NFeXmlWriter, ChaveComposta_cNFComOitoDigitosEIdDoDocumento) {
   NFe n = notaCompleta(crtRegimeNormal);
   n.ide.cNF = 123;
