@@ -1,0 +1,85 @@
+// The order list of "Saídas" over 1,000,000 orders, and every composition query of a 50-item order.
+#include "BenchHome.h"
+#include "erp/Dm.h"
+#include "erp/DmNFe.h"
+#include "shell/lists/ListSql.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace pravex;
+
+erp::Dm& connection() {
+  static std::unique_ptr<erp::Dm> dm = [] {
+    auto made = std::make_unique<erp::Dm>(bench::benchHome());
+    made->connect();
+    return made;
+  }();
+  return *dm;
+}
+
+// What the list of "Saídas" (model 55) does on opening: prepare, run, fetch every row.
+void BM_SaidasList30Days(benchmark::State& state) {
+  QSqlDatabase& db = connection().MyDB();
+  const shell::lists::ListQuery list = shell::lists::OrdersBase(shell::lists::Model::NFe);
+  long long rows = 0;
+  for (auto _ : state) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(list.sql)) throw std::runtime_error(query.lastError().text().toStdString());
+    for (const QVariant& value : list.params) query.addBindValue(value);
+    if (!query.exec()) throw std::runtime_error(query.lastError().text().toStdString());
+    rows = 0;
+    while (query.next()) ++rows;
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SaidasList30Days)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Every composition query of one order, per item where the composer asks per item.
+void BM_Composition50Items(benchmark::State& state) {
+  erp::Dm_NFe module(connection().MyDB());
+  const long long order = bench::kFiftyItemOrder;
+  long long items = 0;
+  for (auto _ : state) {
+    std::size_t fetched = module.IDNFe(order).size() + module.Destinatario(order).size() +
+                          module.TranspEndEntrega(order).size();
+    const erp::Rows products = module.Produtos(order);
+    for (const erp::Row& product : products) {
+      const long long code = product.integer("CODIGO");
+      const long long id = product.integer("NFSI_ID");
+      fetched += module.ICMS(order, code, id).size() + module.PIS(order, code, id).size() +
+                 module.PISST(order, code, id).size() + module.COFINS(order, code, id).size() +
+                 module.COFINSST(order, code, id).size() + module.IbsCbs(order, code, id).size();
+    }
+    fetched += module.ICMSTot(order).size() + module.IbsCbsTot(order).size() + module.Transp(order).size() +
+               module.TranspVeiculo(order).size() + module.TranspVolume(order).size() +
+               module.FormaPag(order).size() + module.Duplicatas(order).size() +
+               module.AutDocsXml(order).size() + module.InfAdicIbsCbs(order).size();
+    benchmark::DoNotOptimize(fetched);
+    items = static_cast<long long>(products.size());
+  }
+  if (items != 50) state.SkipWithError("the benchmark order does not have 50 items");
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_Composition50Items)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
