@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 
 #include <chrono>
+#include <mutex>
+#include <unordered_map>
 #include <random>
 #include <thread>
 
@@ -40,18 +42,33 @@ QSqlQuery prepared(QSqlDatabase& db, std::string_view sql, const Params& params)
   return query;
 }
 
+using Columns = std::shared_ptr<const std::vector<std::string>>;
+
+// Qt's Firebird driver queries the system tables for every column on each record() call; the
+// columns of one statement text never change, so they are read once per process.
+Columns columnsOf(const QSqlQuery& query, std::string_view sql) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Columns> cache;
+  std::lock_guard lock(mutex);
+  const std::string key(sql);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const QSqlRecord record = query.record();
+  auto names = std::make_shared<std::vector<std::string>>();
+  for (int i = 0; i < record.count(); ++i) names->push_back(record.fieldName(i).toStdString());
+  return cache.emplace(key, std::move(names)).first->second;
+}
+
 // QIBASE reports the one row of an `… RETURNING` statement on every next(), so such statements
 // take only the first row.
-Rows fetchAll(QSqlQuery& query, bool singleRow = false) {
+Rows fetchAll(QSqlQuery& query, std::string_view sql, bool singleRow = false) {
   Rows rows;
   if (!query.isSelect()) return rows;
-  const QSqlRecord record = query.record();
-  auto columns = std::make_shared<std::vector<std::string>>();
-  for (int i = 0; i < record.count(); ++i) columns->push_back(record.fieldName(i).toStdString());
+  const Columns columns = columnsOf(query, sql);
+  const int count = static_cast<int>(columns->size());
   while (query.next()) {
     std::vector<Value> values;
     values.reserve(columns->size());
-    for (int i = 0; i < record.count(); ++i) values.push_back(fromVariant(query.value(i)));
+    for (int i = 0; i < count; ++i) values.push_back(fromVariant(query.value(i)));
     rows.emplace_back(columns, std::move(values));
     if (singleRow) break;
   }
@@ -105,7 +122,7 @@ Value fromVariant(const QVariant& v) {
 Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params) {
   QSqlQuery query = prepared(db, sql, params);
   if (!query.exec()) throw errorOf(query.lastError());
-  Rows rows = fetchAll(query);
+  Rows rows = fetchAll(query, sql);
   query.finish();
   return rows;
 }
@@ -119,7 +136,7 @@ Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params)
       {
         QSqlQuery query = prepared(db, sql, params);
         if (!query.exec()) throw errorOf(query.lastError());
-        rows = fetchAll(query, /*singleRow=*/true);
+        rows = fetchAll(query, sql, /*singleRow=*/true);
       }
       if (!db.commit()) throw errorOf(db.lastError());
       return rows;
