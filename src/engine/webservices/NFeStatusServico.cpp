@@ -1,6 +1,6 @@
 #include "engine/webservices/NFeStatusServico.h"
 
-#include "engine/webservices/HorarioVerao.h"
+#include "engine/core/HorarioVerao.h"
 #include "engine/webservices/RespostaXml.h"
 #include "engine/webservices/UFs.h"
 

@@ -1,5 +1,7 @@
 #include "engine/xml/NFeXmlWriter.h"
 
+#include "engine/webservices/UFs.h"
+
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/key/ChaveAcesso.h"
 #include "engine/xml/NFeLayout.h"
@@ -358,7 +360,7 @@ private:
 std::string fusoDoDocumento(const NFeWriterOptions& o, const NFe& n) {
   switch (o.TimeZoneModo) {
     case tzManual: return o.TimeZoneStr;
-    case tzPorUF: return FusoHorarioPorUF(UFdoCodigo(n.ide.cUF), n.ide.dEmi);
+    case tzPorUF: return FusoHorarioPorUF(webservices::CUFtoUF(n.ide.cUF), n.ide.dEmi);
     default: return FusoHorarioSistema(n.ide.dEmi);
   }
 }

@@ -1,5 +1,8 @@
 #include "engine/xml/TextoXml.h"
 
+#include "engine/core/HorarioVerao.h"
+#include "engine/webservices/UFs.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -46,24 +49,6 @@ char letraBase(char32_t c) {
   return ' ';
 }
 
-// Summer-time seasons: from the first day (00:00) up to, not including, the last day.
-struct Temporada {
-  int inicio, fim;  // yyyymmdd
-};
-constexpr Temporada kHorarioVerao[] = {
-    {20001008, 20010218}, {20011014, 20020217}, {20021103, 20030216}, {20031019, 20040215},
-    {20041102, 20050220}, {20051016, 20060219}, {20061105, 20070225}, {20071014, 20080217},
-    {20081019, 20090215}, {20091018, 20100221}, {20101017, 20110220}, {20111016, 20120226},
-    {20121021, 20130217}, {20131020, 20140216}, {20141019, 20150222}, {20151018, 20160221},
-    {20161016, 20170219}, {20171015, 20180218}, {20181104, 20190217}};
-
-bool emHorarioVerao(const DateTime& d) {
-  const int dia = d.year * 10000 + d.month * 100 + d.day;
-  for (const auto& t : kHorarioVerao)
-    if (dia >= t.inicio && dia < t.fim) return true;
-  return false;
-}
-
 bool naLista(const std::string& uf, std::initializer_list<const char*> lista) {
   for (const char* item : lista)
     if (uf == item) return true;
@@ -102,23 +87,12 @@ std::string TrocarQuebraLinha(std::string_view text, std::string_view quebra) {
   return out;
 }
 
-std::string UFdoCodigo(int cUF) {
-  static const struct { int codigo; const char* uf; } kEstados[] = {
-      {11, "RO"}, {12, "AC"}, {13, "AM"}, {14, "RR"}, {15, "PA"}, {16, "AP"}, {17, "TO"}, {21, "MA"}, {22, "PI"},
-      {23, "CE"}, {24, "RN"}, {25, "PB"}, {26, "PE"}, {27, "AL"}, {28, "SE"}, {29, "BA"}, {31, "MG"}, {32, "ES"},
-      {33, "RJ"}, {35, "SP"}, {41, "PR"}, {42, "SC"}, {43, "RS"}, {50, "MS"}, {51, "MT"}, {52, "GO"}, {53, "DF"}};
-  for (const auto& e : kEstados)
-    if (e.codigo == cUF) return e.uf;
-  return "DF";
-}
-
 std::string FusoHorarioPorUF(const std::string& ufInformada, const DateTime& quando) {
   const std::string uf = ufInformada.empty() ? "DF" : ufInformada;
   int horas = -3;
   if (naLista(uf, {"AM", "RR", "RO", "MT", "MS"})) horas = -4;
   else if (uf == "AC") horas = -5;
-  if (naLista(uf, {"MT", "MS", "GO", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "DF"}) && emHorarioVerao(quando))
-    horas += 1;
+  if (EmHorarioDeVerao(webservices::UFtoCUF(uf), quando)) horas += 1;
   char buf[8];
   std::snprintf(buf, sizeof buf, "-%02d:00", -horas);
   return buf;

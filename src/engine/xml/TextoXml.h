@@ -22,7 +22,5 @@ enum ModoDeteccaoTZ { tzSistema, tzPorUF, tzManual };
 std::string FusoHorarioPorUF(const std::string& uf, const DateTime& quando);
 // The computer's own offset at that local time.
 std::string FusoHorarioSistema(const DateTime& quando);
-// State abbreviation of an IBGE state code; 90, 91 and unknown codes give "DF".
-std::string UFdoCodigo(int cUF);
 
 } // namespace pravex
