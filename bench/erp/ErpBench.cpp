@@ -2,6 +2,7 @@
 #include "BenchHome.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
+#include "erp/Sql.h"
 #include "shell/lists/ListSql.h"
 
 #include <benchmark/benchmark.h>
@@ -45,33 +46,48 @@ void BM_SaidasList30Days(benchmark::State& state) {
 }
 BENCHMARK(BM_SaidasList30Days)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Every composition query of one order, per item where the composer asks per item.
+// Every composition query of one order, per item where the composer asks per item; the number of items.
+long long compositionReads(erp::Dm_NFe& module, long long order) {
+  std::size_t fetched = module.IDNFe(order).size() + module.Destinatario(order).size() +
+                        module.TranspEndEntrega(order).size();
+  const erp::Rows products = module.Produtos(order);
+  for (const erp::Row& product : products) {
+    const long long code = product.integer("CODIGO");
+    const long long id = product.integer("NFSI_ID");
+    fetched += module.ICMS(order, code, id).size() + module.PIS(order, code, id).size() +
+               module.PISST(order, code, id).size() + module.COFINS(order, code, id).size() +
+               module.COFINSST(order, code, id).size() + module.IbsCbs(order, code, id).size();
+  }
+  fetched += module.ICMSTot(order).size() + module.IbsCbsTot(order).size() + module.Transp(order).size() +
+             module.TranspVeiculo(order).size() + module.TranspVolume(order).size() +
+             module.FormaPag(order).size() + module.Duplicatas(order).size() +
+             module.AutDocsXml(order).size() + module.InfAdicIbsCbs(order).size();
+  benchmark::DoNotOptimize(fetched);
+  return static_cast<long long>(products.size());
+}
+
+// The composition as the composer runs it: one read batch per note.
 void BM_Composition50Items(benchmark::State& state) {
   erp::Dm_NFe module(connection().MyDB());
-  const long long order = bench::kFiftyItemOrder;
   long long items = 0;
   for (auto _ : state) {
-    std::size_t fetched = module.IDNFe(order).size() + module.Destinatario(order).size() +
-                          module.TranspEndEntrega(order).size();
-    const erp::Rows products = module.Produtos(order);
-    for (const erp::Row& product : products) {
-      const long long code = product.integer("CODIGO");
-      const long long id = product.integer("NFSI_ID");
-      fetched += module.ICMS(order, code, id).size() + module.PIS(order, code, id).size() +
-                 module.PISST(order, code, id).size() + module.COFINS(order, code, id).size() +
-                 module.COFINSST(order, code, id).size() + module.IbsCbs(order, code, id).size();
-    }
-    fetched += module.ICMSTot(order).size() + module.IbsCbsTot(order).size() + module.Transp(order).size() +
-               module.TranspVeiculo(order).size() + module.TranspVolume(order).size() +
-               module.FormaPag(order).size() + module.Duplicatas(order).size() +
-               module.AutDocsXml(order).size() + module.InfAdicIbsCbs(order).size();
-    benchmark::DoNotOptimize(fetched);
-    items = static_cast<long long>(products.size());
+    erp::ReadBatch batch(connection().MyDB());
+    items = compositionReads(module, bench::kFiftyItemOrder);
   }
   if (items != 50) state.SkipWithError("the benchmark order does not have 50 items");
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_Composition50Items)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same reads without a batch: each prepared and committed on its own.
+void BM_Composition50ItemsUnbatched(benchmark::State& state) {
+  erp::Dm_NFe module(connection().MyDB());
+  long long items = 0;
+  for (auto _ : state) items = compositionReads(module, bench::kFiftyItemOrder);
+  if (items != 50) state.SkipWithError("the benchmark order does not have 50 items");
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_Composition50ItemsUnbatched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

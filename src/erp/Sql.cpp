@@ -8,10 +8,12 @@
 #include <QSqlRecord>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <random>
 #include <thread>
+#include <unordered_map>
 
 namespace pravex::erp {
 namespace {
@@ -33,12 +35,20 @@ DateTime fromQt(const QDate& d, const QTime& t) {
   return DateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
 }
 
-QSqlQuery prepared(QSqlDatabase& db, std::string_view sql, const Params& params) {
-  QSqlQuery query(db);
+void prepare(QSqlQuery& query, std::string_view sql) {
   query.setForwardOnly(true);
   if (!query.prepare(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()))))
     throw errorOf(query.lastError());
-  for (const Value& p : params) query.addBindValue(toVariant(p));
+}
+
+void bind(QSqlQuery& query, const Params& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) query.bindValue(static_cast<int>(i), toVariant(params[i]));
+}
+
+QSqlQuery prepared(QSqlDatabase& db, std::string_view sql, const Params& params) {
+  QSqlQuery query(db);
+  prepare(query, sql);
+  bind(query, params);
   return query;
 }
 
@@ -80,7 +90,71 @@ bool isConcurrencyError(const ErpError& e) {
   return e.sqlCode() == kUpdateConflict || e.sqlCode() == kKeyViolation;
 }
 
+// The state of the read batch of one connection. A statement the driver prepared inside a
+// transaction keeps that transaction's handle, so the statements live no longer than it does.
+struct Batch {
+  int depth = 0;
+  bool inTransaction = false;
+  std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> statements;
+};
+
+std::mutex batchesMutex;
+std::map<QString, Batch> batches;  // by connection name; a connection is used by one thread
+
+Batch* batchOf(const QSqlDatabase& db) {
+  std::lock_guard lock(batchesMutex);
+  auto it = batches.find(db.connectionName());
+  return it == batches.end() ? nullptr : &it->second;
+}
+
+void endTransaction(QSqlDatabase& db, Batch& batch) {
+  batch.statements.clear();
+  if (!batch.inTransaction) return;
+  batch.inTransaction = false;
+  if (!db.commit()) db.rollback();
+}
+
+QSqlQuery& statementOf(QSqlDatabase& db, Batch& batch, std::string_view sql) {
+  if (!batch.inTransaction) {
+    if (!db.transaction()) throw errorOf(db.lastError());
+    batch.inTransaction = true;
+  }
+  std::string key(sql);
+  auto it = batch.statements.find(key);
+  if (it != batch.statements.end()) return *it->second;
+  auto query = std::make_unique<QSqlQuery>(db);
+  prepare(*query, sql);
+  return *batch.statements.emplace(std::move(key), std::move(query)).first->second;
+}
+
+Rows openInBatch(QSqlDatabase& db, Batch& batch, std::string_view sql, const Params& params) {
+  QSqlQuery& query = statementOf(db, batch, sql);
+  try {
+    bind(query, params);
+    if (!query.exec()) throw errorOf(query.lastError());
+    Rows rows = fetchAll(query, sql);
+    query.finish();
+    return rows;
+  } catch (...) {
+    batch.statements.erase(std::string(sql));
+    throw;
+  }
+}
+
 } // namespace
+
+ReadBatch::ReadBatch(QSqlDatabase& db) : db_(db) {
+  std::lock_guard lock(batchesMutex);
+  ++batches[db_.connectionName()].depth;
+}
+
+ReadBatch::~ReadBatch() {
+  Batch* batch = batchOf(db_);
+  if (!batch || --batch->depth > 0) return;
+  endTransaction(db_, *batch);
+  std::lock_guard lock(batchesMutex);
+  batches.erase(db_.connectionName());
+}
 
 QVariant toVariant(const Value& value) {
   if (auto s = std::get_if<std::string>(&value)) return QString::fromStdString(*s);
@@ -120,6 +194,7 @@ Value fromVariant(const QVariant& v) {
 }
 
 Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params) {
+  if (Batch* batch = batchOf(db)) return openInBatch(db, *batch, sql, params);
   QSqlQuery query = prepared(db, sql, params);
   if (!query.exec()) throw errorOf(query.lastError());
   Rows rows = fetchAll(query, sql);
@@ -128,6 +203,7 @@ Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params) {
 }
 
 Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params) {
+  if (Batch* batch = batchOf(db)) endTransaction(db, *batch);
   std::minstd_rand jitter(std::random_device{}());
   for (int attempt = 1;; ++attempt) {
     if (!db.transaction()) throw errorOf(db.lastError());

@@ -19,6 +19,23 @@ Value fromVariant(const QVariant& value);
 // Reads every row of a SELECT.
 Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params = {});
 
+// Reads made on `db` while a ReadBatch lives share one transaction, and each statement text is
+// prepared once and run again with new values; without a batch every read has a transaction of
+// its own. Qt's Firebird driver starts every transaction as a read-write snapshot, so the reads of
+// one batch also see the database as it was at its first read: a consistent view of one order.
+// A write (executeAtomic) ends the batch's transaction first; the next read starts a new one.
+// Batches nest; the outermost one ends the transaction.
+class ReadBatch {
+public:
+  explicit ReadBatch(QSqlDatabase& db);
+  ~ReadBatch();
+  ReadBatch(const ReadBatch&) = delete;
+  ReadBatch& operator=(const ReadBatch&) = delete;
+
+private:
+  QSqlDatabase& db_;
+};
+
 // Runs one writing statement in a transaction of its own and commits it; the rows of a RETURNING
 // clause (one row: these statements touch one row) come back. When another workstation changed the same row or took the same key meanwhile
 // (update conflict, key violation), the transaction is rolled back and the statement run again.
