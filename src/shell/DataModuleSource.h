@@ -15,6 +15,7 @@ public:
   EmitenteFields Emitente() override;
   QList<Usuario> Usuarios() override;
   QSqlDatabase Connection() override { return dm_.MyDB(); }
+  erp::Dm_NFe& DataModule() override { return dmNFe_; }
 
 private:
   erp::Dm& dm_;

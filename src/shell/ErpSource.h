@@ -7,6 +7,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace pravex::erp {
+class Dm_NFe;
+}
+
 namespace pravex::shell {
 
 // The columns of the configuration row (EMP_CONF_NFE) the settings use; empty without a row.
@@ -29,6 +33,8 @@ public:
   virtual QList<Usuario> Usuarios() = 0;
   // The connection the lists query.
   virtual QSqlDatabase Connection() = 0;
+  // The data module the workflows read and write through.
+  virtual erp::Dm_NFe& DataModule() = 0;
 };
 
 } // namespace pravex::shell

@@ -46,8 +46,10 @@ F_PravexNFe::F_PravexNFe(Context context)
       ctx_(std::move(context)), wait_(this), qtOperator_(this, wait_),
       op_(ctx_.op ? ctx_.op : &qtOperator_) {
   setObjectName(QStringLiteral("F_PravexNFe"));
+  NFeEngine1.DANFE = &Danfe;
   FixedEngineSettings();
   BuildWindow();
+  ConnectWorkflowButtons();
   FormCreate();
 }
 

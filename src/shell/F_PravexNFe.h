@@ -5,6 +5,9 @@
 #ifndef Q_MOC_RUN  // the engine's headers are plain C++20, beyond what moc parses
 #include "engine/NFeEngine.h"
 #include "shell/DanfeReports.h"
+#include "shell/EngineDanfe.h"
+#include "workflows/Emission.h"
+#include "workflows/MainWindow.h"
 #endif
 #include "shell/ErpSource.h"
 #include "shell/QtOperator.h"
@@ -26,9 +29,14 @@ class SettingsPage;
 class XmlResponseView;
 namespace lists {
 class DocumentLists;
+class ListGrid;
 }
 
-class F_PravexNFe : public QMainWindow {
+class F_PravexNFe : public QMainWindow
+#ifndef Q_MOC_RUN
+    , public workflows::MainWindow
+#endif
+{
   Q_OBJECT
 public:
   struct Context {
@@ -41,11 +49,13 @@ public:
     std::function<std::optional<QString>()> askAccessCode;
     // The default printer's name (ImpressoraPadrao); the system's printer list when empty.
     std::function<QString()> defaultPrinter;
+    // The workflows' clock; the system's when empty.
+    std::function<DateTime()> now;
   };
 
   // Page positions of the main page control; the workflows switch pages by them.
-  enum Page { pgSaidas = 0, pgEntradas, pgXmlSaidas, pgXmlEntradas, pgNFs, pgNfsEntradas, pgXmlResposta,
-              pgEngineConfiguracoes, pgConfiguracoes, pgEngineBotoes, pgNFCs, pgTsNFCe, pgTestes };
+  using Page = workflows::Page;
+  using enum workflows::Page;
 
   explicit F_PravexNFe(Context context);
   ~F_PravexNFe() override;
@@ -55,9 +65,37 @@ public:
   // --- what the main window owns and keeps ---
   NFeEngine NFeEngine1;
   DanfeReports Reports;
+  // The engine's printing component over Reports.
+  EngineDanfe Danfe{Reports};
   bool Logado = false;
   bool TipoAmb = false;
   QString ContingencyReason;
+
+  // --- the workflows ---
+  workflows::Emission Emissao{*this};
+  // Makes the row whose field holds the value the selected row of a list; false when none does.
+  bool SelectRow(workflows::List list, const QString& field, const QVariant& value);
+
+  // --- what the workflows ask of the window ---
+  NFeEngine& Engine() override { return NFeEngine1; }
+  erp::Dm_NFe& Dm() override { return ctx_.erp->DataModule(); }
+  Operator& Op() override { return *op_; }
+  std::string ExecutableFolder() override { return ctx_.baseFolder.toStdString(); }
+  DateTime Now() override { return ctx_.now ? ctx_.now() : DateTime::nowLocal(); }
+  int Modo() override;
+  bool Sincrono() override;
+  composition::SettingsPageChoices Choices() override;
+  std::optional<workflows::ListRow> SelectedRow(workflows::List list) override;
+  void Refresh(workflows::List list) override;
+  int SelectedColumn(workflows::List list) override;
+  void SetSelectedColumn(workflows::List list, int column) override;
+  void Focus(workflows::Button button) override;
+  void BringToFront(workflows::Page page) override;
+  void BringToFront(workflows::ResponsePage page) override;
+  void ShowResponse(const std::string& retWS, const std::string& retornoWS) override;
+  void ShowXmlInTree(const std::string& xml) override { ShowXmlInTree(QString::fromStdString(xml)); }
+  void AppendDados(const std::vector<std::string>& lines) override;
+  void LoadRespostas(const std::string& fileName) override;
 
   // --- shared pieces used by the workflows ---
   Operator& op() { return *op_; }
@@ -75,7 +113,7 @@ public:
   void SaveIssuerSettings();
   void ConfNFe();
   void ConfNFCe();
-  void Paths();
+  void Paths() override;
   void btnSalvarConfig_EngineClick();
 
   // --- handlers of the settings page ---
@@ -101,6 +139,8 @@ protected:
 
 private:
   void BuildWindow();
+  void ConnectWorkflowButtons();
+  lists::ListGrid* Grid(workflows::List list) const;
   void FixedEngineSettings();
   void FormCreate();
   void FillUsuarios();

@@ -129,6 +129,7 @@ void F_PravexNFe::LoadIssuerSettings() {
   conf.WebServices().setUF(S(Settings->cbUF->currentText()));
   conf.WebServices().Ambiente = Settings->RGTipoAmb->itemIndex() == 1 ? taHomologacao : taProducao;
   conf.WebServices().Visualizar = Settings->ckVisualizar->isChecked();
+  NFeEngine1.SSL.CABundle = S(f.CABundle);
   // 13. Synchronous or asynchronous.
   Settings->rgSincrono->setItemIndex(f.SincronoAssincrono);
   // 14. Proxy.
@@ -222,6 +223,7 @@ void F_PravexNFe::ConfNFe() {
   Lists->ApplyModel(lists::Model::NFe);
   Lists->btnCartaCorrecao->setEnabled(true);
   Lists->btnConsultarCadastro->setEnabled(true);
+  Lists->btnConsultarCadastroEntradas->setEnabled(true);
   LoadHeaderPicture(QStringLiteral("Cabeçalho - NFe.jpg"));
   setWindowTitle(QStringLiteral("Pravex NF-e - ") + AppVersion);
   SetOutgoingNotesCaption(QStringLiteral("NF-e"));
@@ -251,6 +253,7 @@ void F_PravexNFe::ConfNFCe() {
   Lists->ApplyModel(lists::Model::NFCe);
   Lists->btnCartaCorrecao->setEnabled(false);
   Lists->btnConsultarCadastro->setEnabled(false);
+  Lists->btnConsultarCadastroEntradas->setEnabled(false);
   Settings->rgTipoDanfe->setItemIndex(0);
   LoadHeaderPicture(QStringLiteral("Cabeçalho - NFCe.jpg"));
   setWindowTitle(QStringLiteral("Pravex NFC-e - ") + AppVersion);

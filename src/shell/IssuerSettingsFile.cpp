@@ -47,6 +47,7 @@ void IssuerSettingsFile::Read(QSettings& f, const QString& tipoEmissaoDefault, c
   DescontoAcrescimoItem = f.value(K("Geral", "Desconto ou Acréscimo no item"), QString()).toString();
   Visualizar = f.value(K("WebService", "Visualizar"), false).toBool();
   SincronoAssincrono = f.value(K("WebService", "Sícrono/Assíncrono"), 0).toInt();
+  CABundle = f.value(K("WebService", "CABundle")).toString();
   MargemDireita = f.value(K("Impressão", "Margem Direita"), 0).toInt();
   MargemEsquerda = f.value(K("Impressão", "Margem Esquerda"), 0).toInt();
   LarguraBobina = f.value(K("Impressão", "Largura Bobina"), 0).toInt();
@@ -72,6 +73,7 @@ void IssuerSettingsFile::Write(QSettings& f) const {
   f.setValue(K("WebService", "Ambiente"), Ambiente);
   f.setValue(K("WebService", "Visualizar"), Visualizar);
   f.setValue(K("WebService", "Sícrono/Assíncrono"), SincronoAssincrono);
+  if (!CABundle.isEmpty()) f.setValue(K("WebService", "CABundle"), CABundle);
   f.setValue(K("Proxy", "Host"), ProxyHost);
   f.setValue(K("Proxy", "Porta"), ProxyPorta);
   f.setValue(K("Proxy", "User"), ProxyUser);

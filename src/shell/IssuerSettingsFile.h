@@ -34,6 +34,9 @@ struct IssuerSettingsFile {
   int Ambiente = 0;
   bool Visualizar = false;
   int SincronoAssincrono = 0;
+  // Certificates of the authorities' servers besides the system's (a PEM file): the ICP-Brasil
+  // chain in production.
+  QString CABundle;
   // [Proxy]
   QString ProxyHost, ProxyPorta, ProxyUser;
   // [Emitente]

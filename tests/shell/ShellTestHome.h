@@ -24,6 +24,7 @@ public:
   EmitenteFields Emitente() override { return source_.Emitente(); }
   QList<Usuario> Usuarios() override { return source_.Usuarios(); }
   QSqlDatabase Connection() override { return source_.Connection(); }
+  erp::Dm_NFe& DataModule() override { return *dmNFe_; }
   bool blankCSC = false;
 
 private:

@@ -57,6 +57,13 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   btnEnviarXML = Button(QStringLiteral("btnEnviarXML"), QStringLiteral("ENVIAR XML"));
   btnCartaCorrecao = Button(QStringLiteral("btnCartaCorrecao"), QStringLiteral("CARTA DE CORREÇÃO"));
   btnConsultarCadastro = Button(QStringLiteral("btnConsultarCadastro"), QStringLiteral("CONSULTAR CADASTRO"));
+  btnConsultarCadastroEntradas =
+      Button(QStringLiteral("btnConsultarCadastroEntradas"), QStringLiteral("CONSULTAR CADASTRO"));
+  Btn_ConsultarXmlPedido = Button(QStringLiteral("Btn_ConsultarXmlPedido"), QStringLiteral("CONSULTAR XML"));
+  btnConsultarXML = Button(QStringLiteral("btnConsultarXML"), QStringLiteral("CONSULTAR XML"));
+  btnConsultarXMLDev = Button(QStringLiteral("btnConsultarXMLDev"), QStringLiteral("CONSULTAR XML"));
+  btn_Reimprimir = Button(QStringLiteral("btn_Reimprimir"), QStringLiteral("IMPRIMIR"));
+  Button18 = Button(QStringLiteral("Button18"), QStringLiteral("IMPRIMIR"));
 
   auto* btnFitrarPedido = Button(QStringLiteral("btnFitrarPedido"), QStringLiteral("Filtrar"));
   auto* btnFitrarEntradas = Button(QStringLiteral("btnFitrarEntradas"), QStringLiteral("Filtrar"));
@@ -69,16 +76,18 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   QWidget* notesFilters = NotesFilters();
   static_cast<QHBoxLayout*>(notesFilters->layout())->insertWidget(notesFilters->layout()->count() - 1, btnFiltrarNotas);
 
-  PEDIDOS = Page(QStringLiteral("PEDIDOS"), DBGrid_Notas, orderFilters, {btnGerarEnviarNFe, btnGerarXML, btnEnviarXML},
+  PEDIDOS = Page(QStringLiteral("PEDIDOS"), DBGrid_Notas, orderFilters,
+                 {btnGerarEnviarNFe, btnGerarXML, Btn_ConsultarXmlPedido, btnConsultarCadastro},
                  [this] { btnAtualizarPEDClick(); });
-  Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters, {},
+  Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters, {btnConsultarCadastroEntradas},
                          [this] { btnAtualizarEntradasClick(); });
-  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {}, [this] { btnAtualizarXMLClick(); });
+  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18}, [this] { btnAtualizarXMLClick(); });
+  btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
   Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {},
                       [this] { btnAtualizarXMLEntradaClick(); });
-  NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters, {btnCartaCorrecao, btnConsultarCadastro},
+  NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters, {btnConsultarXML, btn_Reimprimir, btnCartaCorrecao},
              [this] { btnAtualizarNFEClick(); });
-  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr, {},
+  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr, {btnConsultarXMLDev},
                       [this] { Btn_AtualizarNfeEntradasClick(); });
 
   connect(btnFitrarPedido, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });

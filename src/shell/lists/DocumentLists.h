@@ -61,7 +61,15 @@ public:
   QPushButton* btnGerarXML;        // "GERAR XML"
   QPushButton* btnEnviarXML;       // "ENVIAR XML"
   QPushButton* btnCartaCorrecao;   // "CARTA DE CORREÇÃO"
-  QPushButton* btnConsultarCadastro;  // "CONSULTAR CADASTRO"
+  QPushButton* btnConsultarCadastro;  // "CONSULTAR CADASTRO" on "Saídas"
+  // Buttons of the other workflows.
+  QPushButton* btnConsultarCadastroEntradas;  // "CONSULTAR CADASTRO" on "Entradas"
+  QPushButton* Btn_ConsultarXmlPedido;        // "CONSULTAR XML" on "Saídas"
+  QPushButton* btnConsultarXML;               // "CONSULTAR XML" on "NF-e's de Saídas"
+  QPushButton* btnConsultarXMLDev;            // "CONSULTAR XML" on "Nf-e's de Entradas"
+  QPushButton* btn_Reimprimir;                // "IMPRIMIR" on "NF-e's de Saídas"
+  QPushButton* Button18;                      // "IMPRIMIR" on "Xml Saídas"
+  QPushButton* btnAtualizarXML;               // "ATUALIZAR" of "Xml Saídas"
 
   Model model() const { return model_; }
   // Builds the queries of the model, binds the grids to them and refreshes them (all six for

@@ -1,0 +1,123 @@
+// pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao]: issues an order of the
+// base folder's ERP database through the program's own workflow, headless, on the base folder's
+// settings; prints the key, the status and where the XML and the DANFE are.
+#include "CliCommand.h"
+#include "HeadlessOperator.h"
+
+#include "erp/Dm.h"
+#include "erp/DmNFe.h"
+#include "shell/DataModuleSource.h"
+#include "shell/F_PravexNFe.h"
+#include "shell/SettingsPage.h"
+#include "workflows/NoteFolders.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+using namespace pravex;
+
+struct Outcome {
+  std::string chave, cStat, xMotivo, nProt;
+  bool recorded = false;
+};
+
+// What the workflow left in the database for the order.
+Outcome ReadOutcome(erp::Dm_NFe& dm, long long orderId) {
+  Outcome o;
+  const erp::Rows order = dm.EditarPedido(orderId);
+  if (order.empty()) return o;
+  o.chave = order.front().text("NFS_NF_CHAVEACESSO");
+  const erp::Rows records = o.chave.empty() ? erp::Rows{} : dm.NFSRetornoByKey(o.chave);
+  if (records.empty()) {
+    o.xMotivo = order.front().text("NFS_NF_RET");
+    return o;
+  }
+  const erp::Row& r = records.back();
+  o.recorded = true;
+  o.cStat = r.text("NFSR_RECIBO_CODSTATUS");
+  o.xMotivo = r.text("NFSR_RECIBO_DESCSTATUS");
+  o.nProt = r.text("NFSR_RECIBO_PROTOCOLO");
+  return o;
+}
+
+int emitir(cli::Args args) {
+  const std::string home = cli::takeOption(args, "--home", cli::homeDir());
+  const std::string pedido = cli::takeOption(args, "--pedido");
+  const std::string acao = cli::takeOption(args, "--acao", "enviar");
+  const bool homologacao = cli::takeFlag(args, "--homologacao");
+  const std::string codigoEnv = cli::takeOption(args, "--codigo-env", "PRAVEXNFE_CODIGO_ACESSO");
+  if (pedido.empty() || !args.empty() || (acao != "gerar" && acao != "enviar")) {
+    std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao "
+                 "[--codigo-env VAR]] [--home PASTA]\n";
+    return 2;
+  }
+  const long long orderId = std::atoll(pedido.c_str());
+
+  // The program's own window, never shown: the workflow runs exactly as from its buttons.
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int argc = 1;
+  char name[] = "pravexnfe";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  try {
+    const QString base = QString::fromStdString(home);
+    erp::Dm dm(home);
+    dm.connect();
+    erp::Dm_NFe dmNFe(dm.MyDB());
+    shell::DataModuleSource erp(dm, dmNFe);
+    cli::HeadlessOperator op;
+    shell::F_PravexNFe window({base, base + QStringLiteral("/pravexnfe.ini"), &erp, &op,
+                               [&]() -> std::optional<QString> {
+                                 const char* code = std::getenv(codigoEnv.c_str());
+                                 if (!code) return std::nullopt;
+                                 return QString::fromUtf8(code);
+                               },
+                               {}, {}});
+    window.Danfe.PrintToPdf = true;
+    if (homologacao) {
+      window.Settings->RGTipoAmb->setItemIndex(1);
+      if (!window.Logado) {
+        std::cerr << "homologação recusada: código de acesso ausente ou incorreto em $" << codigoEnv << "\n";
+        return 1;
+      }
+      window.LoadIssuerSettings();
+    }
+    if (!window.SelectRow(workflows::List::Saidas, QStringLiteral("CODIGO"), QVariant::fromValue(orderId))) {
+      std::cerr << "o pedido " << orderId << " não está na lista \"Saídas\"\n";
+      return 1;
+    }
+    try {
+      if (acao == "gerar") window.Emissao.btnGerarClick();
+      else window.Emissao.btnGerarEnviarNFeClick();
+    } catch (const SilentAbort&) {
+      return 1;
+    }
+    const Outcome o = ReadOutcome(dmNFe, orderId);
+    const int model = window.Modo() == 1 ? 65 : 55;
+    const DateTime now = DateTime::nowLocal();
+    const std::string folder = acao == "gerar"
+                                   ? workflows::InProcessingFolder(home, model)
+                                   : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), now.year, now.month);
+    std::cout << "pedido=" << orderId << "\nchave=" << o.chave << "\ncStat=" << o.cStat << "\nxMotivo=" << o.xMotivo
+              << "\nnProt=" << o.nProt << "\n";
+    if (o.recorded) {
+      std::cout << "xml=" << workflows::ExistingFile(folder + workflows::NoteFileName(o.chave)) << "\n";
+      if (!window.Danfe.ArquivoPDF().empty()) std::cout << "danfe=" << window.Danfe.ArquivoPDF() << "\n";
+    }
+    const bool ok = acao == "gerar" ? o.recorded : (o.recorded && (o.cStat == "100" || o.cStat == "150"));
+    return ok ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+}
+
+const pravex::cli::Register reg("emitir",
+                                "emitir --pedido ID [--acao gerar|enviar] [--homologacao]   emite um pedido do ERP",
+                                [](const pravex::cli::Args& a) { return emitir(a); });
+
+} // namespace

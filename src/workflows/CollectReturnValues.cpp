@@ -1,0 +1,107 @@
+// What the new return record holds after a generation, a send or a consultation.
+#include "workflows/Emission.h"
+
+#include "workflows/RecordTexts.h"
+
+#include <cstdio>
+
+namespace pravex::workflows {
+
+namespace {
+
+// The note's answer to a send: the synchronous answer, or the batch result when the receipt was
+// polled (the send itself then only says the batch was received).
+struct SendResult {
+  TpAmb tpAmb = taHomologacao;
+  int cStat = 0;
+  std::string xMotivo, Protocolo;
+  DateTime dhRecbto;
+};
+
+SendResult ResultOfSend(NFeEngine& engine) {
+  auto& ws = engine.WebServices();
+  SendResult r{ws.Enviar.TpAmb, ws.Enviar.cStat, ws.Enviar.xMotivo, ws.Enviar.Protocolo, ws.Enviar.dhRecbto};
+  if (ws.Retorno.cStat > 0) {
+    r.tpAmb = ws.Retorno.TpAmb;
+    r.cStat = ws.Retorno.cStat;
+    r.xMotivo = ws.Retorno.xMotivo;
+    r.Protocolo = ws.Retorno.Protocolo;
+    if (engine.NotasFiscais().Count() > 0) r.dhRecbto = engine.NotasFiscais()[0].NFe.procNFe.dhRecbto;
+  }
+  return r;
+}
+
+std::string PurposeText(FinNFe finNFe) {
+  switch (finNFe) {
+    case fnNormal: return "NORMAL / OUTRAS";
+    case fnComplementar: return "COMPLEMENTAR";
+    case fnAjuste: return "AJUSTE";
+    default: return "DEVOLUÇÃO";
+  }
+}
+
+std::string Padded(long long value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*lld", digits, value);
+  return text;
+}
+
+} // namespace
+
+void Emission::CollectReturnValues(int model, const std::string& lot, int type, long long elapsed) {
+  try {
+    NFeEngine& engine = w_.Engine();
+    ReturnValues& v = Values;
+    if (type <= 2 && !identification_.empty()) {
+      const erp::Row& id = identification_.front();
+      v.FKNFS_ID = id.text("NUMERO");
+      v.PED_NUMERO = id.text("NF_PEDIDO");
+      v.NF_SERIE = id.text("SERIE");
+    }
+    const DateTime now = w_.Now();
+    if (type == 3) {
+      const NFe& nfe = engine.NotasFiscais()[0].NFe;
+      v.NF_MODELO = std::to_string(nfe.ide.mod);
+      v.NF_SERIE = Padded(nfe.ide.serie, 3);
+      v.AMBIENTE = EnvironmentText(engine.WebServices().Consulta.TpAmb);
+      v.CODSTATUS = std::to_string(nfe.procNFe.cStat);
+      v.DESCSTATUS = nfe.procNFe.xMotivo;
+      v.DATA_AUTORIZACAO = DateText(nfe.procNFe.dhRecbto);
+      v.HORA_AUTORIZACAO = TimeText(nfe.procNFe.dhRecbto);
+      v.DATA_ENTREGA = DateText(nfe.ide.dEmi);
+      v.HORA_ENTREGA = TimeText(nfe.ide.dEmi);
+      v.TEMPORESPOSTA = "0";
+      v.PROTOCOLO = engine.WebServices().Consulta.Protocolo;
+      v.NUM_LOTE = lot;
+      Composition.DirectionLabel = nfe.ide.tpNF == tnSaida ? "SAÍDA" : "ENTRADA";
+      Composition.PurposeLabel = PurposeText(nfe.ide.finNFe);
+      RandomCode = Padded(nfe.ide.cNF, 8);
+      return;
+    }
+    v.NF_MODELO = std::to_string(model);
+    if (type == 0) {
+      v.AMBIENTE = EnvironmentText(engine.NotasFiscais()[0].NFe.ide.tpAmb);
+      v.CODSTATUS = "0";
+      v.DESCSTATUS = "XML gerado e não enviado";
+      v.DATA_ENTREGA = DateText(now);
+      v.HORA_ENTREGA = TimeText(now);
+      return;
+    }
+    const SendResult sent = ResultOfSend(engine);
+    const DateTime issued = identification_.empty() ? DateTime{} : identification_.front().dateTime("DTHR_EMISSAO");
+    v.AMBIENTE = EnvironmentText(sent.tpAmb);
+    v.CODSTATUS = std::to_string(sent.cStat);
+    v.DESCSTATUS = sent.xMotivo;
+    v.DATA_AUTORIZACAO = DateText(sent.dhRecbto);
+    v.HORA_AUTORIZACAO = TimeText(sent.dhRecbto);
+    v.DATA_ENTREGA = DateText(issued);
+    v.HORA_ENTREGA = TimeText(issued);
+    v.TEMPORESPOSTA = std::to_string(elapsed);
+    v.PROTOCOLO = sent.Protocolo;
+    v.NUM_LOTE = lot;
+  } catch (const std::exception&) {
+    w_.Op().CloseWaitOverlay();
+  }
+}
+
+} // namespace pravex::workflows

@@ -1,0 +1,23 @@
+#pragma once
+// The note folders the workflows compose beside the program. The names keep the letter case of the
+// folder layout ("Arquivos NFe/NFE/…"), since the file system tells cases apart.
+#include <string>
+
+namespace pravex::workflows {
+
+// "NFE" for model 55, "NFCE" for model 65.
+std::string ModelWord(int model);
+// <base>/Arquivos NFe/NFE/ (model 55) or <base>/Arquivos NFCe/NFCE/ (model 65), with a trailing "/".
+std::string ModelNotesFolder(const std::string& base, int model);
+// The sub-folders of generated-but-unsent and of authorized notes.
+std::string InProcessingFolder(const std::string& base, int model);  // …/emProcessamento/
+std::string AuthorizedFolder(const std::string& base, int model);    // …/Autorizadas/
+// The monthly folder "yyyymm" under a note folder.
+std::string MonthlyFolder(const std::string& notesFolder, int year, int month);
+// key + "-nfe.xml", the name the engine gives a note.
+std::string NoteFileName(const std::string& accessKey);
+// The file when it exists; else a file of the same name in another letter case in the same folder
+// (files copied from the program's Windows installations); else empty.
+std::string ExistingFile(const std::string& path);
+
+} // namespace pravex::workflows

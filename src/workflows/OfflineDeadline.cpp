@@ -1,0 +1,43 @@
+// Whether a generated NFC-e of "Xml Saídas" may still be sent.
+#include "workflows/Emission.h"
+
+#include <QDateTime>
+
+namespace pravex::workflows {
+
+namespace {
+
+QDateTime ToQDateTime(const DateTime& d) {
+  return QDateTime(QDate(d.year, d.month, d.day), QTime(d.hour, d.minute, d.second));
+}
+
+} // namespace
+
+bool Emission::CheckOfflineDeadline() {
+  Operator& op = w_.Op();
+  if (w_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine) {
+    op.ShowMessage(QStringLiteral("ATENÇÃO: EMISSÃO = OFFLINE! - Verifique a conexão com a internet e altere a "
+                                  "\"Forma de Emissão\"."));
+    w_.BringToFront(pgEngineConfiguracoes);
+    return false;
+  }
+  const ListRow row = w_.SelectedRow(List::XmlSaidas).value_or(ListRow());
+  const QDateTime generated(row.Value(QStringLiteral("REC_DT_ENTREGA")).toDate(),
+                            row.Value(QStringLiteral("REC_HR_ENTREGA")).toTime());
+  const QDateTime now = ToQDateTime(w_.Now());
+  // A row without its moment cannot show that it is within the deadline.
+  const qint64 seconds = generated.isValid() ? generated.secsTo(now) : std::numeric_limits<qint64>::max();
+  if (row.Text(QStringLiteral("REC_DESCSTATUS")) == QStringLiteral("NFC-e \"OffLine\" - Envie o XML dentro de 24h")) {
+    if (seconds >= 24 * 3600) {
+      op.ShowMessage(QStringLiteral("Esta NFC-e(Offline) encontra-se fora do prazo máximo de emissão(24h)!"));
+      return false;
+    }
+  } else if (seconds >= 5 * 60) {
+    op.ShowMessage(QStringLiteral("O prazo limite para emissão do \"XML - NFC-e\" é de 05 minutos, e este encontra-se "
+                                  "esgotado."));
+    return false;
+  }
+  return true;
+}
+
+} // namespace pravex::workflows

@@ -1,0 +1,22 @@
+#pragma once
+// The texts of dates and times the return record is collected in, and their database values.
+#include "engine/core/DateTime.h"
+#include "engine/model/NFeEnums.h"
+#include "erp/Row.h"
+
+#include <string>
+
+namespace pravex::workflows {
+
+std::string DateText(const DateTime& d);  // "dd/mm/yyyy"; empty for a null date
+std::string TimeText(const DateTime& d);  // "hh:nn:ss"; empty for a null date
+// Null for an empty or unreadable text.
+erp::Value DateValue(const std::string& ddmmyyyy);
+erp::Value TimeValue(const std::string& hhnnss);
+erp::Value IntegerValue(const std::string& text);
+// At most `length` characters (not bytes) of a UTF-8 text.
+std::string Truncated(const std::string& text, int length);
+// "PRODUÇÃO" for production, "HOMOLOGAÇÃO" otherwise.
+std::string EnvironmentText(TpAmb tpAmb);
+
+} // namespace pravex::workflows

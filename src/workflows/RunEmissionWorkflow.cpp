@@ -1,0 +1,172 @@
+// The emission workflow: generate (action 0), generate and send (1), or send the stored XML (2).
+#include "workflows/Emission.h"
+
+#include "composition/ComposeOrderNFe.h"
+#include "composition/RandomCode.h"
+#include "engine/core/EDFeException.h"
+#include "workflows/NoteFolders.h"
+
+#include <chrono>
+
+namespace pravex::workflows {
+
+namespace {
+
+std::string DigitsOf(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+// Ends every workflow whatever happened: no overlay, no documents, the folders of the model.
+class WorkflowEnd {
+public:
+  explicit WorkflowEnd(MainWindow& w) : w_(w) {}
+  ~WorkflowEnd() {
+    w_.Op().CloseWaitOverlay();
+    w_.Engine().NotasFiscais().Clear();
+    try {
+      w_.Paths();
+    } catch (...) {
+    }
+  }
+
+private:
+  MainWindow& w_;
+};
+
+} // namespace
+
+void Emission::ResetReturnValues() {
+  Values = ReturnValues{};
+  Composition.CompositionFailed.clear();
+  Composition.NoteNumberText.clear();
+  RandomCode.clear();
+  AccessKey.clear();
+  Lot.clear();
+  Elapsed = 0;
+  LastFailure.clear();
+  // A failure before the authority answers must not be recorded with an earlier note's answer.
+  w_.Engine().WebServices().Enviar.Clear();
+  w_.Engine().WebServices().Retorno.Clear();
+}
+
+void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& returnId) {
+  ResetReturnValues();
+  returnId = 0;
+  bool synchronous = w_.Sincrono();
+  const long long orderId = CurrentOrderId;
+  identification_ = w_.Dm().IDNFe(orderId);
+  Lot = DigitsOf(identification_.empty() ? std::string() : identification_.front().text("NUMERO"));
+
+  const erp::Rows order = w_.Dm().EditarPedido(orderId);
+  if (!order.empty() && !order.front().isNull("NFS_NF_CNF"))
+    RandomCode = order.front().text("NFS_NF_CNF");
+  else
+    RandomCode = composition::GerarCNf8Valid(
+        static_cast<std::uint32_t>(std::stoll("0" + DigitsOf(identification_.empty() ? std::string()
+                                                                                     : identification_.front().text("NF_NUM")))),
+        20);
+
+  NotasFiscais& notas = w_.Engine().NotasFiscais();
+  notas.Clear();
+  WorkflowEnd end(w_);
+  const std::string modelWord = ModelWord(model);
+  try {
+    switch (action) {
+      case EmissionAction::Generate:
+        Compose(model);
+        if (!Composition.CompositionFailed.empty()) return;
+        notas.GerarNFe();
+        AccessKey = notas[0].NumID();
+        RecordKeyAndCode(orderId, AccessKey, RandomCode);
+        notas.Assinar();
+        notas.Validar();
+        notas[0].GravarXML();
+        ShowSendResponse(model == 65 ? 1 : 0, synchronous);
+        CollectReturnValues(model, Lot, 0, 0);
+        SaveCopy(InProcessingFolder(w_.ExecutableFolder(), model), false);
+        RecordOutcome(returnId);
+        break;
+      case EmissionAction::GenerateAndSend:
+        Compose(model);
+        if (!Composition.CompositionFailed.empty()) return;
+        notas.GerarNFe();
+        AccessKey = notas[0].NumID();
+        RecordKeyAndCode(orderId, AccessKey, RandomCode);
+        synchronous = w_.Sincrono();
+        Send(synchronous);
+        ShowSendResponse(model == 65 ? 1 : 0, synchronous);
+        CollectReturnValues(model, Lot, 1, Elapsed);
+        SaveCopy(AuthorizedFolder(w_.ExecutableFolder(), model), true);
+        RecordOutcome(returnId);
+        PrintAuthorized();
+        break;
+      case EmissionAction::SendStored: {
+        const std::string path = StoredXmlPath(orderId);
+        if (path.empty()) throw EDFeException("XML da nota não encontrado para o pedido " + std::to_string(orderId));
+        notas.LoadFromFile(path);
+        notas.Validar();
+        if (model == 65 && !CheckOfflineDeadline()) return;
+        AccessKey = notas[0].NumID();
+        Send(true);
+        ShowSendResponse(model == 65 ? 1 : 0, true);
+        CollectReturnValues(model, Lot, 2, Elapsed);
+        SaveCopy(AuthorizedFolder(w_.ExecutableFolder(), model), true);
+        RecordOutcome(returnId);
+        PrintAuthorized();
+        break;
+      }
+    }
+  } catch (const SilentAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    LastFailure = LastSendStatus(&e);
+    RecordSendFailure(orderId, modelWord, RandomCode, AccessKey);
+  }
+}
+
+void Emission::Compose(int model) {
+  if (model != 55) throw EDFeException("Emissão de NFC-e não disponível nesta versão");
+  const erp::Rows issuer = w_.Dm().Emitente();
+  composition::OrderSources sources{w_.Dm(),
+                                    w_.Engine(),
+                                    w_.Op(),
+                                    Composition,
+                                    w_.Choices(),
+                                    composition::RowView::First(identification_),
+                                    composition::RowView::First(issuer),
+                                    CurrentOrderId,
+                                    [this] { return w_.Now(); }};
+  composition::ComposeOrderNFe(sources, std::to_string(CurrentOrderId), RandomCode);
+}
+
+void Emission::Send(bool synchronous) {
+  const auto start = std::chrono::steady_clock::now();
+  // The DANFE is printed after the outcome is recorded: a printer failure must not turn an
+  // authorized note into a failed send.
+  w_.Engine().Enviar(Lot, false, synchronous, false);
+  Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Emission::SaveCopy(const std::string& folder, bool monthly) {
+  auto& arquivos = w_.Engine().Configuracoes().Arquivos();
+  arquivos.setSepararPorMes(monthly);
+  arquivos.PathNFe = folder;
+  w_.Engine().NotasFiscais()[0].GravarXML();
+}
+
+void Emission::RecordOutcome(long long& returnId) {
+  RecordOrderOutcome(CurrentOrderId, Composition.ComposedAdditionalInfo);
+  returnId = AppendReturnRecord(Values, CurrentOrderId, AccessKey);
+}
+
+void Emission::PrintAuthorized() {
+  NFeEngine& engine = w_.Engine();
+  if (!engine.DANFE) return;
+  for (int i = 0; i < engine.NotasFiscais().Count(); ++i)
+    if (engine.NotasFiscais()[i].Confirmada()) engine.DANFE->ImprimirDANFE(engine.NotasFiscais()[i]);
+}
+
+} // namespace pravex::workflows
