@@ -67,6 +67,16 @@ BEGIN
     i = i + 1;
   END
 END^
+COMMIT^
+
+/* The indexes were made on empty tables; an ERP's database has the selectivity of its filled
+   tables, which the optimizer needs to join in the right order. */
+EXECUTE BLOCK AS
+  DECLARE name VARCHAR(63);
+BEGIN
+  FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :name DO
+    EXECUTE STATEMENT 'SET STATISTICS INDEX ' || name;
+END^
 
 SET TERM ; ^
 COMMIT;
