@@ -2,34 +2,13 @@
 #include "workflows/Emission.h"
 
 #include "workflows/RecordTexts.h"
+#include "workflows/SendAnswer.h"
 
 #include <cstdio>
 
 namespace pravex::workflows {
 
 namespace {
-
-// The note's answer to a send: the synchronous answer, or the batch result when the receipt was
-// polled (the send itself then only says the batch was received).
-struct SendResult {
-  TpAmb tpAmb = taHomologacao;
-  int cStat = 0;
-  std::string xMotivo, Protocolo;
-  DateTime dhRecbto;
-};
-
-SendResult ResultOfSend(NFeEngine& engine) {
-  auto& ws = engine.WebServices();
-  SendResult r{ws.Enviar.TpAmb, ws.Enviar.cStat, ws.Enviar.xMotivo, ws.Enviar.Protocolo, ws.Enviar.dhRecbto};
-  if (ws.Retorno.cStat > 0) {
-    r.tpAmb = ws.Retorno.TpAmb;
-    r.cStat = ws.Retorno.cStat;
-    r.xMotivo = ws.Retorno.xMotivo;
-    r.Protocolo = ws.Retorno.Protocolo;
-    if (engine.NotasFiscais().Count() > 0) r.dhRecbto = engine.NotasFiscais()[0].NFe.procNFe.dhRecbto;
-  }
-  return r;
-}
 
 std::string PurposeText(FinNFe finNFe) {
   switch (finNFe) {
@@ -87,7 +66,7 @@ void Emission::CollectReturnValues(int model, const std::string& lot, int type, 
       v.HORA_ENTREGA = TimeText(now);
       return;
     }
-    const SendResult sent = ResultOfSend(engine);
+    const SendAnswer sent = AnswerOfSend(engine);
     const DateTime issued = identification_.empty() ? DateTime{} : identification_.front().dateTime("DTHR_EMISSAO");
     v.AMBIENTE = EnvironmentText(sent.tpAmb);
     v.CODSTATUS = std::to_string(sent.cStat);

@@ -4,6 +4,7 @@
 
 #include "workflows/NoteFolders.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SendAnswer.h"
 
 namespace pravex::workflows {
 
@@ -12,10 +13,8 @@ void Emission::RecordKeyAndCode(long long orderId, const std::string& accessKey,
 }
 
 std::string Emission::LastSendStatus(const std::exception* failure) const {
-  auto& ws = w_.Engine().WebServices();
-  // The batch result holds the note's own answer when the receipt was polled.
-  if (ws.Retorno.cStat > 0) return std::to_string(ws.Retorno.cStat) + " - " + ws.Retorno.xMotivo;
-  if (ws.Enviar.cStat > 0) return std::to_string(ws.Enviar.cStat) + " - " + ws.Enviar.xMotivo;
+  const SendAnswer answer = AnswerOfSend(w_.Engine());
+  if (answer.cStat > 0) return std::to_string(answer.cStat) + " - " + answer.xMotivo;
   // No answer of the authority: the failure's own message.
   return "0 - " + QString::fromUtf8(failure ? failure->what() : "").simplified().toStdString();
 }

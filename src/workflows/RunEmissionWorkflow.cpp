@@ -73,6 +73,7 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
   notas.Clear();
   WorkflowEnd end(w_);
   const std::string modelWord = ModelWord(model);
+  bool authorizedToPrint = false;
   try {
     switch (action) {
       case EmissionAction::Generate:
@@ -101,7 +102,7 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
         CollectReturnValues(model, Lot, 1, Elapsed);
         SaveCopy(AuthorizedFolder(w_.ExecutableFolder(), model), true);
         RecordOutcome(returnId);
-        PrintAuthorized();
+        authorizedToPrint = true;
         break;
       case EmissionAction::SendStored: {
         const std::string path = StoredXmlPath(orderId);
@@ -115,7 +116,7 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
         CollectReturnValues(model, Lot, 2, Elapsed);
         SaveCopy(AuthorizedFolder(w_.ExecutableFolder(), model), true);
         RecordOutcome(returnId);
-        PrintAuthorized();
+        authorizedToPrint = true;
         break;
       }
     }
@@ -125,6 +126,9 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
     LastFailure = LastSendStatus(&e);
     RecordSendFailure(orderId, modelWord, RandomCode, AccessKey);
   }
+  // Printed once the outcome is recorded: a printer failure must not turn an authorized note
+  // into a failed send.
+  if (authorizedToPrint) PrintAuthorized();
 }
 
 void Emission::Compose(int model) {
@@ -144,8 +148,6 @@ void Emission::Compose(int model) {
 
 void Emission::Send(bool synchronous) {
   const auto start = std::chrono::steady_clock::now();
-  // The DANFE is printed after the outcome is recorded: a printer failure must not turn an
-  // authorized note into a failed send.
   w_.Engine().Enviar(Lot, false, synchronous, false);
   Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }

@@ -1,0 +1,19 @@
+#pragma once
+// The note's own answer to the last send: the synchronous answer, or the first protocol of the
+// batch result when the receipt was polled (the send itself then only says the batch was received).
+#include "engine/NFeEngine.h"
+
+#include <string>
+
+namespace pravex::workflows {
+
+struct SendAnswer {
+  TpAmb tpAmb = taHomologacao;
+  int cStat = 0;
+  std::string xMotivo, Protocolo;
+  DateTime dhRecbto;
+};
+
+SendAnswer AnswerOfSend(NFeEngine& engine);
+
+} // namespace pravex::workflows

@@ -1,0 +1,246 @@
+// The main road through the main window: an order of "Saídas" generated and sent, generated only
+// and sent later from "Xml Saídas", rejected, refused, stopped by its composer, consulted.
+#include "WorkflowFixture.h"
+
+#include "composition/Messages.h"
+#include "engine/core/EDFeException.h"
+#include "workflows/NoteFolders.h"
+
+#include "shell/SettingsPage.h"
+#include "shell/lists/DocumentLists.h"
+
+#include <QTabWidget>
+
+namespace pravex::workflows::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ThisMonth(const std::string& folder) {
+  const DateTime now = DateTime::nowLocal();
+  return MonthlyFolder(folder, now.year, now.month);
+}
+
+} // namespace
+
+class Emission : public WorkflowTest {
+protected:
+  long long NFeCounter() { return Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").front().integer("CONF_NFE_NUMERO_FINAL"); }
+  void GenerateAndSend(long long order) {
+    Select(List::Saidas, "CODIGO", order);
+    W().Emissao.btnGerarEnviarNFeClick();
+  }
+  std::string AuthorizedFile(const std::string& key) {
+    return ThisMonth(AuthorizedFolder(Home(), 55)) + NoteFileName(key);
+  }
+};
+
+TEST_F(Emission, GenerateAndSendAuthorizesAndRecordsTheOrderAndItsReturnRecord) {
+  Start();
+  const long long before = NFeCounter();
+  GenerateAndSend(1001);
+
+  const erp::Row order = Order(1001);
+  const std::string key = order.text("NFS_NF_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(NFeCounter(), before + 1);
+  char number[16];
+  std::snprintf(number, sizeof number, "%09lld", before + 1);
+  EXPECT_EQ(order.text("NFS_NF_NUM"), number);
+  EXPECT_EQ(order.text("NFS_NF_MOD"), "55");
+  EXPECT_EQ(order.text("NFS_NF_MSG"), "Pedido Vinculado");
+  EXPECT_EQ(order.text("NFS_NF_RET"), "Autorizado o uso da NF-e");
+  EXPECT_EQ(order.text("NFS_NF_CNF").size(), 8u);
+  EXPECT_EQ(key.substr(35, 8), order.text("NFS_NF_CNF"));
+
+  const erp::Rows records = ReturnRecords(1001);
+  ASSERT_EQ(records.size(), 1u);
+  const erp::Row& r = records.front();
+  EXPECT_EQ(r.text("NFSR_CHAVEACESSO"), key);
+  EXPECT_EQ(r.text("NFSR_RECIBO_CODSTATUS"), "100");
+  EXPECT_EQ(r.text("NFSR_RECIBO_DESCSTATUS"), "Autorizado o uso da NF-e");
+  EXPECT_EQ(r.text("NFSR_RECIBO_PROTOCOLO").size(), 15u);
+  EXPECT_EQ(r.text("NFSR_AMBIENTE"), "HOMOLOGAÇÃO");
+  EXPECT_EQ(r.text("NFSR_NF_MODELO"), "55");
+  EXPECT_EQ(r.text("NFSR_NF_NUMERO"), number);
+  EXPECT_EQ(r.text("NFSR_NUM_LOTE"), "1001");
+  EXPECT_EQ(r.text("NFSR_PED_NUMERO"), "001001");
+  EXPECT_EQ(r.text("NFSR_ASSINATURA"), "Assinatura Válida");
+  EXPECT_EQ(r.text("NFSR_TIPO"), "SAÍDA");
+  EXPECT_FALSE(r.isNull("NFSR_DATA_AUTORIZACAO"));
+  EXPECT_FALSE(r.isNull("NFSR_RECIBO_DATA_ENTREGA"));
+  EXPECT_FALSE(r.isNull("NFSR_TEMPORESPOSTA"));
+
+  // The additional information of the note is kept and linked to the order.
+  const erp::Rows info = Query("SELECT INFADIC_INFCOMPL FROM EMP_NFS_INF_ADICIONAIS WHERE INFADIC_ID = ?",
+                               {order.integer("NFS_LK_INFADIC")});
+  ASSERT_EQ(info.size(), 1u);
+  const std::string stored = ReadFile(AuthorizedFile(key));
+  EXPECT_NE(stored.find("<infCpl>" + info.front().text("INFADIC_INFCOMPL").substr(0, 20)), std::string::npos);
+
+  // The authorized note: an nfeProc valid against the official schema, its signature verifiable.
+  EXPECT_EQ(SchemaErrors(AuthorizedFile(key), "procNFe_v4.00.xsd"), "");
+  EXPECT_TRUE(SignatureVerifies(AuthorizedFile(key)));
+  EXPECT_NE(stored.find("<nProt>" + r.text("NFSR_RECIBO_PROTOCOLO") + "</nProt>"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Home() + "/Arquivos NFe/PDF/" + key + "-nfe.pdf"));
+
+  // The order left "Saídas"; the notes page is in front with the answer in the panes.
+  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+  W().Refresh(List::Saidas);
+  EXPECT_FALSE(W().SelectRow(List::Saidas, QStringLiteral("CODIGO"), 1001));
+  EXPECT_TRUE(W().SelectRow(List::NFs, QStringLiteral("CHAVE_NOTA"), QString::fromStdString(key)));
+}
+
+TEST_F(Emission, GenerateLeavesTwoFilesAndAStatusZeroRecordThatSendXmlSends) {
+  Start();
+  Select(List::Saidas, "CODIGO", 1002);
+  W().Emissao.btnGerarClick();
+  const std::string key = Order(1002).text("NFS_NF_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(fs::exists(ThisMonth(ModelNotesFolder(Home(), 55)) + NoteFileName(key)));
+  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), 55) + NoteFileName(key)));
+  erp::Rows records = ReturnRecords(1002);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "0");
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_DESCSTATUS"), "XML gerado e não enviado");
+  EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "XML gerado e não enviado");
+  EXPECT_EQ(W().PageControl3->currentIndex(), pgXmlSaidas);
+
+  Select(List::XmlSaidas, "CODIGO", records[0].integer("NFSR_ID"));
+  W().Emissao.btnEnviarClick();
+  records = ReturnRecords(1002);
+  ASSERT_EQ(records.size(), 2u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(records[1].text("NFSR_CHAVEACESSO"), key);
+  EXPECT_EQ(records[1].text("NFSR_RECIBO_CODSTATUS"), "100");
+  EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
+  EXPECT_EQ(SchemaErrors(AuthorizedFile(key), "procNFe_v4.00.xsd"), "");
+  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+}
+
+TEST_F(Emission, RejectionIsRecordedOnTheOrderAndTheNextAttemptReusesNumberAndCode) {
+  Start();
+  GenerateAndSend(1001);
+  // Order 1002 takes the number 1001 already used: the authority rejects it (539).
+  Exec("UPDATE EMP_NFS SET NFS_NF_NUM = ?, NFS_NF_MOD = '55', NFS_NF_MSG = 'Pedido Vinculado' WHERE NFS_ID = 1002",
+       {Order(1001).text("NFS_NF_NUM")});
+  const long long counter = NFeCounter();
+  GenerateAndSend(1002);
+  erp::Row order = Order(1002);
+  EXPECT_EQ(order.text("NFS_NF_RET").rfind("539 - Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso", 0), 0u)
+      << order.text("NFS_NF_RET");
+  const std::string key = order.text("NFS_NF_CHAVEACESSO");
+  const std::string code = order.text("NFS_NF_CNF");
+  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), 55) + NoteFileName(key)));
+  EXPECT_TRUE(ReturnRecords(1002).empty());
+  EXPECT_EQ(NFeCounter(), counter);
+  // The failed order stays in "Saídas".
+  W().Refresh(List::Saidas);
+  EXPECT_TRUE(W().SelectRow(List::Saidas, QStringLiteral("CODIGO"), 1002));
+
+  GenerateAndSend(1002);
+  order = Order(1002);
+  EXPECT_EQ(order.text("NFS_NF_CHAVEACESSO"), key);
+  EXPECT_EQ(order.text("NFS_NF_CNF"), code);
+  EXPECT_EQ(NFeCounter(), counter);
+}
+
+TEST_F(Emission, RefusalsBeforeAnythingIsWritten) {
+  Start();
+  const long long counter = NFeCounter();
+  // No order selected reads as value zero.
+  W().Refresh(List::Saidas);
+  W().Lists->DBGrid_Notas->setCurrentIndex(QModelIndex());
+  EXPECT_THROW(W().Emissao.btnGerarEnviarNFeClick(), SilentAbort);
+  EXPECT_EQ(LastMessage(), composition::msg::kOrderValueZero);
+
+  // An order linked to an NFC-e in NF-e mode.
+  Exec("UPDATE EMP_NFS SET NFS_NF_NUM = '000000007', NFS_NF_MOD = '65' WHERE NFS_ID = 1001");
+  W().BringToFront(pgSaidas);
+  Select(List::Saidas, "CODIGO", 1001);
+  EXPECT_THROW(W().Emissao.btnGerarEnviarNFeClick(), SilentAbort);
+  EXPECT_EQ(LastMessage(), "Atenção: Esse pedido está vinculado a uma NFC-e! Favor altere o modo de emissão atual e "
+                           "tente novamente.");
+  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+  EXPECT_TRUE(Order(1001).text("NFS_NF_CHAVEACESSO").empty());
+  EXPECT_EQ(NFeCounter(), counter);
+  EXPECT_TRUE(ReturnRecords(1001).empty());
+}
+
+TEST_F(Emission, ComposerStopLeavesOnlyTheReservedNumber) {
+  Start();
+  const long long counter = NFeCounter();
+  Exec("UPDATE ENT_END SET ENTE_CEP = '123' WHERE ENTE_FKENT_ID = (SELECT NFS_FKCLIENTE_ID FROM EMP_NFS WHERE NFS_ID = 1001)");
+  GenerateAndSend(1001);
+  EXPECT_EQ(LastMessage(), composition::msg::kRecipientCep);
+  const erp::Row order = Order(1001);
+  EXPECT_EQ(NFeCounter(), counter + 1);
+  EXPECT_EQ(order.text("NFS_NF_MSG"), "Pedido Vinculado");
+  EXPECT_FALSE(order.text("NFS_NF_NUM").empty());
+  EXPECT_TRUE(order.text("NFS_NF_CHAVEACESSO").empty());
+  EXPECT_TRUE(order.text("NFS_NF_RET").empty());
+  EXPECT_TRUE(ReturnRecords(1001).empty());
+  EXPECT_EQ(W().PageControl3->currentIndex(), pgSaidas);
+}
+
+TEST_F(Emission, AMissingPrinterDoesNotUndoTheAuthorization) {
+  Start();
+  W().Danfe.PrintToPdf = false;
+  Select(List::Saidas, "CODIGO", 1001);
+  try {
+    W().Emissao.btnGerarEnviarNFeClick();
+    FAIL() << "printing without a printer must fail";
+  } catch (const EDFeException& e) {
+    EXPECT_STREQ(e.what(), "Não há impressora instalada!");
+  }
+  EXPECT_EQ(Order(1001).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
+  ASSERT_EQ(ReturnRecords(1001).size(), 1u);
+  EXPECT_EQ(ReturnRecords(1001)[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+}
+
+TEST_F(Emission, AsynchronousSendRecordsTheBatchResult) {
+  Start({"async-105=1"}, "");
+  W().Settings->rgSincrono->setItemIndex(1);
+  GenerateAndSend(1001);
+  const erp::Rows records = ReturnRecords(1001);
+  ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_PROTOCOLO").size(), 15u);
+  EXPECT_EQ(Order(1001).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
+}
+
+TEST_F(Emission, ConsultingAPendingXmlRecordsItOnlyWhenTheAuthorityKnowsIt) {
+  Start({"http500"});
+  GenerateAndSend(1001);
+  erp::Row order = Order(1001);
+  ASSERT_EQ(order.text("NFS_NF_RET").rfind("0 - ", 0), 0u) << order.text("NFS_NF_RET");
+  const std::string key = order.text("NFS_NF_CHAVEACESSO");
+  ASSERT_TRUE(fs::exists(InProcessingFolder(Home(), 55) + NoteFileName(key)));
+  sim.reset();
+  sim = std::make_unique<pravex::test::SefazSim>();
+  sim->WriteTable(Home());
+  OpenWindow();
+
+  // Unknown to the authority: the answer is shown, nothing is recorded.
+  Select(List::Saidas, "CODIGO", 1001);
+  W().Emissao.Btn_ConsultarXmlPedidoClick();
+  EXPECT_TRUE(ReturnRecords(1001).empty());
+  EXPECT_EQ(LastMessage(), "Protocolo: ");
+
+  // Authorized meanwhile (its answer lost on the way): the consultation records it.
+  NFeEngine& engine = W().NFeEngine1;
+  engine.NotasFiscais().Clear();
+  engine.NotasFiscais().LoadFromFile(InProcessingFolder(Home(), 55) + NoteFileName(key));
+  engine.Enviar("1", false, true);
+  engine.NotasFiscais().Clear();
+  Select(List::Saidas, "CODIGO", 1001);
+  W().Emissao.Btn_ConsultarXmlPedidoClick();
+  const erp::Rows records = ReturnRecords(1001);
+  ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+  EXPECT_EQ(records[0].text("NFSR_PED_NUMERO"), "001001");
+  EXPECT_EQ(records[0].text("NFSR_NF_NUMERO"), Order(1001).text("NFS_NF_NUM"));
+  EXPECT_EQ(records[0].text("NFSR_TEMPORESPOSTA"), "0");
+  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+}
+
+} // namespace pravex::workflows::test
