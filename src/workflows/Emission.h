@@ -47,6 +47,8 @@ public:
   ReturnValues Values;
   std::string RandomCode, AccessKey, Lot;
   long long Elapsed = 0;
+  // Year and month of the monthly folder the last workflow stored its note in.
+  int FolderYear = 0, FolderMonth = 0;
   // The text of the last failure recorded on the order (what its list row shows).
   std::string LastFailure;
 

@@ -55,6 +55,9 @@ void Emission::ResetReturnValues() {
 void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& returnId) {
   ResetReturnValues();
   returnId = 0;
+  const DateTime today = w_.Now();
+  FolderYear = today.year;
+  FolderMonth = today.month;
   bool synchronous = w_.Sincrono();
   const long long orderId = CurrentOrderId;
   identification_ = w_.Dm().IDNFe(orderId);
