@@ -18,6 +18,8 @@ using Fields = std::vector<std::pair<std::string, Value>>;
 class Dm_NFe {
 public:
   explicit Dm_NFe(QSqlDatabase& MyDB) : db_(MyDB) {}
+  // The connection the module works on (read batches are opened on it).
+  QSqlDatabase& Connection() { return db_; }
 
   // --- settings, users, counters
   Rows Conf();

@@ -4,6 +4,7 @@
 #include "composition/ComposeOrderNFe.h"
 #include "composition/RandomCode.h"
 #include "engine/core/EDFeException.h"
+#include "erp/Sql.h"
 #include "workflows/NoteFolders.h"
 
 #include <chrono>
@@ -146,6 +147,8 @@ void Emission::Compose(int model) {
                                     composition::RowView::First(issuer),
                                     CurrentOrderId,
                                     [this] { return w_.Now(); }};
+  // The composer only reads: one transaction and prepared statements for all its queries.
+  erp::ReadBatch batch(w_.Dm().Connection());
   composition::ComposeOrderNFe(sources, std::to_string(CurrentOrderId), RandomCode);
 }
 
