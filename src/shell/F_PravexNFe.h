@@ -8,6 +8,7 @@
 #include "shell/EngineDanfe.h"
 #include "workflows/Emission.h"
 #include "workflows/MainWindow.h"
+#include "workflows/Printing.h"
 #endif
 #include "shell/ErpSource.h"
 #include "shell/QtOperator.h"
@@ -73,6 +74,7 @@ public:
 
   // --- the workflows ---
   workflows::Emission Emissao{*this};
+  workflows::Printing Impressao{*this, Emissao};
   // Makes the row whose field holds the value the selected row of a list; false when none does.
   bool SelectRow(workflows::List list, const QString& field, const QVariant& value);
 
@@ -85,6 +87,9 @@ public:
   int Modo() override;
   bool Sincrono() override;
   composition::SettingsPageChoices Choices() override;
+  int OrientacaoDANFE() override;
+  void UseDANFeReport(TpImp orientation) override;
+  void UseDANFCeReport(TpImp type, bool consumerCopy) override;
   std::optional<workflows::ListRow> SelectedRow(workflows::List list) override;
   void Refresh(workflows::List list) override;
   int SelectedColumn(workflows::List list) override;

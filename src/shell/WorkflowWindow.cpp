@@ -25,6 +25,19 @@ composition::SettingsPageChoices F_PravexNFe::Choices() {
           ContingencyReason.toStdString()};
 }
 
+int F_PravexNFe::OrientacaoDANFE() { return Settings->rgTipoDanfe->itemIndex() == 1 ? 1 : 0; }
+
+void F_PravexNFe::UseDANFeReport(TpImp orientation) {
+  Reports.current = DanfeReports::Current::DANFe;
+  Reports.DANFeReport1.Opcoes.TipoDANFE = orientation;
+}
+
+void F_PravexNFe::UseDANFCeReport(TpImp type, bool consumerCopy) {
+  Reports.current = DanfeReports::Current::DANFCe;
+  Reports.DANFCeReport1.TipoDANFE = type;
+  Reports.DANFCeReport1.ViaConsumidor = consumerCopy;
+}
+
 lists::ListGrid* F_PravexNFe::Grid(List list) const {
   switch (list) {
     case List::Saidas: return Lists->DBGrid_Notas;
@@ -113,6 +126,7 @@ void F_PravexNFe::ConnectWorkflowButtons() {
   bind(Lists->btnGerarEnviarNFe, &workflows::Emission::btnGerarEnviarNFeClick);
   bind(Lists->btnEnviarXML, &workflows::Emission::btnEnviarClick);
   bind(Lists->Btn_ConsultarXmlPedido, &workflows::Emission::Btn_ConsultarXmlPedidoClick);
+  connect(Lists->btn_Reimprimir, &QPushButton::clicked, this, [this] { Guarded([&] { Impressao.btn_ReimprimirClick(); }); });
 }
 
 } // namespace pravex::shell

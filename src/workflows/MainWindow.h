@@ -48,6 +48,14 @@ public:
   virtual composition::SettingsPageChoices Choices() = 0;
   // Sets the engine's folders (and the reports' PDF folders) for the current model.
   virtual void Paths() = 0;
+  // " Orientação do DANFE ": 0 "Retrato", 1 "Paisagem".
+  virtual int OrientacaoDANFE() = 0;
+
+  // --- the report components ---
+  // Makes the NF-e DANFE (DANFeReport1) the engine's printing component, with that orientation.
+  virtual void UseDANFeReport(TpImp orientation) = 0;
+  // Makes the NFC-e receipt (DANFCeReport1) the engine's printing component.
+  virtual void UseDANFCeReport(TpImp type, bool consumerCopy) = 0;
 
   // --- the lists ---
   virtual std::optional<ListRow> SelectedRow(List list) = 0;

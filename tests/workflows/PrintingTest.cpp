@@ -1,0 +1,223 @@
+// Printing again through the main window: the DANFE of a note of "NF-e's de Saídas" found in the
+// month of its authorization (or picked by the operator), and the PDF of the note last sent.
+#include "WorkflowFixture.h"
+
+#include "engine/core/EDFeException.h"
+#include "workflows/NoteFolders.h"
+
+#include "shell/SettingsPage.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+
+namespace pravex::workflows::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A command's standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+std::string WithoutSpaces(std::string text) {
+  std::erase_if(text, [](unsigned char c) { return std::isspace(c); });
+  return text;
+}
+
+// True when the PDF's first page is wider than tall.
+bool Landscape(const std::string& pdf) {
+  double width = 0, height = 0;
+  const std::string info = Output("pdfinfo '" + pdf + "'");
+  const std::size_t at = info.find("Page size:");
+  return at != std::string::npos && std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height) == 2 &&
+         width > height;
+}
+
+} // namespace
+
+class Printing : public WorkflowTest {
+protected:
+  // Authorizes demo order 1001 (its DANFE goes into a PDF) and keeps the note's key.
+  void Issue() {
+    Start();
+    Select(List::Saidas, "CODIGO", 1001);
+    W().Emissao.btnGerarEnviarNFeClick();
+    key = Order(1001).text("NFS_NF_CHAVEACESSO");
+    ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+    const DateTime now = DateTime::nowLocal();
+    sentNote = MonthlyFolder(ModelNotesFolder(Home(), 55), now.year, now.month) + NoteFileName(key);
+    ASSERT_TRUE(fs::exists(sentNote));
+    fs::remove(Pdf());
+    op = ScriptedOperator();
+  }
+  // The note's authorization date becomes 15 March 2024 and its row the selected one.
+  void AuthorizedInMarch2024() {
+    Exec("UPDATE EMP_NFS_RETORNO SET NFSR_DATA_AUTORIZACAO = '2024-03-15' WHERE NFSR_CHAVEACESSO = ?", {key});
+    Select(List::NFs, "CODIGO", ReturnRecords(1001).front().integer("NFSR_ID"));
+  }
+  std::string MarchFolder() { return MonthlyFolder(ModelNotesFolder(Home(), 55), 2024, 3); }
+  std::string Pdf() { return Home() + "/Arquivos NFe/PDF/" + key + "-nfe.pdf"; }
+  // The PDF's text carries the authorization caption, the protocol number and the key.
+  void ExpectDanfeOfTheNote() {
+    ASSERT_TRUE(fs::exists(Pdf()));
+    const std::string text = WithoutSpaces(Output("pdftotext '" + Pdf() + "' -"));
+    EXPECT_NE(text.find(WithoutSpaces("PROTOCOLO DE AUTORIZAÇÃO DE USO")), std::string::npos);
+    EXPECT_NE(text.find(ReturnRecords(1001).front().text("NFSR_RECIBO_PROTOCOLO")), std::string::npos);
+    EXPECT_NE(text.find(key), std::string::npos);
+  }
+  bool AnyFileDialog() const {
+    for (const ScriptedOperator::Shown& s : op.shown())
+      if (s.kind == ScriptedOperator::Kind::OpenFile) return true;
+    return false;
+  }
+
+  std::string key, sentNote;
+};
+
+TEST_F(Printing, ReprintFindsTheNoteInTheMonthOfItsAuthorizationAndPrintsInTheChosenOrientation) {
+  ASSERT_NO_FATAL_FAILURE(Issue());
+  AuthorizedInMarch2024();
+  struct Case {
+    const char* suffix;  // the stored name after the key
+    int orientation;     // " Orientação do DANFE "
+    bool landscape;
+  };
+  for (const Case c : {Case{"-nfe.xml", 0, false}, Case{"-nfe.XML", 1, true}}) {
+    SCOPED_TRACE(c.suffix);
+    fs::remove_all(MarchFolder());
+    fs::create_directories(MarchFolder());
+    fs::copy_file(sentNote, MarchFolder() + key + c.suffix);
+    W().Settings->rgTipoDanfe->setItemIndex(c.orientation);
+    fs::remove(Pdf());
+
+    W().Impressao.btn_ReimprimirClick();
+
+    EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
+    ExpectDanfeOfTheNote();
+    EXPECT_EQ(Landscape(Pdf()), c.landscape);
+  }
+}
+
+TEST_F(Printing, ReprintAsksForAMissingNoteAndACancelStopsSilently) {
+  ASSERT_NO_FATAL_FAILURE(Issue());
+  AuthorizedInMarch2024();  // the note itself stays in the month it was sent in
+  op.Cancel().Answer(QString::fromStdString(sentNote));
+
+  W().Impressao.btn_ReimprimirClick();
+  EXPECT_FALSE(fs::exists(Pdf()));
+  W().Impressao.btn_ReimprimirClick();
+
+  ASSERT_EQ(op.shown().size(), 2u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  for (const ScriptedOperator::Shown& s : op.shown()) {
+    EXPECT_EQ(s.kind, ScriptedOperator::Kind::OpenFile);
+    EXPECT_EQ(s.title.toStdString(), "Selecione o arquivo XML da NF-e");
+    EXPECT_EQ(s.text.toStdString(), "Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*");
+    EXPECT_EQ(s.value.toStdString(), Home() + "/Arquivos NFe/");
+  }
+  ExpectDanfeOfTheNote();
+}
+
+TEST_F(Printing, ReprintInNFCeModeUsesTheReceiptWithTheConsumerCopy) {
+  ASSERT_NO_FATAL_FAILURE(Issue());
+  Select(List::NFs, "CODIGO", ReturnRecords(1001).front().integer("NFSR_ID"));
+  W().Settings->RGTipoEmis->setItemIndex(1);
+  W().Reports.DANFCeReport1.ViaConsumidor = false;
+  op.Answer(QString::fromStdString(sentNote));  // not in the NFC-e folder
+  // The receipt cannot print yet; the choice of model and component is made before.
+  EXPECT_THROW(W().Impressao.btn_ReimprimirClick(), EDFeException);
+  EXPECT_EQ(W().NFeEngine1.Configuracoes().Geral().ModeloDF, moNFCe);
+  EXPECT_EQ(W().Reports.current, shell::DanfeReports::Current::DANFCe);
+  EXPECT_EQ(W().Reports.DANFCeReport1.TipoDANFE, tiNFCe);
+  EXPECT_TRUE(W().Reports.DANFCeReport1.ViaConsumidor);
+  ASSERT_EQ(op.shown().size(), 1u);
+  EXPECT_EQ(op.shown()[0].value.toStdString(), Home() + "/Arquivos NFCe/");
+  EXPECT_FALSE(fs::exists(Pdf()));
+}
+
+TEST_F(Printing, ReprintRefusesARowWithoutKeyAndAnEmptyList) {
+  ASSERT_NO_FATAL_FAILURE(Issue());
+  const long long record = ReturnRecords(1001).front().integer("NFSR_ID");
+  struct Case {
+    const char* sql;
+    const char* message;
+  };
+  for (const Case c : {Case{"UPDATE EMP_NFS_RETORNO SET NFSR_CHAVEACESSO = NULL", "NF-e selecionada não possui chave."},
+                       Case{"DELETE FROM EMP_NFS_RETORNO", "Nenhuma NF-e selecionada."}}) {
+    SCOPED_TRACE(c.message);
+    op = ScriptedOperator();
+    Exec(c.sql);
+    W().Refresh(List::NFs);
+    W().SelectRow(List::NFs, QStringLiteral("CODIGO"), record);
+
+    W().Impressao.btn_ReimprimirClick();
+
+    EXPECT_EQ(op.texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_FALSE(AnyFileDialog());
+    EXPECT_FALSE(fs::exists(Pdf()));
+  }
+}
+
+TEST_F(Printing, ReprintWithoutPrinterFailsBeforeWritingThePdf) {
+  ASSERT_NO_FATAL_FAILURE(Issue());
+  Select(List::NFs, "CODIGO", ReturnRecords(1001).front().integer("NFSR_ID"));
+  W().Danfe.PrintToPdf = false;
+  try {
+    W().Impressao.btn_ReimprimirClick();
+    FAIL() << "printing without a printer must fail";
+  } catch (const EDFeException& e) {
+    EXPECT_STREQ(e.what(), "Não há impressora instalada!");
+  }
+  EXPECT_FALSE(fs::exists(Pdf()));
+}
+
+TEST_F(Printing, GerarPdfWritesTheNoteLastSentUnderTheWaitWindow) {
+  ASSERT_NO_FATAL_FAILURE(Issue());
+  W().Impressao.btnGerarPDFClick();
+
+  EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(op.waitOverlaysShown(), 1);
+  EXPECT_FALSE(op.waitOverlayOpen());
+  ExpectDanfeOfTheNote();
+}
+
+TEST_F(Printing, GerarPdfAsksForTheNoteWhenItsFileIsNotInTheFolderOfTheLastWorkflow) {
+  ASSERT_NO_FATAL_FAILURE(Issue());
+  W().Emissao.FolderYear = 2024;
+  W().Emissao.FolderMonth = 3;
+  const std::string notANote = Home() + "/outro.xml";
+  std::ofstream(notANote) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><retConsStatServ/>";
+  op.Cancel().Answer(QString::fromStdString(notANote)).Answer(QString::fromStdString(sentNote));
+
+  // Cancelled: nothing is written and nothing is shown.
+  W().Impressao.btnGerarPDFClick();
+  EXPECT_FALSE(fs::exists(Pdf()));
+  EXPECT_EQ(op.waitOverlaysShown(), 0);
+  // An XML without a note is an error, not a PDF made of nothing.
+  try {
+    W().Impressao.btnGerarPDFClick();
+    FAIL() << "an XML without a note must fail";
+  } catch (const EDFeException& e) {
+    EXPECT_STREQ(e.what(), "NFe não encontrada no XML");
+  }
+  W().Impressao.btnGerarPDFClick();
+
+  ASSERT_EQ(op.shown().size(), 3u);
+  for (const ScriptedOperator::Shown& s : op.shown()) {
+    EXPECT_EQ(s.title.toStdString(), "Selecione a NFE - Geração de PDF");
+    EXPECT_EQ(s.text.toStdString(), "Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*");
+    EXPECT_EQ(s.value.toStdString(), Home() + "/Arquivos NFe/");
+  }
+  EXPECT_EQ(op.waitOverlaysShown(), 1);
+  EXPECT_FALSE(op.waitOverlayOpen());
+  ExpectDanfeOfTheNote();
+}
+
+} // namespace pravex::workflows::test
