@@ -74,12 +74,18 @@ void Printing::btn_ReimprimirClick() {
 
 void Printing::btnGerarPDFClick() {
   std::string file = StoredNote(emission_.AccessKey, emission_.FolderYear, emission_.FolderMonth);
-  try {
-    if (file.empty()) throw EDFeException("NFe não encontrada no XML");
-    LoadNotes(file, false);
-  } catch (const SilentAbort&) {
-    throw;
-  } catch (const std::exception&) {
+  bool loaded = false;
+  // A missing or unreadable file of the last note is the operator's to pick.
+  if (!file.empty()) {
+    try {
+      LoadNotes(file, false);
+      loaded = true;
+    } catch (const SilentAbort&) {
+      throw;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!loaded) {
     w_.Engine().NotasFiscais().Clear();
     if (!ChooseNote(QStringLiteral("Selecione a NFE - Geração de PDF"), file)) return;
     LoadNotes(file, false);
