@@ -50,6 +50,7 @@ F_PravexNFe::F_PravexNFe(Context context)
   FixedEngineSettings();
   BuildWindow();
   ConnectWorkflowButtons();
+  ConnectConsultations();
   FormCreate();
 }
 

@@ -6,6 +6,8 @@
 #include "engine/NFeEngine.h"
 #include "shell/DanfeReports.h"
 #include "shell/EngineDanfe.h"
+#include "workflows/Consultations.h"
+#include "workflows/DiagnosticXml.h"
 #include "workflows/Emission.h"
 #include "workflows/MainWindow.h"
 #include "workflows/Printing.h"
@@ -74,6 +76,8 @@ public:
 
   // --- the workflows ---
   workflows::Emission Emissao{*this};
+  workflows::Consultations Consultas{*this};
+  workflows::DiagnosticXml Diagnostico{*this};
   workflows::Printing Impressao{*this, Emissao};
   // Makes the row whose field holds the value the selected row of a list; false when none does.
   bool SelectRow(workflows::List list, const QString& field, const QVariant& value);
@@ -145,6 +149,7 @@ protected:
 private:
   void BuildWindow();
   void ConnectWorkflowButtons();
+  void ConnectConsultations();
   lists::ListGrid* Grid(workflows::List list) const;
   void FixedEngineSettings();
   void FormCreate();

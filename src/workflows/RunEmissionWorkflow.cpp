@@ -1,10 +1,9 @@
 // The emission workflow: generate (action 0), generate and send (1), or send the stored XML (2).
 #include "workflows/Emission.h"
 
-#include "composition/ComposeOrderNFe.h"
 #include "composition/RandomCode.h"
 #include "engine/core/EDFeException.h"
-#include "erp/Sql.h"
+#include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
 
 #include <chrono>
@@ -136,20 +135,7 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
 }
 
 void Emission::Compose(int model) {
-  if (model != 55) throw EDFeException("Emissão de NFC-e não disponível nesta versão");
-  const erp::Rows issuer = w_.Dm().Emitente();
-  composition::OrderSources sources{w_.Dm(),
-                                    w_.Engine(),
-                                    w_.Op(),
-                                    Composition,
-                                    w_.Choices(),
-                                    composition::RowView::First(identification_),
-                                    composition::RowView::First(issuer),
-                                    CurrentOrderId,
-                                    [this] { return w_.Now(); }};
-  // The composer only reads: one transaction and prepared statements for all its queries.
-  erp::ReadBatch batch(w_.Dm().Connection());
-  composition::ComposeOrderNFe(sources, std::to_string(CurrentOrderId), RandomCode);
+  ComposeOrder(w_, Composition, model, identification_, CurrentOrderId, std::to_string(CurrentOrderId), RandomCode);
 }
 
 void Emission::Send(bool synchronous) {

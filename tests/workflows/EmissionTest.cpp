@@ -44,7 +44,7 @@ TEST_F(Emission, GenerateAndSendAuthorizesAndRecordsTheOrderAndItsReturnRecord) 
   const std::string key = order.text("NFS_NF_CHAVEACESSO");
   ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(NFeCounter(), before + 1);
-  char number[16];
+  char number[24];
   std::snprintf(number, sizeof number, "%09lld", before + 1);
   EXPECT_EQ(order.text("NFS_NF_NUM"), number);
   EXPECT_EQ(order.text("NFS_NF_MOD"), "55");
