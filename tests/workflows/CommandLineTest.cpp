@@ -1,0 +1,71 @@
+// pravexnfe-cli emitir: the same workflow headless, as scripts and the ERP's automation run it.
+#include "WorkflowFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+namespace pravex::workflows::test {
+
+class CommandLine : public WorkflowTest {
+protected:
+  struct Run {
+    int exitCode = -1;
+    QString out, err;
+    QString Value(const QString& name) const {
+      const QRegularExpression line(QStringLiteral("^") + name + QStringLiteral("=(.*)$"),
+                                    QRegularExpression::MultilineOption);
+      return line.match(out).captured(1);
+    }
+  };
+  Run Emitir(const QStringList& args, const QString& accessCode = QStringLiteral("CODIGO-DE-TESTE")) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (accessCode.isEmpty()) env.remove(QStringLiteral("PRAVEXNFE_CODIGO_ACESSO"));
+    else env.insert(QStringLiteral("PRAVEXNFE_CODIGO_ACESSO"), accessCode);
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"),
+              QStringList{QStringLiteral("emitir"), QStringLiteral("--home"), QString::fromStdString(Home())} + args);
+    cli.waitForFinished(120000);
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
+  }
+  void SetUp() override {
+    Start();
+    // The command opens the embedded database itself.
+    window.reset();
+    erp.reset();
+    dmNFe.reset();
+    dm.reset();
+  }
+};
+
+TEST_F(CommandLine, SendAuthorizesAndTellsWhereTheFilesAre) {
+  const Run run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--homologacao")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.Value(QStringLiteral("chave")).size(), 44);
+  EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("100"));
+  EXPECT_EQ(run.Value(QStringLiteral("xMotivo")), QStringLiteral("Autorizado o uso da NF-e"));
+  EXPECT_EQ(run.Value(QStringLiteral("nProt")).size(), 15);
+  EXPECT_TRUE(run.Value(QStringLiteral("xml")).contains(QStringLiteral("/Arquivos NFe/NFE/Autorizadas/")));
+  EXPECT_EQ(SchemaErrors(run.Value(QStringLiteral("xml")).toStdString(), "procNFe_v4.00.xsd"), "");
+  EXPECT_TRUE(std::filesystem::exists(run.Value(QStringLiteral("danfe")).toStdString()));
+}
+
+TEST_F(CommandLine, GenerateOnlyAndRefusals) {
+  Run run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1002"), QStringLiteral("--acao"), QStringLiteral("gerar"),
+                    QStringLiteral("--homologacao")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("0"));
+  EXPECT_EQ(run.Value(QStringLiteral("xMotivo")), QStringLiteral("XML gerado e não enviado"));
+  EXPECT_TRUE(run.Value(QStringLiteral("xml")).contains(QStringLiteral("/emProcessamento/")));
+
+  // Homologation needs the access code; an order that is not listed is not issued.
+  run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--homologacao")}, QString());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("homologação recusada"))) << run.err.toStdString();
+  run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1005"), QStringLiteral("--homologacao")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("não está na lista"))) << run.err.toStdString();
+}
+
+} // namespace pravex::workflows::test
