@@ -108,6 +108,8 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
         authorizedToPrint = true;
         break;
       case EmissionAction::SendStored: {
+        // The order keeps the key of its stored XML also when that file cannot be sent.
+        if (!order.empty()) AccessKey = order.front().text("NFS_NF_CHAVEACESSO");
         const std::string path = StoredXmlPath(orderId);
         if (path.empty()) throw EDFeException("XML da nota não encontrado para o pedido " + std::to_string(orderId));
         notas.LoadFromFile(path);

@@ -117,6 +117,21 @@ TEST_F(Emission, GenerateLeavesTwoFilesAndAStatusZeroRecordThatSendXmlSends) {
   EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
 }
 
+TEST_F(Emission, AStoredXmlThatIsGoneIsRecordedAsAFailureKeepingTheKey) {
+  Start();
+  Select(List::Saidas, "CODIGO", 1002);
+  W().Emissao.btnGerarClick();
+  const std::string key = Order(1002).text("NFS_NF_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u);
+  fs::remove(ThisMonth(ModelNotesFolder(Home(), 55)) + NoteFileName(key));
+  Select(List::XmlSaidas, "CODIGO", ReturnRecords(1002)[0].integer("NFSR_ID"));
+  W().Emissao.btnEnviarClick();
+  const erp::Row order = Order(1002);
+  EXPECT_EQ(order.text("NFS_NF_RET"), "0 - XML da nota não encontrado para o pedido 1002");
+  EXPECT_EQ(order.text("NFS_NF_CHAVEACESSO"), key);
+  EXPECT_EQ(ReturnRecords(1002).size(), 1u);
+}
+
 TEST_F(Emission, RejectionIsRecordedOnTheOrderAndTheNextAttemptReusesNumberAndCode) {
   Start();
   GenerateAndSend(1001);
