@@ -57,6 +57,10 @@ private:
   // The steps the two "Saídas" buttons share: value check, number, workflow.
   void GenerateFromSelectedOrder(EmissionAction action, int& selectedColumn);
   void Compose(int model);
+  // Composes, generates and records the key; false after a composer's stop.
+  bool ComposeAndGenerate(int model);
+  // Sends, shows and collects the answer, stores the note under "Autorizadas" and records it.
+  void SendAndRecord(int model, bool synchronous, int type, long long& returnId);
   void Send(bool synchronous);
   void SaveCopy(const std::string& folder, bool monthly);
   void RecordOutcome(long long& returnId);

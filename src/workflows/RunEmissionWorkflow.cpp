@@ -58,7 +58,7 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
   const DateTime today = w_.Now();
   FolderYear = today.year;
   FolderMonth = today.month;
-  bool synchronous = w_.Sincrono();
+  const bool synchronous = w_.Sincrono();
   const long long orderId = CurrentOrderId;
   identification_ = w_.Dm().IDNFe(orderId);
   Lot = DigitsOf(identification_.empty() ? std::string() : identification_.front().text("NUMERO"));
@@ -80,11 +80,7 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
   try {
     switch (action) {
       case EmissionAction::Generate:
-        Compose(model);
-        if (!Composition.CompositionFailed.empty()) return;
-        notas.GerarNFe();
-        AccessKey = notas[0].NumID();
-        RecordKeyAndCode(orderId, AccessKey, RandomCode);
+        if (!ComposeAndGenerate(model)) return;
         notas.Assinar();
         notas.Validar();
         notas[0].GravarXML();
@@ -94,17 +90,8 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
         RecordOutcome(returnId);
         break;
       case EmissionAction::GenerateAndSend:
-        Compose(model);
-        if (!Composition.CompositionFailed.empty()) return;
-        notas.GerarNFe();
-        AccessKey = notas[0].NumID();
-        RecordKeyAndCode(orderId, AccessKey, RandomCode);
-        synchronous = w_.Sincrono();
-        Send(synchronous);
-        ShowSendResponse(model == 65 ? 1 : 0, synchronous);
-        CollectReturnValues(model, Lot, 1, Elapsed);
-        SaveCopy(AuthorizedFolder(w_.ExecutableFolder(), model), true);
-        RecordOutcome(returnId);
+        if (!ComposeAndGenerate(model)) return;
+        SendAndRecord(model, w_.Sincrono(), 1, returnId);
         authorizedToPrint = true;
         break;
       case EmissionAction::SendStored: {
@@ -116,11 +103,7 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
         notas.Validar();
         if (model == 65 && !CheckOfflineDeadline()) return;
         AccessKey = notas[0].NumID();
-        Send(true);
-        ShowSendResponse(model == 65 ? 1 : 0, true);
-        CollectReturnValues(model, Lot, 2, Elapsed);
-        SaveCopy(AuthorizedFolder(w_.ExecutableFolder(), model), true);
-        RecordOutcome(returnId);
+        SendAndRecord(model, true, 2, returnId);
         authorizedToPrint = true;
         break;
       }
@@ -138,6 +121,24 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
 
 void Emission::Compose(int model) {
   ComposeOrder(w_, Composition, model, identification_, CurrentOrderId, std::to_string(CurrentOrderId), RandomCode);
+}
+
+bool Emission::ComposeAndGenerate(int model) {
+  Compose(model);
+  if (!Composition.CompositionFailed.empty()) return false;
+  NotasFiscais& notas = w_.Engine().NotasFiscais();
+  notas.GerarNFe();
+  AccessKey = notas[0].NumID();
+  RecordKeyAndCode(CurrentOrderId, AccessKey, RandomCode);
+  return true;
+}
+
+void Emission::SendAndRecord(int model, bool synchronous, int type, long long& returnId) {
+  Send(synchronous);
+  ShowSendResponse(model == 65 ? 1 : 0, synchronous);
+  CollectReturnValues(model, Lot, type, Elapsed);
+  SaveCopy(AuthorizedFolder(w_.ExecutableFolder(), model), true);
+  RecordOutcome(returnId);
 }
 
 void Emission::Send(bool synchronous) {
