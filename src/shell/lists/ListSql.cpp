@@ -128,15 +128,19 @@ QString IssuedSelect(const IssuedShape& s) {
   return sql;
 }
 
+// The 30-day window is a condition on the order, which drops the records without one: an inner
+// join gives the same rows and lets the database start from the orders' date index.
+QString OrderJoin(bool last30Days) { return last30Days ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"); }
+
 // Part A: notes not cancelled, joined to the live orders.
 QString IssuedPartA(Model model, bool last30Days) {
   const QString value = model == Model::NFe ? QStringLiteral("N.NFS_VLR_TOTAL_NFARR") : QStringLiteral("N.NFS_VLR_TOTAL_NF");
   QString sql = IssuedSelect({QStringLiteral("NFS_ID"), kPedidoAsInteger, value, QStringLiteral("N.NFS_LKCLIENTE_NOME")}) +
-                QStringLiteral("FROM EMP_NFS_RETORNO R LEFT JOIN EMP_NFS N ON R.NFSR_FKNFS_ID = N.NFS_ID "
+                QStringLiteral("FROM EMP_NFS_RETORNO R %2 EMP_NFS N ON R.NFSR_FKNFS_ID = N.NFS_ID "
                                "WHERE R.NFSR_RECIBO_CODSTATUS <> '0' "
                                "AND (R.NFSR_CANCELA_CODSTATUS <> '135' OR R.NFSR_CANCELA_CODSTATUS IS NULL) "
                                "AND R.NFSR_NF_MODELO = %1 ")
-                    .arg(ModelText(model));
+                    .arg(ModelText(model), OrderJoin(last30Days));
   if (last30Days) sql += QStringLiteral("AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30 ");
   return sql;
 }
@@ -145,9 +149,9 @@ QString IssuedPartA(Model model, bool last30Days) {
 QString IssuedPartB(Model model, bool last30Days) {
   QString sql = IssuedSelect({QStringLiteral("NFS_ID"), kPedidoAsInteger, QStringLiteral("N.NFS_VLR_TOTAL_NF"),
                               QStringLiteral("N.NFS_LKCLIENTE_NOME")}) +
-                QStringLiteral("FROM EMP_NFS_RETORNO R LEFT JOIN EMP_NFSLX N ON %1 = N.NFS_ID "
+                QStringLiteral("FROM EMP_NFS_RETORNO R %3 EMP_NFSLX N ON %1 = N.NFS_ID "
                                "WHERE R.NFSR_CANCELA_CODSTATUS = '135' AND R.NFSR_NF_MODELO = %2 ")
-                    .arg(kPedidoAsInteger, ModelText(model));
+                    .arg(kPedidoAsInteger, ModelText(model), OrderJoin(last30Days));
   if (last30Days) sql += QStringLiteral("AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30 ");
   return sql;
 }
