@@ -1,6 +1,8 @@
 // "GERAR XML" on a 50-item order through the real main window (offscreen), the network excluded:
 // compose, generate, sign, validate, store twice and record the outcome. Goal: 30 ms per order.
 // Beside the whole workflow, its stages one by one, each from the state the stage before leaves.
+// The database keeps forced writes, as a real one does: every commit waits for the disk, so the
+// wall time follows the disk's load while the CPU time is the program's own work.
 #include "composition/ComposeOrderNFe.h"
 #include "engine/certificates/DFeCertStore.h"
 #include "erp/Dm.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +90,12 @@ public:
     workflows::Emission& e = window_->Emissao;
     e.CurrentOrderId = kOrder;
     if (!e.CheckLinkedNumber(kOrder, 55)) e.ReserveInvoiceNumber(kOrder, 55);
+    // One generation links the random code to the order too; every stage then starts from a
+    // generated-before order, the road of a re-generation.
+    long long returnId = 0;
+    e.RunEmissionWorkflow(55, workflows::EmissionAction::Generate, returnId);
+    if (returnId == 0) throw std::runtime_error("the first generation failed: " + e.LastFailure);
+    ResetOrder();
   }
 
   ~Bench() {
@@ -120,7 +129,7 @@ public:
     e.Composition.ComposedAdditionalInfo.clear();
     W().Paths();
     Notas().Clear();
-    if (e.RandomCode.empty()) e.RandomCode = dmNFe_->EditarPedido(kOrder).front().text("NFS_NF_CNF");
+    e.RandomCode = dmNFe_->EditarPedido(kOrder).front().text("NFS_NF_CNF");
     const erp::Rows identification = dmNFe_->IDNFe(kOrder);
     const erp::Rows issuer = dmNFe_->Emitente();
     composition::OrderSources sources{*dmNFe_, W().NFeEngine1, op_, e.Composition, W().Choices(),
@@ -136,20 +145,37 @@ public:
     Notas().Assinar();
   }
 
-  // Stores the note where "GERAR XML" does and records the outcome on the order.
-  void Record() {
+  // Stores the note where "GERAR XML" does and records the outcome on the order; the seconds of
+  // its three parts are added to the times.
+  struct RecordTimes {
+    double files = 0, response = 0, database = 0;
+  };
+  void Record(RecordTimes& times) {
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     workflows::Emission& e = E();
+    auto start = Clock::now();
     Notas()[0].GravarXML();
-    e.RecordKeyAndCode(kOrder, e.AccessKey, e.RandomCode);
+    times.files += seconds(start);
+
+    start = Clock::now();
     e.ShowSendResponse(0, W().Sincrono());
     e.CollectReturnValues(55, std::to_string(kOrder), 0, 0);
+    times.response += seconds(start);
+
+    start = Clock::now();
     auto& arquivos = W().NFeEngine1.Configuracoes().Arquivos();
     arquivos.setSepararPorMes(false);
     arquivos.PathNFe = workflows::InProcessingFolder(W().ExecutableFolder(), 55);
     Notas()[0].GravarXML();
+    W().Paths();
+    times.files += seconds(start);
+
+    start = Clock::now();
+    e.RecordKeyAndCode(kOrder, e.AccessKey, e.RandomCode);
     e.RecordOrderOutcome(kOrder, e.Composition.ComposedAdditionalInfo);
     e.CurrentReturnId = e.AppendReturnRecord(e.Values, kOrder, e.AccessKey);
-    W().Paths();
+    times.database += seconds(start);
   }
 
 private:
@@ -231,18 +257,27 @@ void BM_Validate(benchmark::State& state) {
 void BM_Record(benchmark::State& state) {
   Bench& b = Home();
   b.ResetOrder();
+  Bench::RecordTimes times;
   for (auto _ : state) {
     state.PauseTiming();
     b.Compose();
     b.GenerateAndSign();
     b.Notas().Validar();
     state.ResumeTiming();
-    b.Record();
+    b.Record(times);
     state.PauseTiming();
     if (b.E().CurrentReturnId == 0 && Failed(state, "no return record", true)) break;
     b.ResetOrder();
     state.ResumeTiming();
   }
+  // Milliseconds per iteration: the two stored files, the answer panes and return values, the
+  // four writes to the database.
+  const auto perIteration = [&](double seconds) {
+    return benchmark::Counter(seconds * 1000, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["files_ms"] = perIteration(times.files);
+  state.counters["response_ms"] = perIteration(times.response);
+  state.counters["database_ms"] = perIteration(times.database);
 }
 
 BENCHMARK(BM_EmissionWorkflow)->Unit(benchmark::kMillisecond);
