@@ -54,7 +54,9 @@ class ItemComposer {
 public:
   ItemComposer(const ItemLineSources& s, const ItemLineVariant& v)
       : s_(s), v_(v), sums_(s.Context.Sums), crt_(s.Issuer.Text("CRT")),
-        statesTaxes_(s.Issuer.Text("DEST_IMP") == "1") {}
+        statesTaxes_(s.Issuer.Text("DEST_IMP") == "1"),
+        // The switch is read once: the composition reads one snapshot of the database.
+        reformOn_(RowView::First(s.Dm.AtivaReforma()).Text("ATIVA_REFORMA") == "T") {}
 
   void Compose(const erp::Row& itemRow, int nItem, Det& det) {
     const RowView item(&itemRow);
@@ -285,7 +287,7 @@ private:
   }
 
   void IbsCbs(long long order, long long product, long long key, pravex::IbsCbs& t) {
-    if (RowView::First(s_.Dm.AtivaReforma()).Text("ATIVA_REFORMA") != "T") return;
+    if (!reformOn_) return;
     const erp::Rows rows = s_.Dm.IbsCbs(order, product, key);
     const RowView r = RowView::First(rows);
     t.CST = StrToCSTIBSCBS(r.Text("CST_IBSCBS"));
@@ -321,6 +323,7 @@ private:
   RunningSums& sums_;
   const std::string crt_;
   const bool statesTaxes_;
+  const bool reformOn_;
 };
 
 } // namespace

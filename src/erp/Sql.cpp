@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -100,6 +101,19 @@ struct Batch {
 
 std::mutex batchesMutex;
 std::map<QString, Batch> batches;  // by connection name; a connection is used by one thread
+
+std::set<QString> writeUnits;  // connections inside atomically()
+
+bool inWriteUnit(const QSqlDatabase& db) {
+  std::lock_guard lock(batchesMutex);
+  return writeUnits.count(db.connectionName()) != 0;
+}
+
+void setWriteUnit(const QSqlDatabase& db, bool on) {
+  std::lock_guard lock(batchesMutex);
+  if (on) writeUnits.insert(db.connectionName());
+  else writeUnits.erase(db.connectionName());
+}
 
 Batch* batchOf(const QSqlDatabase& db) {
   std::lock_guard lock(batchesMutex);
@@ -203,6 +217,11 @@ Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params) {
 }
 
 Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params) {
+  if (inWriteUnit(db)) {
+    QSqlQuery query = prepared(db, sql, params);
+    if (!query.exec()) throw errorOf(query.lastError());
+    return fetchAll(query, sql, /*singleRow=*/true);
+  }
   if (Batch* batch = batchOf(db)) endTransaction(db, *batch);
   std::minstd_rand jitter(std::random_device{}());
   for (int attempt = 1;; ++attempt) {
@@ -220,6 +239,30 @@ Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params)
       db.rollback();
       if (!isConcurrencyError(e) || attempt == kMaxAttempts) throw;
       std::this_thread::sleep_for(std::chrono::microseconds(jitter() % 2000));
+    }
+  }
+}
+
+void atomically(QSqlDatabase& db, const std::function<void()>& writes) {
+  if (Batch* batch = batchOf(db)) endTransaction(db, *batch);
+  std::minstd_rand jitter(std::random_device{}());
+  for (int attempt = 1;; ++attempt) {
+    if (!db.transaction()) throw errorOf(db.lastError());
+    setWriteUnit(db, true);
+    try {
+      writes();
+      setWriteUnit(db, false);
+      if (!db.commit()) throw errorOf(db.lastError());
+      return;
+    } catch (const ErpError& e) {
+      setWriteUnit(db, false);
+      db.rollback();
+      if (!isConcurrencyError(e) || attempt == kMaxAttempts) throw;
+      std::this_thread::sleep_for(std::chrono::microseconds(jitter() % 2000));
+    } catch (...) {
+      setWriteUnit(db, false);
+      db.rollback();
+      throw;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QVariant>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -40,5 +41,10 @@ private:
 // clause (one row: these statements touch one row) come back. When another workstation changed the same row or took the same key meanwhile
 // (update conflict, key violation), the transaction is rolled back and the statement run again.
 Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params = {});
+
+// Runs `writes` (statements through executeAtomic, no reads) in one transaction committed once:
+// either all of them reach the database or none does. On a concurrency conflict the whole unit
+// is rolled back and run again.
+void atomically(QSqlDatabase& db, const std::function<void()>& writes);
 
 } // namespace pravex::erp

@@ -3,6 +3,7 @@
 
 #include "composition/RandomCode.h"
 #include "engine/core/EDFeException.h"
+#include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
 
@@ -55,6 +56,8 @@ void Emission::ResetReturnValues() {
 void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& returnId) {
   ResetReturnValues();
   returnId = 0;
+  // The workflow's reads share transactions between its writes (each write commits on its own).
+  erp::ReadBatch reads(w_.Dm().Connection());
   const DateTime today = w_.Now();
   FolderYear = today.year;
   FolderMonth = today.month;
@@ -155,8 +158,11 @@ void Emission::SaveCopy(const std::string& folder, bool monthly) {
 }
 
 void Emission::RecordOutcome(long long& returnId) {
-  RecordOrderOutcome(CurrentOrderId, Composition.ComposedAdditionalInfo);
-  returnId = AppendReturnRecord(Values, CurrentOrderId, AccessKey);
+  // The order's outcome and its return record reach the database together or not at all.
+  erp::atomically(w_.Dm().Connection(), [&] {
+    RecordOrderOutcome(CurrentOrderId, Composition.ComposedAdditionalInfo);
+    returnId = AppendReturnRecord(Values, CurrentOrderId, AccessKey);
+  });
 }
 
 void Emission::PrintAuthorized() {

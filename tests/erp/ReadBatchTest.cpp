@@ -91,3 +91,36 @@ TEST_F(ReadBatchTest, ABatchReadsOneSnapshotAndItsEndShowsOtherWorkstationsWrite
 }
 
 } // namespace pravex::erp::test
+
+namespace pravex::erp::test {
+
+using WriteUnitTest = ErpTest;
+
+TEST_F(WriteUnitTest, WritesOfOneUnitReachTheDatabaseTogetherOrNotAtAll) {
+  Dm other(home->folder());
+  other.connect();
+  Dm_NFe otherModule(other.MyDB());
+  const auto infAdicCount = [&] {
+    return openQuery(other.MyDB(), "SELECT COUNT(*) AS N FROM EMP_NFS_INF_ADICIONAIS").front().integer("N");
+  };
+  const long long before = infAdicCount();
+
+  long long id = 0;
+  atomically(dm->MyDB(), [&] {
+    id = module->InfAdicAppend("texto da unidade");
+    module->EditarPedidoApply(1001, {{"NFS_LK_INFADIC", id}, {"NFS_NF_RET", std::string("gravado junto")}});
+  });
+  EXPECT_EQ(infAdicCount(), before + 1);
+  EXPECT_EQ(otherModule.EditarPedido(1001).at(0).integer("NFS_LK_INFADIC"), id);
+
+  // A failing second write takes the first one back with it; the connection stays usable.
+  EXPECT_THROW(atomically(dm->MyDB(), [&] {
+                 module->InfAdicAppend("não deve ficar");
+                 module->EditarPedidoApply(1001, {{"NFS_NF_CHAVEACESSO", std::string(60, '9')}});
+               }),
+               ErpError);
+  EXPECT_EQ(infAdicCount(), before + 1);
+  EXPECT_EQ(module->EditarPedido(1001).at(0).text("NFS_NF_RET"), "gravado junto");
+}
+
+} // namespace pravex::erp::test
