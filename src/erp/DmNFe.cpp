@@ -179,6 +179,11 @@ long long Dm_NFe::InfAdicAppend(const std::string& text) {
   return rows.front().integer("INFADIC_ID");
 }
 
+Rows Dm_NFe::InfAdic(long long INFADIC_ID) {
+  return openQuery(db_, "SELECT INFADIC_ID, INFADIC_INFCOMPL FROM EMP_NFS_INF_ADICIONAIS WHERE INFADIC_ID = ?",
+                   {INFADIC_ID});
+}
+
 void Dm_NFe::applyFields(const char* table, const char* keyColumn, long long key,
                          const std::vector<std::string>& editable, const Fields& fields) {
   requireEditable(editable, fields);

@@ -51,6 +51,7 @@ public:
 
   // --- additional information (InfAdic / IdInfAdic): stores a text, returns its INFADIC_ID.
   long long InfAdicAppend(const std::string& text);
+  Rows InfAdic(long long INFADIC_ID);
 
   // --- composition of an order
   Rows IDNFe(long long CODIGO);

@@ -27,6 +27,19 @@ std::string Padded(long long value, int digits) {
 
 } // namespace
 
+void Emission::LabelsFromNote(const NFe& nfe) {
+  Composition.DirectionLabel = nfe.ide.tpNF == tnSaida ? "SAÍDA" : "ENTRADA";
+  Composition.PurposeLabel = PurposeText(nfe.ide.finNFe);
+}
+
+void Emission::AdditionalInfoOfOrder(long long orderId, const NFe& nfe) {
+  const erp::Rows order = w_.Dm().EditarPedido(orderId);
+  const erp::Rows stored =
+      order.empty() || order.front().integer("NFS_LK_INFADIC") == 0 ? erp::Rows{}
+                                                                     : w_.Dm().InfAdic(order.front().integer("NFS_LK_INFADIC"));
+  Composition.ComposedAdditionalInfo = stored.empty() ? nfe.infAdic.infCpl : stored.front().text("INFADIC_INFCOMPL");
+}
+
 void Emission::CollectReturnValues(int model, const std::string& lot, int type, long long elapsed) {
   try {
     NFeEngine& engine = w_.Engine();
@@ -52,8 +65,7 @@ void Emission::CollectReturnValues(int model, const std::string& lot, int type, 
       v.TEMPORESPOSTA = "0";
       v.PROTOCOLO = engine.WebServices().Consulta.Protocolo;
       v.NUM_LOTE = lot;
-      Composition.DirectionLabel = nfe.ide.tpNF == tnSaida ? "SAÍDA" : "ENTRADA";
-      Composition.PurposeLabel = PurposeText(nfe.ide.finNFe);
+      LabelsFromNote(nfe);
       RandomCode = Padded(nfe.ide.cNF, 8);
       return;
     }

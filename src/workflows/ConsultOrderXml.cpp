@@ -53,6 +53,7 @@ void Emission::ConsultOrderXml() {
     w_.Engine().Consultar();
     ShowSendResponse(2, true);
     CollectReturnValues(model, std::to_string(orderId), 3, 0);
+    AdditionalInfoOfOrder(orderId, notas[0].NFe);
     // A note the authority has no protocol for was never issued: the order stays in "Saídas".
     if (notas[0].NFe.procNFe.nProt.empty()) return;
     w_.Engine().Configuracoes().Arquivos().PathNFe = ModelNotesFolder(w_.ExecutableFolder(), model);

@@ -57,6 +57,13 @@ private:
   // The steps the two "Saídas" buttons share: value check, number, workflow.
   void GenerateFromSelectedOrder(EmissionAction action, int& selectedColumn);
   void Compose(int model);
+  // A note that was not composed now (consulted, sent from its file) gives the direction and
+  // purpose labels from the document, and keeps the additional information stored for its order
+  // (the document's when none is).
+  void LabelsFromNote(const NFe& nfe);
+  void AdditionalInfoOfOrder(long long orderId, const NFe& nfe);
+  // A generated note sent from its file keeps the number and labels of its generation record.
+  void LabelsFromGeneration(const NFe& nfe);
   // Composes, generates and records the key; false after a composer's stop.
   bool ComposeAndGenerate(int model);
   // Sends, shows and collects the answer, stores the note under "Autorizadas" and records it.

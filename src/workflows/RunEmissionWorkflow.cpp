@@ -106,6 +106,8 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
         notas.Validar();
         if (model == 65 && !CheckOfflineDeadline()) return;
         AccessKey = notas[0].NumID();
+        LabelsFromGeneration(notas[0].NFe);
+        AdditionalInfoOfOrder(orderId, notas[0].NFe);
         SendAndRecord(model, true, 2, returnId);
         authorizedToPrint = true;
         break;
@@ -124,6 +126,14 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
 
 void Emission::Compose(int model) {
   ComposeOrder(w_, Composition, model, identification_, CurrentOrderId, std::to_string(CurrentOrderId), RandomCode);
+}
+
+void Emission::LabelsFromGeneration(const NFe& nfe) {
+  const erp::Rows generation = w_.Dm().EditarRetorno(CurrentReturnId);
+  if (generation.empty()) return LabelsFromNote(nfe);
+  Composition.NoteNumberText = generation.front().text("NFSR_NF_NUMERO");
+  Composition.DirectionLabel = generation.front().text("NFSR_TIPO");
+  Composition.PurposeLabel = generation.front().text("NFSR_FINALIDADE");
 }
 
 bool Emission::ComposeAndGenerate(int model) {

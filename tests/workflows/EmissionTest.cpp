@@ -30,6 +30,10 @@ protected:
     Select(List::Saidas, "CODIGO", order);
     W().Emissao.btnGerarEnviarNFeClick();
   }
+  std::string InfAdic(long long id) {
+    const erp::Rows rows = Query("SELECT INFADIC_INFCOMPL FROM EMP_NFS_INF_ADICIONAIS WHERE INFADIC_ID = ?", {id});
+    return rows.empty() ? std::string() : rows.front().text("INFADIC_INFCOMPL");
+  }
   std::string AuthorizedFile(const std::string& key) {
     return ThisMonth(AuthorizedFolder(Home(), 55)) + NoteFileName(key);
   }
@@ -106,12 +110,19 @@ TEST_F(Emission, GenerateLeavesTwoFilesAndAStatusZeroRecordThatSendXmlSends) {
   EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "XML gerado e não enviado");
   EXPECT_EQ(W().PageControl3->currentIndex(), pgXmlSaidas);
 
+  const std::string generatedInfo = InfAdic(Order(1002).integer("NFS_LK_INFADIC"));
   Select(List::XmlSaidas, "CODIGO", records[0].integer("NFSR_ID"));
   W().Emissao.btnEnviarClick();
   records = ReturnRecords(1002);
   ASSERT_EQ(records.size(), 2u) << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(records[1].text("NFSR_CHAVEACESSO"), key);
   EXPECT_EQ(records[1].text("NFSR_RECIBO_CODSTATUS"), "100");
+  // The note sent from its file gives the record its number, labels and additional information.
+  EXPECT_EQ(records[1].text("NFSR_NF_NUMERO"), Order(1002).text("NFS_NF_NUM"));
+  EXPECT_EQ(records[1].text("NFSR_TIPO"), "SAÍDA");
+  EXPECT_EQ(records[1].text("NFSR_FINALIDADE"), records[0].text("NFSR_FINALIDADE"));
+  EXPECT_EQ(InfAdic(Order(1002).integer("NFS_LK_INFADIC")), generatedInfo);
+  EXPECT_FALSE(generatedInfo.empty());
   EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
   EXPECT_EQ(SchemaErrors(AuthorizedFile(key), "procNFe_v4.00.xsd"), "");
   EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
