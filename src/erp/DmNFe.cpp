@@ -48,9 +48,12 @@ void requireEditable(const std::vector<std::string>& editable, const Fields& fie
       throw ErpError("Campo não pode ser gravado: " + column);
 }
 
-Params valuesOf(const Fields& fields) {
+// The values of the fields, then the extra values (the key of an update).
+Params valuesOf(const Fields& fields, std::initializer_list<Value> extra = {}) {
   Params params;
+  params.reserve(fields.size() + extra.size());
   for (const auto& field : fields) params.push_back(field.second);
+  params.insert(params.end(), extra.begin(), extra.end());
   return params;
 }
 
@@ -190,8 +193,7 @@ void Dm_NFe::applyFields(const char* table, const char* keyColumn, long long key
   if (fields.empty()) return;
   std::string assignments;
   for (const auto& field : fields) assignments += (assignments.empty() ? "" : ", ") + field.first + " = ?";
-  Params params = valuesOf(fields);
-  params.push_back(key);
+  const Params params = valuesOf(fields, {key});
   executeAtomic(db_, std::string("UPDATE ") + table + " SET " + assignments + " WHERE " + keyColumn + " = ?", params);
 }
 
