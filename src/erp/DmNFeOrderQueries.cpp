@@ -26,6 +26,12 @@ namespace {
   "LEFT JOIN PARAM_UF PUF ON PUF.PUF_FKCLF_ID = CLF.CLF_ID AND PUF.PUF_FKUF_ID = N.NFS_LKCLIENTE_EFKUF_ID " \
   "WHERE I.NFSI_NFS_ID = ? AND P.PRD_ID = ? AND I.NFSI_ID = ? AND I.NFSI_LINK_COMPOSTO IS NULL "
 
+// The same item for the queries that read only its own and its product's columns: the joins to the
+// fiscal class and the state parameters would only repeat the item.
+#define ORDER_ITEM_ONLY_FROM                                                                        \
+  "FROM EMP_NFSI I JOIN EMP_PRODUTO P ON P.PRD_ID = I.NFSI_FKPRD_ID "                              \
+  "WHERE I.NFSI_NFS_ID = ? AND P.PRD_ID = ? AND I.NFSI_ID = ? AND I.NFSI_LINK_COMPOSTO IS NULL "
+
 Params itemParams(long long order, long long product, long long item) { return {order, product, item}; }
 
 } // namespace
@@ -133,28 +139,28 @@ Rows Dm_NFe::PIS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
   return openQuery(db_,
       "SELECT I.NFSI_CST_PIS_SPED AS CST, I.NFSI_VL_BC_PIS_SPED AS VL_BC_PIS, "
       "I.NFSI_PER_ALIQ_PIS_SPED AS PERC_ALIQUOTA, I.NFSI_VL_ALIQ_PIS_SPED AS VL_PIS "
-      ORDER_ITEM_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
 }
 
 Rows Dm_NFe::PISST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
   return openQuery(db_,
       "SELECT I.NFSI_VL_BC_PIS_SPED AS VL_BC_PISST, I.NFSI_PER_ALIQ_PISST AS PERC_ALIQUOTA, "
       "I.NFSI_VL_ALIQ_PISST AS VL_PISST "
-      ORDER_ITEM_FROM "AND P.PRD_PIS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM "AND P.PRD_PIS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
 }
 
 Rows Dm_NFe::COFINS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
   return openQuery(db_,
       "SELECT I.NFSI_CST_COFINS_SPED AS CST, I.NFSI_VL_BC_COFINS_SPED AS VL_BC_COFINS, "
       "I.NFSI_PER_ALIQ_COFINS_SPED AS PERC_ALIQUOTA, I.NFSI_VL_ALIQ_COFINS_SPED AS VL_COFINS "
-      ORDER_ITEM_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
 }
 
 Rows Dm_NFe::COFINSST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
   return openQuery(db_,
       "SELECT I.NFSI_VL_BC_COFINS_SPED AS VL_BC_COFINSST, I.NFSI_PER_ALIQ_COFINSST AS PERC_ALIQUOTA, "
       "I.NFSI_VL_ALIQ_COFINSST AS VL_COFINSST "
-      ORDER_ITEM_FROM "AND P.PRD_COFINS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM "AND P.PRD_COFINS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
 }
 
 Rows Dm_NFe::IbsCbs(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
@@ -166,7 +172,7 @@ Rows Dm_NFe::IbsCbs(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) 
       "I.NFSI_PER_RED_IBS_MUN AS PER_RED_IBS_MUN, I.NFSI_ALIQ_EFET_IBS_MUN AS ALQ_EFET_IBS_MUN, "
       "I.NFSI_VLR_TOTAL_IBS AS TOTAL_IBS, I.NFSI_ALIQ_CBS AS ALQ_CBS, I.NFSI_VLR_CBS AS VLR_CBS, "
       "I.NFSI_PER_RED_CBS AS PER_RED_CBS, I.NFSI_ALIQ_EFET_CBS AS ALQ_EFET_CBS "
-      ORDER_ITEM_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
 }
 
 Rows Dm_NFe::ICMSTot(long long NUMERO_NF) {
