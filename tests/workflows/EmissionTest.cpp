@@ -9,6 +9,7 @@
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace pravex::workflows::test {
@@ -93,6 +94,27 @@ TEST_F(Emission, GenerateAndSendAuthorizesAndRecordsTheOrderAndItsReturnRecord) 
   W().Refresh(List::Saidas);
   EXPECT_FALSE(W().SelectRow(List::Saidas, QStringLiteral("CODIGO"), 1001));
   EXPECT_TRUE(W().SelectRow(List::NFs, QStringLiteral("CHAVE_NOTA"), QString::fromStdString(key)));
+}
+
+TEST_F(Emission, TheButtonsOfTheListsRunTheWorkflows) {
+  Start();
+  Select(List::Saidas, "CODIGO", 1002);
+  W().Lists->btnGerarXML->setEnabled(true);
+  W().Lists->btnGerarXML->click();
+  const erp::Rows records = ReturnRecords(1002);
+  ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "0");
+
+  Select(List::Saidas, "CODIGO", 1001);
+  W().Lists->btnGerarEnviarNFe->click();
+  EXPECT_EQ(Order(1001).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
+
+  // A refusal's silent stop ends the button without a further message.
+  W().Lists->DBGrid_Notas->setCurrentIndex(QModelIndex());
+  const int shown = static_cast<int>(op.shown().size());
+  W().Lists->btnGerarEnviarNFe->click();
+  EXPECT_EQ(static_cast<int>(op.shown().size()), shown + 1);
+  EXPECT_EQ(LastMessage(), composition::msg::kOrderValueZero);
 }
 
 TEST_F(Emission, GenerateLeavesTwoFilesAndAStatusZeroRecordThatSendXmlSends) {
