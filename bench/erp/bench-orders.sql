@@ -1,38 +1,7 @@
-/* Benchmark data over the demo database: a 50-item order and 1,000,000 orders over two years.
+/* Benchmark data over the demo database (after ../fifty-item-order.sql): 1,000,000 orders over two years.
    Each order has the columns the order list reads; 19 of every 20 have been issued (a return
    record), so the 30-day list shows the pending twentieth, as in an ERP that issues as it sells. */
 SET TERM ^ ;
-
-/* Order 1900000: a copy of demo order 1001 with 50 items (copies of its kit, tile and clamp lines,
-   without components), its receipt and its three titles. */
-EXECUTE BLOCK AS
-  DECLARE cols VARCHAR(8000);
-  DECLARE k INTEGER = 0;
-BEGIN
-  SELECT LIST(TRIM(RDB$FIELD_NAME), ', ') FROM RDB$RELATION_FIELDS
-    WHERE RDB$RELATION_NAME = 'EMP_NFS' AND RDB$FIELD_NAME <> 'NFS_ID' INTO :cols;
-  EXECUTE STATEMENT 'INSERT INTO EMP_NFS (NFS_ID, ' || cols || ') SELECT 1900000, ' || cols ||
-    ' FROM EMP_NFS WHERE NFS_ID = 1001';
-
-  SELECT LIST(TRIM(RDB$FIELD_NAME), ', ') FROM RDB$RELATION_FIELDS
-    WHERE RDB$RELATION_NAME = 'EMP_NFSI'
-      AND RDB$FIELD_NAME NOT IN ('NFSI_ID', 'NFSI_NFS_ID', 'NFSI_LINK_COMPOSTO') INTO :cols;
-  WHILE (k < 50) DO
-  BEGIN
-    EXECUTE STATEMENT ('INSERT INTO EMP_NFSI (NFSI_ID, NFSI_NFS_ID, NFSI_LINK_COMPOSTO, ' || cols || ') ' ||
-      'SELECT ?, 1900000, NULL, ' || cols || ' FROM EMP_NFSI WHERE NFSI_ID = ?')
-      (1900000 + k, CASE MOD(k, 3) WHEN 0 THEN 1 WHEN 1 THEN 4 ELSE 6 END);
-    k = k + 1;
-  END
-
-  INSERT INTO EMP_RECEBIMENTO (EREC_ID, EREC_FKDOC_ID, EREC_VLR_TROCO, EREC_VLR_RECEBIDO)
-    SELECT 1900000, 1900000, EREC_VLR_TROCO, EREC_VLR_RECEBIDO FROM EMP_RECEBIMENTO WHERE EREC_FKDOC_ID = 1001;
-  INSERT INTO FIN_TITAR (TAR_ID, TAR_FKREC_ID, TAR_FKDOC_ID, TAR_FKPOR_ID, TAR_TITVLRO, TAR_TITVLR_RECEBIDO,
-      TAR_TITDTVENCIMENTO)
-    SELECT 1900000 + T.TAR_ID, 1900000, T.TAR_FKDOC_ID, T.TAR_FKPOR_ID, T.TAR_TITVLRO, T.TAR_TITVLR_RECEBIDO,
-      T.TAR_TITDTVENCIMENTO
-    FROM FIN_TITAR T JOIN EMP_RECEBIMENTO R ON R.EREC_ID = T.TAR_FKREC_ID WHERE R.EREC_FKDOC_ID = 1001;
-END^
 
 /* 1,000,000 orders written day by day over the last 730 days, as an ERP writes them (about 1370 a
    day); every fifth of model 65. */

@@ -34,7 +34,7 @@ namespace pravex::bench {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr long long kOrder = 1900000;  // the 50-item order of fifty-item-order.sql
+constexpr long long kOrder = 1900000;  // the 50-item order of bench/fifty-item-order.sql
 constexpr char kAccessCode[] = "CODIGO-DO-BENCHMARK";
 
 std::string ReadFile(const fs::path& path) {
