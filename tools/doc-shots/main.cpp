@@ -1,0 +1,52 @@
+// doc-shots HOME OUTDIR: the main window over the base folder HOME, drawn off screen, one picture
+// per list page ("Saídas" and the issued notes) into OUTDIR.
+#include "erp/Dm.h"
+#include "erp/DmNFe.h"
+#include "shell/DataModuleSource.h"
+#include "shell/F_PravexNFe.h"
+#include "workflows/ScriptedOperator.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <cstdlib>
+#include <iostream>
+
+int main(int argc, char* argv[]) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  if (argc != 3) {
+    std::cerr << "usage: doc-shots HOME OUTDIR\n";
+    return 2;
+  }
+  const QString home = QString::fromLocal8Bit(argv[1]);
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  try {
+    pravex::erp::Dm dm(home.toStdString());
+    dm.connect();
+    pravex::erp::Dm_NFe dmNFe(dm.MyDB());
+    pravex::shell::DataModuleSource erp(dm, dmNFe);
+    pravex::ScriptedOperator op;
+    pravex::shell::F_PravexNFe window({home, home + QStringLiteral("/pravexnfe.ini"), &erp, &op, {}, {}, {}});
+    // The window's own size; the offscreen screen is smaller than a desktop.
+    window.setFixedSize(1360, 700);
+    window.show();
+    struct Shot {
+      pravex::workflows::Page page;
+      const char* file;
+    };
+    for (const Shot& shot : {Shot{pravex::workflows::pgSaidas, "main-window.png"},
+                             Shot{pravex::workflows::pgNFs, "main-window-notas.png"}}) {
+      window.BringToFront(shot.page);
+      QApplication::processEvents();
+      if (!window.grab().save(out + QLatin1Char('/') + QString::fromLatin1(shot.file))) {
+        std::cerr << "could not write " << shot.file << "\n";
+        return 1;
+      }
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+}
