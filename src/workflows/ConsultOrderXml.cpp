@@ -2,6 +2,7 @@
 #include "workflows/Emission.h"
 
 #include "workflows/NoteFolders.h"
+#include "workflows/WorkflowEnd.h"
 
 #include <cstdio>
 
@@ -23,16 +24,7 @@ void Emission::ConsultOrderXml() {
   try {
     ResetReturnValues();
     notas.Clear();
-    struct End {
-      MainWindow& w;
-      ~End() {
-        w.Engine().NotasFiscais().Clear();
-        try {
-          w.Paths();
-        } catch (...) {
-        }
-      }
-    } end{w_};
+    WorkflowEnd end(w_);
     const ListRow row = w_.SelectedRow(List::Saidas).value_or(ListRow());
     const std::string key = row.Text(QStringLiteral("CHAVE_NOTA")).toStdString();
     const std::string stored = ExistingFile(InProcessingFolder(w_.ExecutableFolder(), model) + NoteFileName(key));

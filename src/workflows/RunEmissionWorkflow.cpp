@@ -6,6 +6,7 @@
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/WorkflowEnd.h"
 
 #include <chrono>
 
@@ -19,23 +20,6 @@ std::string DigitsOf(const std::string& text) {
     if (c >= '0' && c <= '9') digits += c;
   return digits;
 }
-
-// Ends every workflow whatever happened: no overlay, no documents, the folders of the model.
-class WorkflowEnd {
-public:
-  explicit WorkflowEnd(MainWindow& w) : w_(w) {}
-  ~WorkflowEnd() {
-    w_.Op().CloseWaitOverlay();
-    w_.Engine().NotasFiscais().Clear();
-    try {
-      w_.Paths();
-    } catch (...) {
-    }
-  }
-
-private:
-  MainWindow& w_;
-};
 
 } // namespace
 
