@@ -292,3 +292,46 @@ TEST_F(Emission, ConsultingAPendingXmlRecordsItOnlyWhenTheAuthorityKnowsIt) {
 }
 
 } // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// The deadline of a generated NFC-e, checked on the selected row of "Xml Saídas".
+TEST_F(Emission, DeadlineOfAGeneratedNFCe) {
+  Start();
+  Select(List::Saidas, "CODIGO", 1002);
+  W().Emissao.btnGerarClick();
+  const long long record = ReturnRecords(1002).at(0).integer("NFSR_ID");
+  struct Case {
+    int minutesAgo;
+    const char* status;
+    bool offline;
+    bool passes;
+    const char* message;
+  };
+  const char* kOffline24h = "NFC-e \"OffLine\" - Envie o XML dentro de 24h";
+  for (const Case& c : {
+           Case{1, "XML gerado e não enviado", false, true, ""},
+           Case{10, "XML gerado e não enviado", false, false,
+                "O prazo limite para emissão do \"XML - NFC-e\" é de 05 minutos, e este encontra-se esgotado."},
+           Case{600, kOffline24h, false, true, ""},
+           Case{1500, kOffline24h, false, false,
+                "Esta NFC-e(Offline) encontra-se fora do prazo máximo de emissão(24h)!"},
+           Case{1, "XML gerado e não enviado", true, false,
+                "ATENÇÃO: EMISSÃO = OFFLINE! - Verifique a conexão com a internet e altere a \"Forma de Emissão\"."},
+       }) {
+    SCOPED_TRACE(c.minutesAgo);
+    Exec("UPDATE EMP_NFS_RETORNO SET NFSR_RECIBO_DESCSTATUS = ?, "
+         "NFSR_RECIBO_DATA_ENTREGA = CAST(DATEADD(MINUTE, -CAST(? AS INTEGER), CURRENT_TIMESTAMP) AS DATE), "
+         "NFSR_RECIBO_HORA_ENTREGA = CAST(DATEADD(MINUTE, -CAST(? AS INTEGER), CURRENT_TIMESTAMP) AS TIME) WHERE NFSR_ID = ?",
+         {std::string(c.status), static_cast<long long>(c.minutesAgo), static_cast<long long>(c.minutesAgo), record});
+    Select(List::XmlSaidas, "CODIGO", record);
+    W().NFeEngine1.Configuracoes().Geral().FormaEmissao = c.offline ? teOffLine : teNormal;
+    const int shown = static_cast<int>(op.shown().size());
+    EXPECT_EQ(W().Emissao.CheckOfflineDeadline(), c.passes);
+    if (c.passes) EXPECT_EQ(static_cast<int>(op.shown().size()), shown);
+    else EXPECT_EQ(LastMessage(), c.message);
+    if (c.offline) EXPECT_EQ(W().PageControl3->currentIndex(), pgEngineConfiguracoes);
+  }
+}
+
+} // namespace pravex::workflows::test
