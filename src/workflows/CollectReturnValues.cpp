@@ -4,7 +4,6 @@
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
 
-#include <cstdio>
 
 namespace pravex::workflows {
 
@@ -17,12 +16,6 @@ std::string PurposeText(FinNFe finNFe) {
     case fnAjuste: return "AJUSTE";
     default: return "DEVOLUÇÃO";
   }
-}
-
-std::string Padded(long long value, int digits) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*lld", digits, value);
-  return text;
 }
 
 } // namespace
@@ -54,7 +47,7 @@ void Emission::CollectReturnValues(int model, const std::string& lot, int type, 
     if (type == 3) {
       const NFe& nfe = engine.NotasFiscais()[0].NFe;
       v.NF_MODELO = std::to_string(nfe.ide.mod);
-      v.NF_SERIE = Padded(nfe.ide.serie, 3);
+      v.NF_SERIE = ZeroPadded(nfe.ide.serie, 3);
       v.AMBIENTE = EnvironmentText(engine.WebServices().Consulta.TpAmb);
       v.CODSTATUS = std::to_string(nfe.procNFe.cStat);
       v.DESCSTATUS = nfe.procNFe.xMotivo;
@@ -66,7 +59,7 @@ void Emission::CollectReturnValues(int model, const std::string& lot, int type, 
       v.PROTOCOLO = engine.WebServices().Consulta.Protocolo;
       v.NUM_LOTE = lot;
       LabelsFromNote(nfe);
-      RandomCode = Padded(nfe.ide.cNF, 8);
+      RandomCode = ZeroPadded(nfe.ide.cNF, 8);
       return;
     }
     v.NF_MODELO = std::to_string(model);

@@ -2,21 +2,11 @@
 #include "workflows/Emission.h"
 
 #include "workflows/NoteFolders.h"
+#include "workflows/RecordTexts.h"
 #include "workflows/WorkflowEnd.h"
 
-#include <cstdio>
 
 namespace pravex::workflows {
-
-namespace {
-
-std::string Formatted(const char* pattern, long long value) {
-  char text[32];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
-} // namespace
 
 void Emission::ConsultOrderXml() {
   const int model = Model();
@@ -51,8 +41,8 @@ void Emission::ConsultOrderXml() {
     w_.Engine().Configuracoes().Arquivos().PathNFe = ModelNotesFolder(w_.ExecutableFolder(), model);
     notas[0].GravarXML();
     RecordOrderOutcome(orderId, Composition.ComposedAdditionalInfo);
-    Values.PED_NUMERO = Formatted("%.6lld", orderId);
-    Values.NF_SERIE = Formatted("%.3lld", std::stoll("0" + Values.NF_SERIE));
+    Values.PED_NUMERO = ZeroPadded(orderId, 6);
+    Values.NF_SERIE = ZeroPadded(std::stoll("0" + Values.NF_SERIE), 3);
     Composition.NoteNumberText = row.Text(QStringLiteral("NF_NUM")).toStdString();
     AppendReturnRecord(Values, orderId, notas[0].NumID());
     w_.BringToFront(pgNFs);

@@ -1,5 +1,6 @@
 #include "workflows/Consultations.h"
 
+#include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/RecordTexts.h"
@@ -12,8 +13,6 @@ namespace {
 
 std::string MachineDateTime(const DateTime& d) { return d.isNull() ? std::string() : DateText(d) + " " + TimeText(d); }
 
-std::string EnvironmentCode(TpAmb tpAmb) { return tpAmb == taProducao ? "1" : "2"; }
-
 } // namespace
 
 void Consultations::btnStatusServClick() {
@@ -25,7 +24,7 @@ void Consultations::btnStatusServClick() {
   }
   w_.ShowResponse(status.RetWS, status.RetornoWS);
   w_.BringToFront(ResponsePage::XmlResposta);
-  w_.AppendDados({"", "Status Serviço", "tpAmb: " + EnvironmentCode(status.tpAmb), "verAplic: " + status.verAplic,
+  w_.AppendDados({"", "Status Serviço", "tpAmb: " + std::string(codeOf(kTpAmb, status.tpAmb)), "verAplic: " + status.verAplic,
                   "cStat: " + std::to_string(status.cStat), "xMotivo: " + status.xMotivo,
                   "cUF: " + std::to_string(status.cUF), "dhRecbto: " + MachineDateTime(status.dhRecbto),
                   "tMed: " + std::to_string(status.TMed), "dhRetorno: " + MachineDateTime(status.dhRetorno),
@@ -78,9 +77,7 @@ void Consultations::ConsultStoredXml(List list) {
 
 void Consultations::btnConsCadClick() {
   const erp::Rows issuer = w_.Dm().Emitente();
-  std::string document;
-  for (char c : issuer.empty() ? std::string() : issuer.front().text("CNPJ"))
-    if (c >= '0' && c <= '9') document += c;
+  const std::string document = SomenteNumeros(issuer.empty() ? std::string() : issuer.front().text("CNPJ"));
   auto& cadastro = w_.Engine().WebServices().ConsultaCadastro;
   cadastro.UF = issuer.empty() ? std::string() : issuer.front().text("ESTADO");
   if (document.size() <= 11) cadastro.setCPF(document);

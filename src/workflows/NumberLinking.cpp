@@ -2,8 +2,8 @@
 #include "workflows/Emission.h"
 
 #include "engine/core/EDFeException.h"
+#include "workflows/RecordTexts.h"
 
-#include <cstdio>
 
 namespace pravex::workflows {
 
@@ -27,11 +27,9 @@ bool Emission::CheckLinkedNumber(long long orderId, int model) {
 void Emission::ReserveInvoiceNumber(long long orderId, int model) {
   try {
     // One atomic statement takes the number, so two workstations never share one.
-    const long long number = w_.Dm().ReserveNextNumber(model);
-    char text[24];
-    std::snprintf(text, sizeof text, "%09lld", number);
+    const std::string number = ZeroPadded(w_.Dm().ReserveNextNumber(model), 9);
     w_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_MSG", std::string("Pedido Vinculado")},
-                                        {"NFS_NF_NUM", std::string(text)},
+                                        {"NFS_NF_NUM", number},
                                         {"NFS_NF_MOD", std::to_string(model)}});
   } catch (const std::exception&) {
     w_.Op().CloseWaitOverlay();

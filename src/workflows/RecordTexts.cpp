@@ -38,6 +38,12 @@ erp::Value IntegerValue(const std::string& text) {
   return ok ? erp::Value(value) : erp::Value(std::monostate{});
 }
 
+std::string ZeroPadded(long long value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*lld", digits, value);
+  return text;
+}
+
 std::string Truncated(const std::string& text, int length) {
   return QString::fromStdString(text).left(length).toStdString();
 }

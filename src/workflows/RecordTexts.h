@@ -14,6 +14,8 @@ std::string TimeText(const DateTime& d);  // "hh:nn:ss"; empty for a null date
 erp::Value DateValue(const std::string& ddmmyyyy);
 erp::Value TimeValue(const std::string& hhnnss);
 erp::Value IntegerValue(const std::string& text);
+// The number with at least `digits` digits, zeros in front.
+std::string ZeroPadded(long long value, int digits);
 // At most `length` characters (not bytes) of a UTF-8 text.
 std::string Truncated(const std::string& text, int length);
 // "PRODUÇÃO" for production, "HOMOLOGAÇÃO" otherwise.

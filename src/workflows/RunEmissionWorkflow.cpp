@@ -2,6 +2,7 @@
 #include "workflows/Emission.h"
 
 #include "composition/RandomCode.h"
+#include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
@@ -11,17 +12,6 @@
 #include <chrono>
 
 namespace pravex::workflows {
-
-namespace {
-
-std::string DigitsOf(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
-  return digits;
-}
-
-} // namespace
 
 void Emission::ResetReturnValues() {
   Values = ReturnValues{};
@@ -48,14 +38,14 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
   const bool synchronous = w_.Sincrono();
   const long long orderId = CurrentOrderId;
   identification_ = w_.Dm().IDNFe(orderId);
-  Lot = DigitsOf(identification_.empty() ? std::string() : identification_.front().text("NUMERO"));
+  Lot = SomenteNumeros(identification_.empty() ? std::string() : identification_.front().text("NUMERO"));
 
   const erp::Rows order = w_.Dm().EditarPedido(orderId);
   if (!order.empty() && !order.front().isNull("NFS_NF_CNF"))
     RandomCode = order.front().text("NFS_NF_CNF");
   else
     RandomCode = composition::GerarCNf8Valid(
-        static_cast<std::uint32_t>(std::stoll("0" + DigitsOf(identification_.empty() ? std::string()
+        static_cast<std::uint32_t>(std::stoll("0" + SomenteNumeros(identification_.empty() ? std::string()
                                                                                      : identification_.front().text("NF_NUM")))),
         20);
 

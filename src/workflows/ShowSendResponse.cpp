@@ -5,7 +5,13 @@ namespace pravex::workflows {
 
 namespace {
 
-std::string EnvironmentCode(TpAmb tpAmb) { return tpAmb == taProducao ? "1" : "2"; }
+// The "Dados" lines of a send or a consultation: the same labels, whichever client answered.
+template <typename Client>
+std::vector<std::string> AnswerLines(const Client& c, const std::string& xMotivo) {
+  return {"", "Envio NFe", "tpAmb: " + std::string(codeOf(kTpAmb, c.TpAmb)), "verAplic: " + c.verAplic,
+          "cStat: " + std::to_string(c.cStat), "cUF: " + std::to_string(c.cUF), "xMotivo: " + xMotivo,
+          "Protocolo: " + c.Protocolo};
+}
 
 } // namespace
 
@@ -17,16 +23,12 @@ void Emission::ShowSendResponse(int mode, bool synchronous) {
     w_.ShowResponse(c.RetWS, c.RetornoWS);
     w_.ShowXmlInTree(c.RetWS);
     w_.Op().ShowMessage(QStringLiteral("Protocolo: ") + QString::fromStdString(c.Protocolo));
-    w_.AppendDados({"", "Envio NFe", "tpAmb: " + EnvironmentCode(c.TpAmb), "verAplic: " + c.verAplic,
-                    "cStat: " + std::to_string(c.cStat), "cUF: " + std::to_string(c.cUF), "xMotivo: " + c.XMotivo,
-                    "Protocolo: " + c.Protocolo});
+    w_.AppendDados(AnswerLines(c, c.XMotivo));
     return;
   }
   const auto& e = ws.Enviar;
   w_.ShowResponse(e.RetWS, e.RetornoWS);
-  w_.AppendDados({"", "Envio NFe", "tpAmb: " + EnvironmentCode(e.TpAmb), "verAplic: " + e.verAplic,
-                  "cStat: " + std::to_string(e.cStat), "cUF: " + std::to_string(e.cUF), "xMotivo: " + e.xMotivo,
-                  "Protocolo: " + e.Protocolo});
+  w_.AppendDados(AnswerLines(e, e.xMotivo));
 }
 
 } // namespace pravex::workflows
