@@ -156,6 +156,7 @@ private:
   void FillUsuarios();
   void LoadHeaderPicture(const QString& fileName);
   void SetOutgoingNotesCaption(const QString& caption);
+  void ShowModel55Features(bool on);
   // Runs a handler; what it raises reaches the error dialog, a silent abort shows nothing.
   void Guarded(const std::function<void()>& handler);
 

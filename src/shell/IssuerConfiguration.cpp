@@ -221,17 +221,11 @@ void F_PravexNFe::ConfNFe() {
   danfe.TipoDANFE = Settings->rgTipoDanfe->itemIndex() == 1 ? tiPaisagem : tiRetrato;
   Paths();
   Lists->ApplyModel(lists::Model::NFe);
-  Lists->btnCartaCorrecao->setEnabled(true);
-  Lists->btnConsultarCadastro->setEnabled(true);
-  Lists->btnConsultarCadastroEntradas->setEnabled(true);
+  ShowModel55Features(true);
   LoadHeaderPicture(QStringLiteral("Cabeçalho - NFe.jpg"));
   setWindowTitle(QStringLiteral("Pravex NF-e - ") + AppVersion);
   SetOutgoingNotesCaption(QStringLiteral("NF-e"));
   Settings->btnNFCe->hide();
-  Lists->GRIDNFe.setColumnVisible(QStringLiteral("DEST_EMAIL"), true);
-  Lists->GRIDNFe.setColumnVisible(QStringLiteral("NUM_SEQEVENTO"), true);
-  Lists->GRIDNFe02.setColumnVisible(QStringLiteral("DEST_EMAIL"), true);
-  Lists->GRIDNFe02.setColumnVisible(QStringLiteral("NUM_SEQEVENTO"), true);
 }
 
 void F_PravexNFe::ConfNFCe() {
@@ -251,18 +245,21 @@ void F_PravexNFe::ConfNFCe() {
   nfce.MargemSuperior = 0.6;
   Paths();
   Lists->ApplyModel(lists::Model::NFCe);
-  Lists->btnCartaCorrecao->setEnabled(false);
-  Lists->btnConsultarCadastro->setEnabled(false);
-  Lists->btnConsultarCadastroEntradas->setEnabled(false);
+  ShowModel55Features(false);
   Settings->rgTipoDanfe->setItemIndex(0);
   LoadHeaderPicture(QStringLiteral("Cabeçalho - NFCe.jpg"));
   setWindowTitle(QStringLiteral("Pravex NFC-e - ") + AppVersion);
   SetOutgoingNotesCaption(QStringLiteral("NFC-e"));
   Settings->btnNFCe->show();
-  Lists->GRIDNFe.setColumnVisible(QStringLiteral("DEST_EMAIL"), false);
-  Lists->GRIDNFe.setColumnVisible(QStringLiteral("NUM_SEQEVENTO"), false);
-  Lists->GRIDNFe02.setColumnVisible(QStringLiteral("DEST_EMAIL"), false);
-  Lists->GRIDNFe02.setColumnVisible(QStringLiteral("NUM_SEQEVENTO"), false);
+}
+
+void F_PravexNFe::ShowModel55Features(bool on) {
+  // The correction letter and the registry exist for NF-e only, and so do the e-mail and event
+  // columns of the issued notes.
+  for (QPushButton* button : {Lists->btnCartaCorrecao, Lists->btnConsultarCadastro, Lists->btnConsultarCadastroEntradas})
+    button->setEnabled(on);
+  for (lists::ListDataset* notes : {&Lists->GRIDNFe, &Lists->GRIDNFe02})
+    for (const char* column : {"DEST_EMAIL", "NUM_SEQEVENTO"}) notes->setColumnVisible(QString::fromLatin1(column), on);
 }
 
 void F_PravexNFe::Paths() {
