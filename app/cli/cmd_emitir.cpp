@@ -98,10 +98,11 @@ int emitir(cli::Args args) {
     }
     const Outcome o = ReadOutcome(dmNFe, orderId);
     const int model = window.Modo() == 1 ? 65 : 55;
-    const DateTime now = DateTime::nowLocal();
-    const std::string folder = acao == "gerar"
-                                   ? workflows::InProcessingFolder(home, model)
-                                   : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), now.year, now.month);
+    const workflows::Emission& emission = window.Emissao;
+    const std::string folder =
+        acao == "gerar" ? workflows::InProcessingFolder(home, model)
+                        : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), emission.FolderYear,
+                                                   emission.FolderMonth);
     std::cout << "pedido=" << orderId << "\nchave=" << o.chave << "\ncStat=" << o.cStat << "\nxMotivo=" << o.xMotivo
               << "\nnProt=" << o.nProt << "\n";
     if (o.recorded) {
