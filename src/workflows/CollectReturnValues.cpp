@@ -1,6 +1,7 @@
 // What the new return record holds after a generation, a send or a consultation.
 #include "workflows/Emission.h"
 
+#include "composition/RowView.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
 
@@ -37,11 +38,11 @@ void Emission::CollectReturnValues(int model, const std::string& lot, int type, 
   try {
     NFeEngine& engine = w_.Engine();
     ReturnValues& v = Values;
-    if (type <= 2 && !identification_.empty()) {
-      const erp::Row& id = identification_.front();
-      v.FKNFS_ID = id.text("NUMERO");
-      v.PED_NUMERO = id.text("NF_PEDIDO");
-      v.NF_SERIE = id.text("SERIE");
+    if (type <= 2) {
+      const composition::RowView id = composition::RowView::First(identification_);
+      v.FKNFS_ID = id.Text("NUMERO");
+      v.PED_NUMERO = id.Text("NF_PEDIDO");
+      v.NF_SERIE = id.Text("SERIE");
     }
     const DateTime now = w_.Now();
     if (type == 3) {

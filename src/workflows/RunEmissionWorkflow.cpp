@@ -2,6 +2,7 @@
 #include "workflows/Emission.h"
 
 #include "composition/RandomCode.h"
+#include "composition/RowView.h"
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
 #include "erp/Sql.h"
@@ -38,16 +39,14 @@ void Emission::RunEmissionWorkflow(int model, EmissionAction action, long long& 
   const bool synchronous = w_.Sincrono();
   const long long orderId = CurrentOrderId;
   identification_ = w_.Dm().IDNFe(orderId);
-  Lot = SomenteNumeros(identification_.empty() ? std::string() : identification_.front().text("NUMERO"));
+  const composition::RowView id = composition::RowView::First(identification_);
+  Lot = SomenteNumeros(id.Text("NUMERO"));
 
   const erp::Rows order = w_.Dm().EditarPedido(orderId);
   if (!order.empty() && !order.front().isNull("NFS_NF_CNF"))
     RandomCode = order.front().text("NFS_NF_CNF");
   else
-    RandomCode = composition::GerarCNf8Valid(
-        static_cast<std::uint32_t>(std::stoll("0" + SomenteNumeros(identification_.empty() ? std::string()
-                                                                                     : identification_.front().text("NF_NUM")))),
-        20);
+    RandomCode = composition::GerarCNf8Valid(static_cast<std::uint32_t>(std::stoll("0" + SomenteNumeros(id.Text("NF_NUM")))), 20);
 
   NotasFiscais& notas = w_.Engine().NotasFiscais();
   notas.Clear();
