@@ -69,10 +69,9 @@ DateTime NFeStatusServico::CorrigirDhRecbto(const DateTime& recebido) const {
 bool NFeStatusServico::TratarResposta() {
   ExtrairRetWS();
   xml::DocPtr doc = xml::parseUntrusted(RetWS, "Erro ao ler a resposta do status do serviço: ");
-  const xmlNode* ret = xml::findFirst(xmlDocGetRootElement(doc.get()), "retConsStatServ");
-  if (!ret) ret = xmlDocGetRootElement(doc.get());
+  const xmlNode* ret = RaizResposta(doc.get(), "retConsStatServ");
   versao = xml::attribute(ret, "versao");
-  tpAmb = Texto(ret, "tpAmb") == "1" ? taProducao : taHomologacao;
+  tpAmb = Ambiente(ret);
   verAplic = Texto(ret, "verAplic");
   cStat = Inteiro(ret, "cStat");
   xMotivo = Texto(ret, "xMotivo");

@@ -15,6 +15,19 @@ bool numero(std::string_view s, std::size_t pos, std::size_t len, int& out) {
 
 } // namespace
 
+xmlNode* RaizResposta(xmlDoc* doc, std::string_view nome) {
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  xmlNode* achado = xml::findFirst(raiz, nome);
+  return achado ? achado : raiz;
+}
+
+std::vector<xmlNode*> Filhos(const xmlNode* pai, std::string_view nome) {
+  std::vector<xmlNode*> filhos;
+  for (xmlNode* c = pai ? pai->children : nullptr; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && nome == reinterpret_cast<const char*>(c->name)) filhos.push_back(c);
+  return filhos;
+}
+
 std::string Texto(const xmlNode* pai, std::string_view nome) { return xml::content(xml::child(pai, nome)); }
 
 int Inteiro(const xmlNode* pai, std::string_view nome) {
@@ -23,6 +36,8 @@ int Inteiro(const xmlNode* pai, std::string_view nome) {
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   return ec == std::errc() && p == t.data() + t.size() ? v : 0;
 }
+
+TpAmb Ambiente(const xmlNode* pai) { return Texto(pai, "tpAmb") == "1" ? taProducao : taHomologacao; }
 
 DateTime LerDataHora(std::string_view t) {
   DateTime d;

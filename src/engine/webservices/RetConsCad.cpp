@@ -20,9 +20,7 @@ bool RetConsCad::LerXml(std::string_view texto) {
   std::string erro;
   xml::DocPtr doc = xml::tryParseUntrusted(texto, erro);
   if (!doc) return false;
-  xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  xmlNode* ret = xml::findFirst(raiz, "retConsCad");
-  if (!ret) ret = raiz;
+  const xmlNode* ret = RaizResposta(doc.get(), "retConsCad");
   versao = xml::attribute(ret, "versao");
   const xmlNode* cons = xml::child(ret, "infCons");
   verAplic = Texto(cons, "verAplic");
@@ -34,8 +32,7 @@ bool RetConsCad::LerXml(std::string_view texto) {
   CPF = cpf(cons);
   dhCons = DataHora(cons, "dhCons");
   cUF = Inteiro(cons, "cUF");
-  for (const xmlNode* n = cons ? cons->children : nullptr; n; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE || std::string_view(reinterpret_cast<const char*>(n->name)) != "infCad") continue;
+  for (const xmlNode* n : Filhos(cons, "infCad")) {
     pravex::webservices::InfCad c;
     c.IE = Texto(n, "IE");
     c.CNPJ = cnpj(n);

@@ -3,27 +3,8 @@
 #include "engine/webservices/RespostaXml.h"
 #include "engine/xml/SafeXml.h"
 
-#include <cstring>
-
 namespace pravex::webservices {
 namespace {
-
-TpAmb Ambiente(const xmlNode* pai) { return Texto(pai, "tpAmb") == "1" ? taProducao : taHomologacao; }
-
-std::vector<xmlNode*> Filhos(const xmlNode* pai, const char* nome) {
-  std::vector<xmlNode*> filhos;
-  for (xmlNode* c = pai ? pai->children : nullptr; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(c->name), nome) == 0)
-      filhos.push_back(c);
-  return filhos;
-}
-
-// The answer's root element, whatever wraps it.
-xmlNode* Raiz(xmlDoc* doc, std::string_view nome) {
-  xmlNode* raiz = xmlDocGetRootElement(doc);
-  xmlNode* achado = xml::findFirst(raiz, nome);
-  return achado ? achado : raiz;
-}
 
 ProtNFe LerProtNFe(const xmlNode* prot, const std::string& texto) {
   ProtNFe p;
@@ -70,7 +51,7 @@ std::vector<std::string> RecortarElementos(std::string_view texto, std::string_v
 
 RetEnviNFe LerRetEnviNFe(const std::string& xml) {
   xml::DocPtr doc = xml::parseUntrusted(xml, "Erro ao ler o retorno do envio do lote: ");
-  const xmlNode* ret = Raiz(doc.get(), "retEnviNFe");
+  const xmlNode* ret = RaizResposta(doc.get(), "retEnviNFe");
   const xmlNode* infRec = xml::child(ret, "infRec");
   RetEnviNFe r;
   r.versao = xml::attribute(ret, "versao");
@@ -87,7 +68,7 @@ RetEnviNFe LerRetEnviNFe(const std::string& xml) {
 
 RetConsReciNFe LerRetConsReciNFe(const std::string& xml) {
   xml::DocPtr doc = xml::parseUntrusted(xml, "Erro ao ler o retorno do recibo: ");
-  const xmlNode* ret = Raiz(doc.get(), "retConsReciNFe");
+  const xmlNode* ret = RaizResposta(doc.get(), "retConsReciNFe");
   RetConsReciNFe r;
   r.versao = xml::attribute(ret, "versao");
   r.tpAmb = Ambiente(ret);
@@ -108,7 +89,7 @@ RetConsReciNFe LerRetConsReciNFe(const std::string& xml) {
 
 RetConsSitNFe LerRetConsSitNFe(const std::string& xml) {
   xml::DocPtr doc = xml::parseUntrusted(xml, "Erro ao ler o retorno da consulta: ");
-  const xmlNode* ret = Raiz(doc.get(), "retConsSitNFe");
+  const xmlNode* ret = RaizResposta(doc.get(), "retConsSitNFe");
   RetConsSitNFe r;
   r.versao = xml::attribute(ret, "versao");
   r.tpAmb = Ambiente(ret);
