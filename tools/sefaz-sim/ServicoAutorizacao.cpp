@@ -5,25 +5,19 @@
 
 #include "engine/key/ChaveAcesso.h"
 #include "engine/signature/DFeXmlSignLibXml2.h"
+#include "engine/webservices/RespostaXml.h"
 #include "engine/webservices/RetornoAutorizacao.h"
 #include "engine/xml/SafeXml.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace pravex::sim {
 namespace {
 
 const std::string kNFe = "http://www.portalfiscal.inf.br/nfe";
 
-std::string Filho(const xmlNode* pai, const char* nome) { return xml::content(xml::child(pai, nome)); }
-
-std::vector<xmlNode*> Filhos(const xmlNode* pai, const char* nome) {
-  std::vector<xmlNode*> filhos;
-  for (xmlNode* c = pai ? pai->children : nullptr; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(c->name), nome) == 0)
-      filhos.push_back(c);
-  return filhos;
-}
+using webservices::Filhos;
+using webservices::Texto;
 
 int Numero(const std::string& s) {
   try {
@@ -41,11 +35,11 @@ struct Avaliacao {
 // The access key must be the one of the document's fields, with its check digit.
 bool ChaveConfere(const std::string& chave, const xmlNode* ide, const std::string& cnpj) {
   if (!ValidarChave(chave)) return false;
-  return ExtrairUFChave(chave) == Numero(Filho(ide, "cUF")) && chave.substr(6, 14) == cnpj &&
-         ExtrairModeloChave(chave) == Numero(Filho(ide, "mod")) && ExtrairSerieChave(chave) == Numero(Filho(ide, "serie")) &&
-         std::stoi(chave.substr(25, 9)) == Numero(Filho(ide, "nNF")) &&
-         ExtrairTipoEmissaoChave(chave) == Numero(Filho(ide, "tpEmis")) &&
-         ExtrairCodigoChave(chave) == Numero(Filho(ide, "cNF"));
+  return ExtrairUFChave(chave) == Numero(Texto(ide, "cUF")) && chave.substr(6, 14) == cnpj &&
+         ExtrairModeloChave(chave) == Numero(Texto(ide, "mod")) && ExtrairSerieChave(chave) == Numero(Texto(ide, "serie")) &&
+         std::stoi(chave.substr(25, 9)) == Numero(Texto(ide, "nNF")) &&
+         ExtrairTipoEmissaoChave(chave) == Numero(Texto(ide, "tpEmis")) &&
+         ExtrairCodigoChave(chave) == Numero(Texto(ide, "cNF"));
 }
 
 bool Negado(const Cenarios& cenarios, const std::string& nNF) {
@@ -59,9 +53,9 @@ std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe
   const xmlNode* inf = xml::child(nfe, "infNFe");
   const xmlNode* ide = xml::child(inf, "ide");
   const std::string chave = xml::attribute(inf, "Id").substr(std::min<std::size_t>(3, xml::attribute(inf, "Id").size()));
-  const std::string cnpj = Filho(xml::child(inf, "emit"), "CNPJ");
-  const std::string numero = cnpj + "-" + Filho(ide, "mod") + "-" + Filho(ide, "serie") + "-" + Filho(ide, "nNF");
-  const int cUF = Numero(Filho(ide, "cUF"));
+  const std::string cnpj = Texto(xml::child(inf, "emit"), "CNPJ");
+  const std::string numero = cnpj + "-" + Texto(ide, "mod") + "-" + Texto(ide, "serie") + "-" + Texto(ide, "nNF");
+  const int cUF = Numero(Texto(ide, "cUF"));
   const xmlNode* assinatura = xml::child(nfe, "Signature");
   std::string digVal = xml::content(xml::findFirst(assinatura ? assinatura->children : nullptr, "DigestValue"));
   if (p.cenarios.Tem("wrong-digval") && !digVal.empty()) digVal[0] = digVal[0] == 'A' ? 'B' : 'A';
@@ -78,7 +72,7 @@ std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe
     a = {204, "Rejeicao: Duplicidade de NF-e"};
   else if (const auto outra = estado.ChavePorNumero(numero))
     a = {539, "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe: " + *outra + "]"};
-  else if (Negado(p.cenarios, Filho(ide, "nNF")))
+  else if (Negado(p.cenarios, Texto(ide, "nNF")))
     a = {302, "Uso Denegado: Irregularidade fiscal do destinatario"};
   else
     a = {100, "Autorizado o uso da NF-e"};
@@ -87,7 +81,7 @@ std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe
   const std::string nProt = usaNumero ? estado.NovoProtocolo(cUF) : std::string();
   const std::string protocolo =
       "<protNFe versao=\"4.00\"><infProt" + (nProt.empty() ? std::string() : " Id=\"ID" + nProt + "\"") + "><tpAmb>" +
-      Filho(ide, "tpAmb") + "</tpAmb><verAplic>SEFAZ-SIM-1.0</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" +
+      Texto(ide, "tpAmb") + "</tpAmb><verAplic>SEFAZ-SIM-1.0</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" +
       AgoraNaUF(cUF) + "</dhRecbto>" + (nProt.empty() ? "" : "<nProt>" + nProt + "</nProt>") +
       (digVal.empty() ? "" : "<digVal>" + digVal + "</digVal>") + "<cStat>" + std::to_string(a.cStat) +
       "</cStat><xMotivo>" + a.xMotivo + "</xMotivo></infProt></protNFe>";
@@ -109,11 +103,11 @@ Servico ServicoAutorizacao(Autorizacoes& estado) {
   return {"enviNFe", "enviNFe", "NFeAutorizacao4", [&estado](const Pedido& p) {
             const std::vector<xmlNode*> notas = Filhos(p.mensagem, "NFe");
             const xmlNode* ide = xml::child(xml::child(notas.empty() ? nullptr : notas.front(), "infNFe"), "ide");
-            const std::string tpAmb = Filho(ide, "tpAmb") == "1" ? "1" : "2";
-            const int cUF = Numero(Filho(ide, "cUF")) > 0 ? Numero(Filho(ide, "cUF")) : 35;
+            const std::string tpAmb = Texto(ide, "tpAmb") == "1" ? "1" : "2";
+            const int cUF = Numero(Texto(ide, "cUF")) > 0 ? Numero(Texto(ide, "cUF")) : 35;
             if (!p.erroSchema.empty())
               return RetEnviNFe(tpAmb, cUF, "225", "Rejeicao: Falha no Schema XML do lote de NFe", "");
-            const bool sincrono = Filho(p.mensagem, "indSinc") == "1";
+            const bool sincrono = Texto(p.mensagem, "indSinc") == "1";
             if (sincrono && notas.size() > 1)
               return RetEnviNFe(tpAmb, cUF, "452",
                                 "Rejeicao: Solicitada resposta sincrona para Lote com mais de uma NF-e", "");
@@ -132,8 +126,8 @@ Servico ServicoAutorizacao(Autorizacoes& estado) {
 
 Servico ServicoRetAutorizacao(Autorizacoes& estado) {
   return {"consReciNFe", "consReciNFe", "NFeRetAutorizacao4", [&estado](const Pedido& p) {
-            const std::string tpAmb = Filho(p.mensagem, "tpAmb") == "1" ? "1" : "2";
-            const std::string recibo = Filho(p.mensagem, "nRec");
+            const std::string tpAmb = Texto(p.mensagem, "tpAmb") == "1" ? "1" : "2";
+            const std::string recibo = Texto(p.mensagem, "nRec");
             std::string cStat = "104", xMotivo = "Lote processado", protocolos;
             int cUF = 35;
             const auto lote = p.erroSchema.empty() ? estado.ConsultarLote(recibo) : std::nullopt;
