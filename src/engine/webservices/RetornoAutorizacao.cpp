@@ -6,6 +6,16 @@
 namespace pravex::webservices {
 namespace {
 
+void LerCabecalho(const xmlNode* ret, CabecalhoRetorno& r) {
+  r.versao = xml::attribute(ret, "versao");
+  r.tpAmb = Ambiente(ret);
+  r.verAplic = Texto(ret, "verAplic");
+  r.cStat = Inteiro(ret, "cStat");
+  r.xMotivo = Texto(ret, "xMotivo");
+  r.cUF = Inteiro(ret, "cUF");
+  r.dhRecbto = DataHora(ret, "dhRecbto");
+}
+
 ProtNFe LerProtNFe(const xmlNode* prot, const std::string& texto) {
   ProtNFe p;
   const xmlNode* inf = xml::child(prot, "infProt");
@@ -54,13 +64,7 @@ RetEnviNFe LerRetEnviNFe(const std::string& xml) {
   const xmlNode* ret = RaizResposta(doc.get(), "retEnviNFe");
   const xmlNode* infRec = xml::child(ret, "infRec");
   RetEnviNFe r;
-  r.versao = xml::attribute(ret, "versao");
-  r.tpAmb = Ambiente(ret);
-  r.verAplic = Texto(ret, "verAplic");
-  r.cStat = Inteiro(ret, "cStat");
-  r.xMotivo = Texto(ret, "xMotivo");
-  r.cUF = Inteiro(ret, "cUF");
-  r.dhRecbto = DataHora(ret, "dhRecbto");
+  LerCabecalho(ret, r);
   r.nRec = Texto(infRec, "nRec");
   r.tMed = Inteiro(infRec, "tMed");
   return r;
@@ -70,14 +74,8 @@ RetConsReciNFe LerRetConsReciNFe(const std::string& xml) {
   xml::DocPtr doc = xml::parseUntrusted(xml, "Erro ao ler o retorno do recibo: ");
   const xmlNode* ret = RaizResposta(doc.get(), "retConsReciNFe");
   RetConsReciNFe r;
-  r.versao = xml::attribute(ret, "versao");
-  r.tpAmb = Ambiente(ret);
-  r.verAplic = Texto(ret, "verAplic");
+  LerCabecalho(ret, r);
   r.nRec = Texto(ret, "nRec");
-  r.cStat = Inteiro(ret, "cStat");
-  r.xMotivo = Texto(ret, "xMotivo");
-  r.cUF = Inteiro(ret, "cUF");
-  r.dhRecbto = DataHora(ret, "dhRecbto");
   r.cMsg = Texto(ret, "cMsg");
   r.xMsg = Texto(ret, "xMsg");
   const std::vector<xmlNode*> protocolos = Filhos(ret, "protNFe");
@@ -91,13 +89,7 @@ RetConsSitNFe LerRetConsSitNFe(const std::string& xml) {
   xml::DocPtr doc = xml::parseUntrusted(xml, "Erro ao ler o retorno da consulta: ");
   const xmlNode* ret = RaizResposta(doc.get(), "retConsSitNFe");
   RetConsSitNFe r;
-  r.versao = xml::attribute(ret, "versao");
-  r.tpAmb = Ambiente(ret);
-  r.verAplic = Texto(ret, "verAplic");
-  r.cStat = Inteiro(ret, "cStat");
-  r.xMotivo = Texto(ret, "xMotivo");
-  r.cUF = Inteiro(ret, "cUF");
-  r.dhRecbto = DataHora(ret, "dhRecbto");
+  LerCabecalho(ret, r);
   r.chNFe = Texto(ret, "chNFe");
   r.nRec = Texto(ret, "nRec");
   if (const xmlNode* prot = xml::child(ret, "protNFe")) {

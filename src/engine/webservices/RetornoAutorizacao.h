@@ -23,7 +23,8 @@ struct ProtNFe {
   std::string XML;  // the protNFe element as received
 };
 
-struct RetEnviNFe {
+// The fields the three answers share, read the same way from each.
+struct CabecalhoRetorno {
   std::string versao;
   TpAmb tpAmb = taHomologacao;
   std::string verAplic;
@@ -31,18 +32,15 @@ struct RetEnviNFe {
   std::string xMotivo;
   int cUF = 0;
   DateTime dhRecbto;
+};
+
+struct RetEnviNFe : CabecalhoRetorno {
   std::string nRec;  // infRec
   int tMed = 0;      // seconds
 };
 
-struct RetConsReciNFe {
-  std::string versao;
-  TpAmb tpAmb = taHomologacao;
-  std::string verAplic, nRec;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
-  DateTime dhRecbto;
+struct RetConsReciNFe : CabecalhoRetorno {
+  std::string nRec;
   std::string cMsg, xMsg;
   std::vector<ProtNFe> ProtDFe;
 };
@@ -69,14 +67,7 @@ struct ProcEventoNFe {
   std::string XML;  // the procEventoNFe element as received
 };
 
-struct RetConsSitNFe {
-  std::string versao;
-  TpAmb tpAmb = taHomologacao;
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
-  DateTime dhRecbto;
+struct RetConsSitNFe : CabecalhoRetorno {
   std::string chNFe, nRec;
   bool temProtNFe = false;
   ProtNFe protNFe;
