@@ -46,7 +46,7 @@ void VerificarLimiteLote(int modelo, int quantidade) {
                         std::to_string(quantidade));
 }
 
-NFeRecepcao::NFeRecepcao(WebServiceContext& contexto, NotasFiscais* notas) : NFeWebService(contexto), notas_(notas) {
+NFeRecepcao::NFeRecepcao(WebServiceContext& contexto, NotasFiscais* notas) : NFeServicoLote(contexto, notas) {
   Layout = LayOut::LayNfeAutorizacao;
   Status = StatusNFeEngine::stNFeRecepcao;
   ArqEnv = "env-lot";
@@ -67,20 +67,6 @@ void NFeRecepcao::Clear() {
   Protocolo.clear();
   NFeRetorno = {};
   NFeRetornoSincrono = {};
-}
-
-std::string NFeRecepcao::UFServico() const {
-  const TpEmis forma = contexto_.Settings.FormaEmissao;
-  if (!notas_ || notas_->Count() == 0 || forma == teSVCAN || forma == teSVCRS) return NFeWebService::UFServico();
-  return CUFtoUF(notas_->Items(0).NFe.ide.cUF);
-}
-
-int NFeRecepcao::ModeloServico() const {
-  return notas_ && notas_->Count() > 0 ? notas_->Items(0).NFe.ide.mod : NFeWebService::ModeloServico();
-}
-
-double NFeRecepcao::VersaoPedida() const {
-  return notas_ && notas_->Count() > 0 ? notas_->Items(0).NFe.infNFe.versao : NFeWebService::VersaoPedida();
 }
 
 void NFeRecepcao::DefinirURL() {

@@ -1,18 +1,14 @@
 #pragma once
 // Sending a batch of signed documents for authorization (enviNFe), synchronously or not.
-#include "engine/webservices/NFeWebService.h"
+#include "engine/webservices/NFeServicoLote.h"
 #include "engine/webservices/RetornoAutorizacao.h"
-
-namespace pravex {
-class NotasFiscais;
-}
 
 namespace pravex::webservices {
 
 // The batch limits: one NFC-e, fifty NF-e. Fails with the authority's wording.
 void VerificarLimiteLote(int modelo, int quantidade);
 
-class NFeRecepcao : public NFeWebService {
+class NFeRecepcao : public NFeServicoLote {
 public:
   // Bound to the engine's documents; with none the batch is empty.
   NFeRecepcao(WebServiceContext& contexto, NotasFiscais* notas);
@@ -37,9 +33,6 @@ public:
 
 protected:
   std::string ClassName() const override { return "NFeRecepcao"; }
-  std::string UFServico() const override;
-  int ModeloServico() const override;
-  double VersaoPedida() const override;
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
@@ -48,7 +41,6 @@ protected:
 
 private:
   bool TratarRespostaSincrona();
-  NotasFiscais* notas_;
 };
 
 } // namespace pravex::webservices

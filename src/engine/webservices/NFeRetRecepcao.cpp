@@ -11,7 +11,7 @@
 namespace pravex::webservices {
 
 NFeRetRecepcao::NFeRetRecepcao(WebServiceContext& contexto, NotasFiscais* notas)
-    : NFeWebService(contexto), notas_(notas) {
+    : NFeServicoLote(contexto, notas) {
   Layout = LayOut::LayNfeRetAutorizacao;
   Status = StatusNFeEngine::stNFeRetRecepcao;
   ArqEnv = "ped-rec";
@@ -33,20 +33,6 @@ void NFeRetRecepcao::Clear() {
   ChaveNFe.clear();
   Protocolo.clear();
   NFeRetorno = {};
-}
-
-std::string NFeRetRecepcao::UFServico() const {
-  const TpEmis forma = contexto_.Settings.FormaEmissao;
-  if (!notas_ || notas_->Count() == 0 || forma == teSVCAN || forma == teSVCRS) return NFeWebService::UFServico();
-  return CUFtoUF(notas_->Items(0).NFe.ide.cUF);
-}
-
-int NFeRetRecepcao::ModeloServico() const {
-  return notas_ && notas_->Count() > 0 ? notas_->Items(0).NFe.ide.mod : NFeWebService::ModeloServico();
-}
-
-double NFeRetRecepcao::VersaoPedida() const {
-  return notas_ && notas_->Count() > 0 ? notas_->Items(0).NFe.infNFe.versao : NFeWebService::VersaoPedida();
 }
 
 void NFeRetRecepcao::DefinirDadosMsg() {

@@ -1,16 +1,12 @@
 #pragma once
 // Polling the receipt of an asynchronous batch (consReciNFe) until it is processed, then matching
 // each returned protocol to its document.
-#include "engine/webservices/NFeWebService.h"
+#include "engine/webservices/NFeServicoLote.h"
 #include "engine/webservices/RetornoAutorizacao.h"
-
-namespace pravex {
-class NotasFiscais;
-}
 
 namespace pravex::webservices {
 
-class NFeRetRecepcao : public NFeWebService {
+class NFeRetRecepcao : public NFeServicoLote {
 public:
   NFeRetRecepcao(WebServiceContext& contexto, NotasFiscais* notas);
   // Waits AguardarConsultaRet, asks, and asks again every IntervaloTentativas while the batch is
@@ -34,9 +30,6 @@ public:
 
 protected:
   std::string ClassName() const override { return "NFeRetRecepcao"; }
-  std::string UFServico() const override;
-  int ModeloServico() const override;
-  double VersaoPedida() const override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
   std::string GerarPrefixoArquivo() const override { return Recibo; }
@@ -45,7 +38,6 @@ protected:
 private:
   bool ConsultarRecibo();
   bool TratarProtocolos();
-  NotasFiscais* notas_;
   bool consultando_ = false;  // the status stays stNFeRetRecepcao between the requests
 };
 
