@@ -22,7 +22,6 @@ constexpr ClasseStatus ClasseDoStatus(int cStat) {
 }
 
 constexpr bool CstatConfirmada(int cStat) { return ClasseDoStatus(cStat) == ClasseStatus::Autorizado; }
-constexpr bool CstatProcessado(int cStat) { return CstatConfirmada(cStat); }
 constexpr bool CstatCancelada(int cStat) { return ClasseDoStatus(cStat) == ClasseStatus::Cancelado; }
 
 } // namespace pravex::webservices
