@@ -217,30 +217,18 @@ Rows openQuery(QSqlDatabase& db, std::string_view sql, const Params& params) {
 }
 
 Rows executeAtomic(QSqlDatabase& db, std::string_view sql, const Params& params) {
-  if (inWriteUnit(db)) {
+  Rows rows;
+  // The statement is gone before the unit commits.
+  const auto run = [&] {
     QSqlQuery query = prepared(db, sql, params);
     if (!query.exec()) throw errorOf(query.lastError());
-    return fetchAll(query, sql, /*singleRow=*/true);
-  }
-  if (Batch* batch = batchOf(db)) endTransaction(db, *batch);
-  std::minstd_rand jitter(std::random_device{}());
-  for (int attempt = 1;; ++attempt) {
-    if (!db.transaction()) throw errorOf(db.lastError());
-    try {
-      Rows rows;
-      {
-        QSqlQuery query = prepared(db, sql, params);
-        if (!query.exec()) throw errorOf(query.lastError());
-        rows = fetchAll(query, sql, /*singleRow=*/true);
-      }
-      if (!db.commit()) throw errorOf(db.lastError());
-      return rows;
-    } catch (const ErpError& e) {
-      db.rollback();
-      if (!isConcurrencyError(e) || attempt == kMaxAttempts) throw;
-      std::this_thread::sleep_for(std::chrono::microseconds(jitter() % 2000));
-    }
-  }
+    rows = fetchAll(query, sql, /*singleRow=*/true);
+  };
+  if (inWriteUnit(db))
+    run();
+  else
+    atomically(db, run);
+  return rows;
 }
 
 void atomically(QSqlDatabase& db, const std::function<void()>& writes) {
