@@ -271,14 +271,15 @@ private:
       im.COFINS.vAliqProd = cofins.Money("PERC_ALIQUOTA");
     }
 
-    const erp::Rows pisStRows = (s_.Dm.*v_.PisSt)(order, product, key);
+    // The ST groups are read only for a note that states its taxes; any other leaves them at zero.
+    const erp::Rows pisStRows = stated ? (s_.Dm.*v_.PisSt)(order, product, key) : erp::Rows();
     const RowView pisSt = RowView::First(pisStRows);
     const bool pisStated = stated && pisSt.Money("VL_PISST") > Decimal(0);
     im.PISST.vBC = pisStated ? pisSt.Money("VL_BC_PISST") : Decimal();
     im.PISST.pPIS = pisStated ? pisSt.Number("PERC_ALIQUOTA") : 0;
     im.PISST.vPIS = pisStated ? pisSt.Money("VL_PISST") : Decimal();
 
-    const erp::Rows cofinsStRows = (s_.Dm.*v_.CofinsSt)(order, product, key);
+    const erp::Rows cofinsStRows = stated ? (s_.Dm.*v_.CofinsSt)(order, product, key) : erp::Rows();
     const RowView cofinsSt = RowView::First(cofinsStRows);
     const bool cofinsStated = stated && cofinsSt.Money("VL_COFINSST") > Decimal(0);
     im.COFINSST.vBC = cofinsStated ? cofinsSt.Money("VL_BC_COFINSST") : Decimal();
