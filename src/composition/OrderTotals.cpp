@@ -69,15 +69,9 @@ void OrderComposition::Totals() {
     tot.vICMS = t.Money("VL_ICMS");
     tot.vBCST = t.Money("VLBC_ICMSST");
     tot.vST = t.Money("VL_ICMSST");
-    tot.vProd = t.Money("VL_PRODUTO");
-    tot.vFrete = t.Money("VL_FRETE");
-    tot.vSeg = t.Money("VL_SEGURO");
-    tot.vDesc = t.Money("VL_DESCONTO");
-    tot.vII = Decimal();
     (purpose == "DEVOLUÇÃO" ? tot.vIPIDevol : tot.vIPI) = t.Money("VL_IPI");
     tot.vPIS = t.Money("VL_PIS");
     tot.vCOFINS = t.Money("VL_COFINS");
-    tot.vOutro = t.Money("VL_OUTRAS");
   }
   tot.vTotTrib = StatesTaxes() ? sums.ApproxTaxTotal : Decimal();
 
