@@ -7,6 +7,7 @@
 #include "engine/documents/DANFEInterface.h"
 #include "engine/documents/NotasFiscais.h"
 #include "engine/schema/ValidadorSchema.h"
+#include "engine/webservices/CodigosStatus.h"
 #include "engine/xml/NFeXmlReader.h"
 #include "engine/xml/NFeXmlWriter.h"
 #include "engine/xml/SafeXml.h"
@@ -41,12 +42,9 @@ void NotaFiscal::setXMLOriginal(const std::string& xml) {
 
 std::string NotaFiscal::NumID() const { return SomenteNumeros(NFe.infNFe.Id); }
 
-bool NotaFiscal::Confirmada() const { return cStat() == 100 || cStat() == 150; }
+bool NotaFiscal::Confirmada() const { return webservices::CstatConfirmada(cStat()); }
 
-bool NotaFiscal::Cancelada() const {
-  const int s = cStat();
-  return s == 101 || s == 135 || s == 151 || s == 155;
-}
+bool NotaFiscal::Cancelada() const { return webservices::CstatCancelada(cStat()); }
 
 std::string NotaFiscal::GerarXML() {
   const auto& conf = engine_.Configuracoes();
