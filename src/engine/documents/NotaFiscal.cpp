@@ -20,18 +20,8 @@ namespace fs = std::filesystem;
 
 NotaFiscal::NotaFiscal(NotasFiscais& colecao) : engine_(colecao.Engine()) {
   const auto& conf = engine_.Configuracoes();
-  NFe.ide.tpNF = tnSaida;
-  NFe.ide.indPag = ipVista;
-  NFe.ide.verProc = "NFeEngine";
-  NFe.emit.enderEmit.xPais = "BRASIL";
-  NFe.emit.enderEmit.cPais = 1058;
-  NFe.emit.enderEmit.nro = "SEM NUMERO";
-  NFe.dest.enderDest.xPais = "BRASIL";
-  NFe.dest.enderDest.cPais = 1058;
-  NFe.ide.mod = conf.Geral().ModeloDFCodigo();
-  NFe.infNFe.versao = conf.Geral().VersaoDFNumero();
-  NFe.ide.tpAmb = conf.WebServices().Ambiente;
-  NFe.ide.tpEmis = conf.Geral().FormaEmissao;
+  AplicarPadroesNovaNFe(NFe, conf.Geral().ModeloDFCodigo(), conf.Geral().VersaoDFNumero(), conf.WebServices().Ambiente,
+                        conf.Geral().FormaEmissao);
   if (engine_.DANFE) NFe.ide.tpImp = engine_.DANFE->TipoDANFE();
 }
 
