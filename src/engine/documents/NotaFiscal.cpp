@@ -67,8 +67,7 @@ bool NotaFiscal::Validar() {
   std::string falha;
   try {
     if (XMLOriginal_.empty()) GerarXML();
-    const std::string& xml = XMLAssinado_.empty() ? XMLOriginal_ : XMLAssinado_;
-    auto doc = xml::parseUntrusted(xml, schema::kFalhaInterpretarXML);
+    auto doc = xml::parseUntrusted(XMLOriginal_, schema::kFalhaInterpretarXML);
     xmlNode* elemento = schema::LocalizarNFe(doc.get());
     if (!elemento) throw EDFeException("NFe não encontrada no XML");
     // Both the authorization and the reception layouts validate the document with its `Nfe` schema.

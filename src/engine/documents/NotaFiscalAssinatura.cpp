@@ -41,7 +41,7 @@ void NotaFiscal::Assinar() {
 bool NotaFiscal::VerificarAssinatura() {
   if (XMLOriginal_.empty()) GerarXML();
   std::string mensagem;
-  if (engine_.SSL.VerificarAssinatura(XMLAssinado_.empty() ? XMLOriginal_ : XMLAssinado_, mensagem, "infNFe"))
+  if (engine_.SSL.VerificarAssinatura(XMLOriginal_, mensagem, "infNFe"))
     return true;
   ErroValidacao = "Falha na validação da assinatura da nota: " + std::to_string(NFe.ide.nNF) + "\r\n" + mensagem;
   return false;
