@@ -1,9 +1,7 @@
 #include "engine/NFeEngine.h"
 
 #include "engine/core/EDFeException.h"
-#include "engine/key/ChaveAcesso.h"
-
-#include <cstdlib>
+#include "engine/key/ChaveContingenciaNFe.h"
 
 namespace pravex {
 
@@ -112,20 +110,7 @@ std::string NFeEngine::GetNomeModeloDFe() const {
 
 std::string NFeEngine::GetNameSpaceURI() const { return "http://www.portalfiscal.inf.br/nfe"; }
 
-std::string NFeEngine::GerarChaveContingencia(const NFe& nfe) const {
-  DadosChaveContingencia d;
-  d.UFDestinatario = nfe.dest.enderDest.UF;
-  d.cMunDestinatario = nfe.dest.enderDest.cMun;
-  d.cMunEmitente = nfe.emit.enderEmit.cMun;
-  d.saida = nfe.ide.tpNF == tnSaida;
-  d.tpEmisCodigo = std::atoi(std::string(codeOf(kTpEmis, nfe.ide.tpEmis)).c_str());
-  d.CNPJCPFDestinatario = nfe.dest.CNPJCPF;
-  d.vNF = nfe.total.ICMSTot.vNF;
-  d.vICMS = nfe.total.ICMSTot.vICMS;
-  d.vST = nfe.total.ICMSTot.vST;
-  d.dEmi = nfe.ide.dEmi;
-  return pravex::GerarChaveContingencia(d);
-}
+std::string NFeEngine::GerarChaveContingencia(const NFe& nfe) const { return pravex::GerarChaveContingencia(nfe); }
 
 void NFeEngine::SetStatus(StatusNFeEngine s) {
   if (s == status_) return;

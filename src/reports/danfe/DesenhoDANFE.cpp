@@ -2,7 +2,7 @@
 
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
-#include "engine/key/ChaveAcesso.h"
+#include "engine/key/ChaveContingenciaNFe.h"
 #include "reports/danfe/ContextoDANFE.h"
 #include "reports/danfe/DanfeFormato.h"
 #include "reports/danfe/blocos/Blocos.h"
@@ -27,18 +27,7 @@ struct Folha {
 
 std::string dadosContingencia(const NFe& nfe) {
   if (nfe.ide.tpEmis != teContingencia && nfe.ide.tpEmis != teFSDA) return {};
-  DadosChaveContingencia d;
-  d.UFDestinatario = nfe.dest.enderDest.UF;
-  d.cMunDestinatario = nfe.dest.enderDest.cMun;
-  d.cMunEmitente = nfe.emit.enderEmit.cMun;
-  d.saida = nfe.ide.tpNF == tnSaida;
-  d.tpEmisCodigo = std::stoi(std::string(codeOf(kTpEmis, nfe.ide.tpEmis)));
-  d.CNPJCPFDestinatario = nfe.dest.CNPJCPF;
-  d.vNF = nfe.total.ICMSTot.vNF;
-  d.vICMS = nfe.total.ICMSTot.vICMS;
-  d.vST = nfe.total.ICMSTot.vST;
-  d.dEmi = nfe.ide.dEmi;
-  return GerarChaveContingencia(d);
+  return GerarChaveContingencia(nfe);
 }
 
 // Lines of the continuation block that fit in `altura`.
