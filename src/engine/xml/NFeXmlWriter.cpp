@@ -4,10 +4,8 @@
 
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/key/ChaveAcesso.h"
+#include "engine/ssl/DFeOpenSSL.h"
 #include "engine/xml/NFeLayout.h"
-
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <cmath>
 #include <cstdio>
@@ -86,13 +84,6 @@ std::string formatarDouble(double v, int casas) {
 bool forcar(ForcarGeracaoTag f, TpAmb amb) {
   return f == fgtSempre || (f == fgtSomenteProducao && amb == taProducao) ||
          (f == fgtSomenteHomologacao && amb == taHomologacao);
-}
-
-std::string base64(const unsigned char* data, std::size_t len) {
-  std::string out(4 * ((len + 2) / 3), '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(len));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
 }
 
 // The visitor that turns the layout description into text.
@@ -236,9 +227,7 @@ public:
     if (opcoes_.IdCSRT == 0 || trim(opcoes_.CSRT).empty()) return;
     f(tcInt, "ZD08", "idCSRT", 2, 2, 1, opcoes_.IdCSRT);
     const std::string dados = trim(opcoes_.CSRT) + SomenteNumeros(n.infNFe.Id);
-    unsigned char hash[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(dados.data()), dados.size(), hash);
-    f(tcStr, "ZD09", "hashCSRT", 28, 28, 1, base64(hash, sizeof hash));
+    f(tcStr, "ZD09", "hashCSRT", 28, 28, 1, openssl::Base64(openssl::Digest(dados, SSLDgst::dgstSHA1)));
   }
   // An element without content carrying one attribute, as the signature template has.
   void vazio(const char* tag, const char* atributo, const std::string& valor) {
