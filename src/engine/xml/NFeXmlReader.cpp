@@ -3,6 +3,7 @@
 #include "engine/core/EDFeException.h"
 #include "engine/xml/NFeLayout.h"
 #include "engine/xml/SafeXml.h"
+#include "engine/xml/TextoXml.h"
 
 #include <charconv>
 #include <cstring>
@@ -22,13 +23,6 @@ std::string textoDe(const xmlNode* n) {
   const xmlNode* c = n->children;
   if (c && !c->next && c->type == XML_TEXT_NODE && c->content) return reinterpret_cast<const char*>(c->content);
   return xml::content(n);
-}
-
-std::string trim(std::string s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
 }
 
 // "YYYY-MM-DD", optionally "T" or a blank and "hh:mm[:ss[.fff]]", optionally "Z" or an offset (discarded).
@@ -87,10 +81,10 @@ public:
   }
   void attr(const char* nomeAtributo, std::string& valor) { valor = xml::attribute(atual_, nomeAtributo); }
   void attr(const char* nomeAtributo, int& valor) { valor = inteiro(xml::attribute(atual_, nomeAtributo)); }
-  void text(std::string& s) { s = trim(xml::content(atual_)); }
+  void text(std::string& s) { s = Aparar(xml::content(atual_)); }
 
   void f(TipoCampo tc, const char*, const char* tag, int, int, int, std::string& v) {
-    if (xmlNode* n = filho(tag)) v = tc == tcStrOrig ? textoDe(n) : trim(textoDe(n));
+    if (xmlNode* n = filho(tag)) v = tc == tcStrOrig ? textoDe(n) : Aparar(textoDe(n));
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, int& v) {
     if (xmlNode* n = filho(tag)) v = inteiro(textoDe(n));
@@ -98,32 +92,32 @@ public:
   void f(TipoCampo, const char*, const char* tag, int, int, int, Decimal& v) {
     if (xmlNode* n = filho(tag)) {
       Decimal d;
-      v = Decimal::tryParse(trim(textoDe(n)), d) ? d : Decimal();
+      v = Decimal::tryParse(Aparar(textoDe(n)), d) ? d : Decimal();
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, double& v) {
     if (xmlNode* n = filho(tag)) {
-      const std::string s = trim(textoDe(n));
+      const std::string s = Aparar(textoDe(n));
       double d = 0;
       const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
       v = r.ec == std::errc() ? d : 0;
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, DateTime& v) {
-    if (xmlNode* n = filho(tag)) v = lerDataHora(trim(textoDe(n)));
+    if (xmlNode* n = filho(tag)) v = lerDataHora(Aparar(textoDe(n)));
   }
   void t(const char* id, const char* tag, int min, int max, int occ, std::string& v) { f(tcStr, id, tag, min, max, occ, v); }
   template <class E, std::size_t N> void e(const char*, const char* tag, int, E& v, const EnumCode<E> (&tabela)[N]) {
     xmlNode* n = filho(tag);
     if (!n) return;
-    const std::string s = trim(textoDe(n));
+    const std::string s = Aparar(textoDe(n));
     if (!s.empty() && !valueOf(tabela, s, v))
       throw EDFeException("Node <" + std::string(tag) + "> com conteúdo inválido. " + s);
   }
   void dh(const char* id, const char* tag, int occ, DateTime& v) { f(tcDatHor, id, tag, 0, 0, occ, v); }
   void doc(const char*, int, std::string& cnpjCpf, bool) {
-    if (xmlNode* n = filho("CNPJ")) cnpjCpf = trim(xml::content(n));
-    else if (xmlNode* c = filho("CPF")) cnpjCpf = trim(xml::content(c));
+    if (xmlNode* n = filho("CNPJ")) cnpjCpf = Aparar(xml::content(n));
+    else if (xmlNode* c = filho("CPF")) cnpjCpf = Aparar(xml::content(c));
   }
   void csrt(NFe&) {}
 
@@ -165,7 +159,7 @@ private:
   xmlNode* cursor_ = nullptr;
 };
 
-std::string conteudo(xmlNode* pai, const char* tag) { return trim(xml::content(xml::child(pai, tag))); }
+std::string conteudo(xmlNode* pai, const char* tag) { return Aparar(xml::content(xml::child(pai, tag))); }
 
 void lerProtocolo(xmlNode* raiz, ProcNFe& p) {
   xmlNode* inf = xml::findFirst(raiz->children, "infProt");
@@ -203,8 +197,8 @@ void NFeXmlReader::LerXml(std::string_view xml) {
   if (!xmlHasProp(inf, reinterpret_cast<const xmlChar*>("Id"))) throw EDFeException("Não encontrei o atributo: Id");
   if (!xmlHasProp(inf, reinterpret_cast<const xmlChar*>("versao")))
     throw EDFeException("Não encontrei o atributo: versao");
-  n.infNFe.Id = trim(xml::attribute(inf, "Id"));
-  const std::string versao = trim(xml::attribute(inf, "versao"));
+  n.infNFe.Id = Aparar(xml::attribute(inf, "Id"));
+  const std::string versao = Aparar(xml::attribute(inf, "versao"));
   double v = 0;
   std::from_chars(versao.data(), versao.data() + versao.size(), v);
   n.infNFe.versao = v;
@@ -218,9 +212,9 @@ void NFeXmlReader::LerXml(std::string_view xml) {
   }
   if (xmlNode* assinatura = xml::child(documento, "Signature")) {
     n.signature.URI = xml::attribute(xml::findFirst(assinatura->children, "Reference"), "URI");
-    n.signature.DigestValue = trim(xml::content(xml::findFirst(assinatura->children, "DigestValue")));
-    n.signature.SignatureValue = trim(xml::content(xml::findFirst(assinatura->children, "SignatureValue")));
-    n.signature.X509Certificate = trim(xml::content(xml::findFirst(assinatura->children, "X509Certificate")));
+    n.signature.DigestValue = Aparar(xml::content(xml::findFirst(assinatura->children, "DigestValue")));
+    n.signature.SignatureValue = Aparar(xml::content(xml::findFirst(assinatura->children, "SignatureValue")));
+    n.signature.X509Certificate = Aparar(xml::content(xml::findFirst(assinatura->children, "X509Certificate")));
   }
 }
 

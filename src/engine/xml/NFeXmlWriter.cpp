@@ -17,13 +17,6 @@ namespace {
 constexpr const char* kDSig = "http://www.w3.org/2000/09/xmldsig#";
 constexpr const char* kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 
-std::string trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 std::size_t caracteres(std::string_view utf8) {
   std::size_t n = 0;
   for (char c : utf8)
@@ -152,7 +145,7 @@ public:
   }
   void attr(const char* nome, int valor) { attr(nome, std::to_string(valor)); }
   void text(const std::string& s) {
-    const std::string t = trim(s);
+    const std::string t = Aparar(s);
     if (t.empty()) return;
     escapar(out_, t, false);
     ultimoFoiTexto_ = true;
@@ -160,7 +153,7 @@ public:
   }
 
   void f(TipoCampo tc, const char* id, const char* tag, int min, int max, int occ, const std::string& v) {
-    std::string s = tc == tcStrOrig ? v : trim(v);
+    std::string s = tc == tcStrOrig ? v : Aparar(v);
     if (tc == tcEsp && !s.empty() && !SaoDigitos(s)) alerta(id, tag, "Conteúdo inválido [" + s + "]");
     if (tc == tcNumStr && !s.empty() && static_cast<int>(s.size()) < min) s.insert(0, min - s.size(), '0');
     campo(id, tag, min, max, occ, s, !s.empty(), false);
@@ -199,7 +192,7 @@ public:
     campo(id, tag, min, max, occ, s, !s.empty(), false);
   }
   void t(const char* id, const char* tag, int min, int max, int occ, const std::string& v) {
-    const std::string s = trim(v);
+    const std::string s = Aparar(v);
     campo(id, tag, min, max, occ, s, !s.empty(), true);
   }
   template <class E, std::size_t N>
@@ -224,9 +217,9 @@ public:
   }
   // Technical responsible's CSRT: its id and the SHA-1 of CSRT + access key, in Base64.
   void csrt(const NFe& n) {
-    if (opcoes_.IdCSRT == 0 || trim(opcoes_.CSRT).empty()) return;
+    if (opcoes_.IdCSRT == 0 || Aparar(opcoes_.CSRT).empty()) return;
     f(tcInt, "ZD08", "idCSRT", 2, 2, 1, opcoes_.IdCSRT);
-    const std::string dados = trim(opcoes_.CSRT) + SomenteNumeros(n.infNFe.Id);
+    const std::string dados = Aparar(opcoes_.CSRT) + SomenteNumeros(n.infNFe.Id);
     f(tcStr, "ZD09", "hashCSRT", 28, 28, 1, openssl::Base64(openssl::Digest(dados, SSLDgst::dgstSHA1)));
   }
   // An element without content carrying one attribute, as the signature template has.
@@ -312,7 +305,7 @@ private:
     std::string r = opcoes_.RetirarAcentos ? RetirarAcentos(s) : s;
     if (opcoes_.RetirarEspacos) r = RetirarEspacos(r);
     if (opcoes_.QuebraLinha != "\n") r = TrocarQuebraLinha(r, opcoes_.QuebraLinha);
-    return trim(r);
+    return Aparar(r);
   }
 
   void alerta(const char* id, const char* tag, std::string msg) { alertas_.push_back({id, tag, std::move(msg)}); }

@@ -10,6 +10,13 @@ namespace pravex {
 // Accented Latin letters to their base letter; what is then not printable ASCII becomes a blank
 // (backspace, LF and CR are kept).
 std::string RetirarAcentos(std::string_view utf8);
+// Without the blanks and control characters at either end.
+inline std::string Aparar(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+  return std::string(text.substr(b, e - b));
+}
 // Every double blank becomes one blank.
 std::string RetirarEspacos(std::string_view text);
 // CR LF and lone CR become LF; LF becomes `quebra` unless `quebra` is LF itself.
