@@ -1,27 +1,20 @@
 #include "reports/danfe/SituacaoDANFE.h"
 
+#include "engine/webservices/CodigosStatus.h"
+
 #include <algorithm>
-#include <initializer_list>
+#include <iterator>
 
 namespace pravex::reports {
 
 namespace {
 
-const QString kCancelada = QStringLiteral("NF-e CANCELADA");
-const QString kProtocoloCancelamento = QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO");
+// Denials of use: the document stays on record, forbidden.
+constexpr int kDenegacoes[] = {110, 205, 301, 302};
 
-struct CasoStatus {
-  std::initializer_list<int> cStat;
-  const char* carimbo;
-  const char* tituloProtocolo;
-};
-
-// Protocol states the authority answers with, in the order they are tried.
-const CasoStatus kCasos[] = {
-    {{100, 150}, "", "PROTOCOLO DE AUTORIZAÇÃO DE USO"},
-    {{101, 135, 151, 155}, "NF-e CANCELADA", "PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO"},
-    {{110, 205, 301, 302}, "NF-e DENEGADA", "PROTOCOLO DE DENEGAÇÃO DE USO"},
-};
+bool denegada(int cStat) {
+  return std::find(std::begin(kDenegacoes), std::end(kDenegacoes), cStat) != std::end(kDenegacoes);
+}
 
 } // namespace
 
@@ -29,9 +22,9 @@ SituacaoDANFE decidirSituacao(bool nfeCancelada, int cStat, const QString& xMoti
   SituacaoDANFE s;
   if (tpAmb == taHomologacao) s.linhaAmbiente = QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL");
 
-  if (nfeCancelada) {
-    s.carimbo = kCancelada;
-    s.tituloProtocolo = kProtocoloCancelamento;
+  if (nfeCancelada || webservices::CstatCancelada(cStat)) {
+    s.carimbo = QStringLiteral("NF-e CANCELADA");
+    s.tituloProtocolo = QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO");
     return s;
   }
   if (cStat <= 0 && (tpEmis == teNormal || tpEmis == teSCAN)) {
@@ -40,10 +33,13 @@ SituacaoDANFE decidirSituacao(bool nfeCancelada, int cStat, const QString& xMoti
     s.linhaAmbiente = QStringLiteral("NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL");
     return s;
   }
-  for (const CasoStatus& caso : kCasos) {
-    if (std::find(caso.cStat.begin(), caso.cStat.end(), cStat) == caso.cStat.end()) continue;
-    s.carimbo = QString::fromUtf8(caso.carimbo);
-    s.tituloProtocolo = QString::fromUtf8(caso.tituloProtocolo);
+  if (webservices::CstatConfirmada(cStat)) {
+    s.tituloProtocolo = QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
+    return s;
+  }
+  if (denegada(cStat)) {
+    s.carimbo = QStringLiteral("NF-e DENEGADA");
+    s.tituloProtocolo = QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO");
     return s;
   }
   // A rejection: the authority's reason, no protocol. A contingency note not yet sent keeps its
