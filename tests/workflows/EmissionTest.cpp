@@ -328,9 +328,14 @@ TEST_F(Emission, DeadlineOfAGeneratedNFCe) {
     W().NFeEngine1.Configuracoes().Geral().FormaEmissao = c.offline ? teOffLine : teNormal;
     const int shown = static_cast<int>(op.shown().size());
     EXPECT_EQ(W().Emissao.CheckOfflineDeadline(), c.passes);
-    if (c.passes) EXPECT_EQ(static_cast<int>(op.shown().size()), shown);
-    else EXPECT_EQ(LastMessage(), c.message);
-    if (c.offline) EXPECT_EQ(W().PageControl3->currentIndex(), pgEngineConfiguracoes);
+    if (c.passes) {
+      EXPECT_EQ(static_cast<int>(op.shown().size()), shown);
+    } else {
+      EXPECT_EQ(LastMessage(), c.message);
+    }
+    if (c.offline) {
+      EXPECT_EQ(W().PageControl3->currentIndex(), pgEngineConfiguracoes);
+    }
   }
 }
 
