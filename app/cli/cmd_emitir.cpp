@@ -1,17 +1,19 @@
 // pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao]: issues an order of the
-// base folder's ERP database through the program's own workflow, headless, on the base folder's
-// settings; prints the key, the status and where the XML and the DANFE are.
+// base folder's ERP database through the program's own workflow on an issuer session (no window),
+// on the base folder's settings; prints the key, the status and where the XML and the DANFE are.
 #include "CliCommand.h"
-#include "HeadlessOperator.h"
+#include "operator/HeadlessOperator.h"
 
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
-#include "shell/DataModuleSource.h"
-#include "shell/F_PravexNFe.h"
-#include "shell/SettingsPage.h"
+#include "erp/lists/ListFetch.h"
+#include "erp/lists/ListSql.h"
+#include "session/DataModuleSource.h"
+#include "session/IssuerSession.h"
+#include "workflows/Emission.h"
 #include "workflows/NoteFolders.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdlib>
 #include <iostream>
@@ -57,57 +59,57 @@ int emitir(cli::Args args) {
   }
   const long long orderId = std::atoll(pedido.c_str());
 
-  // The program's own window, never shown: the workflow runs exactly as from its buttons.
+  // Drawing the DANFE into a PDF needs a GUI application, not a screen.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int argc = 1;
   char name[] = "pravexnfe";
   char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   try {
     const QString base = QString::fromStdString(home);
     erp::Dm dm(home);
     dm.connect();
     erp::Dm_NFe dmNFe(dm.MyDB());
-    shell::DataModuleSource erp(dm, dmNFe);
-    cli::HeadlessOperator op;
-    shell::F_PravexNFe window({base, base + QStringLiteral("/pravexnfe.ini"), &erp, &op,
-                               [&]() -> std::optional<QString> {
-                                 const char* code = std::getenv(codigoEnv.c_str());
-                                 if (!code) return std::nullopt;
-                                 return QString::fromUtf8(code);
-                               },
-                               {}, {}});
-    window.Danfe.PrintToPdf = true;
+    session::DataModuleSource erp(dm, dmNFe);
+    HeadlessOperator op;
+    session::IssuerSession issuer({base, base + QStringLiteral("/pravexnfe.ini"), &erp, &op, {}, {}});
+    issuer.Danfe.PrintToPdf = true;
+    issuer.LoadIssuerSettings();
     if (homologacao) {
-      window.Settings->RGTipoAmb->setItemIndex(1);
-      if (!window.Logado) {
+      const TpAmb ambiente = issuer.EscolherAmbiente(taHomologacao, [&]() -> std::optional<QString> {
+        const char* code = std::getenv(codigoEnv.c_str());
+        if (!code) return std::nullopt;
+        return QString::fromUtf8(code);
+      });
+      if (ambiente != taHomologacao) {
         std::cerr << "homologação recusada: código de acesso ausente ou incorreto em $" << codigoEnv << "\n";
         return 1;
       }
-      window.LoadIssuerSettings();
     }
-    if (!window.SelectRow(workflows::List::Saidas, QStringLiteral("CODIGO"), QVariant::fromValue(orderId))) {
+    const std::optional<erp::lists::ListRow> order = erp::lists::FindRow(
+        dm.MyDB(), erp::lists::OrdersBase(issuer.Model()), QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
+    if (!order) {
       std::cerr << "o pedido " << orderId << " não está na lista \"Saídas\"\n";
       return 1;
     }
+    workflows::Emission emission(issuer);
+    workflows::EmissionOutcome outcome;
     try {
-      if (acao == "gerar") window.Emissao.btnGerarClick();
-      else window.Emissao.btnGerarEnviarNFeClick();
+      outcome = acao == "gerar" ? emission.btnGerarClick(order) : emission.btnGerarEnviarNFeClick(order);
     } catch (const SilentAbort&) {
       return 1;
     }
     const Outcome o = ReadOutcome(dmNFe, orderId);
-    const int model = window.Modo() == 1 ? 65 : 55;
-    const workflows::Emission& emission = window.Emissao;
+    const ModeloDF model = issuer.Model();
     const std::string folder =
         acao == "gerar" ? workflows::InProcessingFolder(home, model)
-                        : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), emission.FolderYear,
-                                                   emission.FolderMonth);
+                        : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), outcome.FolderYear,
+                                                   outcome.FolderMonth);
     std::cout << "pedido=" << orderId << "\nchave=" << o.chave << "\ncStat=" << o.cStat << "\nxMotivo=" << o.xMotivo
               << "\nnProt=" << o.nProt << "\n";
     if (o.recorded) {
       std::cout << "xml=" << workflows::ExistingFile(folder + workflows::NoteFileName(o.chave)) << "\n";
-      if (!window.Danfe.ArquivoPDF().empty()) std::cout << "danfe=" << window.Danfe.ArquivoPDF() << "\n";
+      if (!issuer.Danfe.ArquivoPDF().empty()) std::cout << "danfe=" << issuer.Danfe.ArquivoPDF() << "\n";
     }
     const bool ok = acao == "gerar" ? o.recorded : (o.recorded && (o.cStat == "100" || o.cStat == "150"));
     return ok ? 0 : 1;

@@ -3,7 +3,7 @@
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "shell/BaseFolder.h"
-#include "shell/DataModuleSource.h"
+#include "session/DataModuleSource.h"
 #include "shell/DialogTexts.h"
 #include "shell/F_PravexNFe.h"
 
@@ -18,13 +18,12 @@ int main(int argc, char* argv[]) {
   std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pravexnfe"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Pravex NF-e"));
   const QString base = pravex::shell::ResolveBaseFolder(QApplication::arguments());
   try {
     pravex::erp::Dm dm(base.toStdString());
     dm.connect();
     pravex::erp::Dm_NFe dmNFe(dm.MyDB());
-    pravex::shell::DataModuleSource erp(dm, dmNFe);
+    pravex::session::DataModuleSource erp(dm, dmNFe);
     pravex::shell::F_PravexNFe window({base, pravex::shell::SettingsFilePath(base), &erp, nullptr, {}, {}});
     pravex::shell::Traducao::ChangeValues();
     window.show();

@@ -3,7 +3,7 @@
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "erp/Sql.h"
-#include "shell/lists/ListSql.h"
+#include "erp/lists/ListSql.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,7 @@ erp::Dm& connection() {
 // What the list of "Saídas" (model 55) does on opening: prepare, run, fetch every row.
 void BM_SaidasList30Days(benchmark::State& state) {
   QSqlDatabase& db = connection().MyDB();
-  const shell::lists::ListQuery list = shell::lists::OrdersBase(shell::lists::Model::NFe);
+  const erp::lists::ListQuery list = erp::lists::OrdersBase(moNFe);
   long long rows = 0;
   for (auto _ : state) {
     QSqlQuery query(db);

@@ -1,23 +1,23 @@
-// "GERAR XML" on a 50-item order through the real main window (offscreen), the network excluded:
+// "GERAR XML" on a 50-item order on an issuer session (no window), the network excluded:
 // compose, generate, sign, validate, store twice and record the outcome. Goal: 30 ms per order.
 // Beside the whole workflow, its stages one by one, each from the state the stage before leaves.
 // The database keeps forced writes, as a real one does: every commit waits for the disk, so the
 // wall time follows the disk's load while the CPU time is the program's own work.
-#include "composition/ComposeOrderNFe.h"
 #include "engine/certificates/DFeCertStore.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "erp/Sql.h"
-#include "shell/AccessCodes.h"
-#include "shell/DataModuleSource.h"
-#include "shell/F_PravexNFe.h"
-#include "shell/SettingsPage.h"
+#include "operator/HeadlessOperator.h"
+#include "session/AccessCodes.h"
+#include "session/DataModuleSource.h"
+#include "session/IssuerSession.h"
+#include "workflows/ComposeOrder.h"
+#include "workflows/Emission.h"
 #include "workflows/NoteFolders.h"
-#include "workflows/ScriptedOperator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdlib>
@@ -48,7 +48,7 @@ std::string Trimmed(std::string s) {
 }
 
 // A base folder of this run with the order, the test company's certificate in a private store and
-// homologation unlocked; the main window over it.
+// homologation unlocked; an issuer session over it.
 class Bench {
 public:
   Bench() : home_(fs::temp_directory_path() / ("pravex-wfbench-" + std::to_string(::getpid()))) {
@@ -68,38 +68,44 @@ public:
                                    .NumeroSerie;
     std::ofstream(home_ / "pravexnfe.ini", std::ios::binary)
         << "[Certificado]\nNumSerie=" << serial << "\n\n[Ambiente]\nCodigosHomologacao="
-        << shell::AccessCodes::MakeEntry(QString::fromLatin1(kAccessCode), 1000).toStdString() << "\n";
+        << session::AccessCodes::MakeEntry(QString::fromLatin1(kAccessCode), 1000).toStdString() << "\n";
 
     dm_ = std::make_unique<erp::Dm>(home_);
     dm_->connect();
     dmNFe_ = std::make_unique<erp::Dm_NFe>(dm_->MyDB());
-    erp_ = std::make_unique<shell::DataModuleSource>(*dm_, *dmNFe_);
-    shell::F_PravexNFe::Context ctx;
+    erp_ = std::make_unique<session::DataModuleSource>(*dm_, *dmNFe_);
+    session::IssuerSession::Context ctx;
     ctx.baseFolder = QString::fromStdString(home_.string());
     ctx.settingsFile = QString::fromStdString((home_ / "pravexnfe.ini").string());
     ctx.erp = erp_.get();
     ctx.op = &op_;
-    ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(kAccessCode)); };
-    ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-    window_ = std::make_unique<shell::F_PravexNFe>(ctx);
-    window_->Settings->RGTipoAmb->setItemIndex(1);
-    if (!window_->Logado) throw std::runtime_error("the main window did not log in");
-    window_->LoadIssuerSettings();
+    session_ = std::make_unique<session::IssuerSession>(ctx);
+    session_->LoadIssuerSettings();
+    if (session_->EscolherAmbiente(taHomologacao, [] { return std::optional<QString>(QString::fromLatin1(kAccessCode)); }) !=
+        taHomologacao)
+      throw std::runtime_error("the session did not log in");
+    session_->LoadIssuerSettings();
+    emission_ = std::make_unique<workflows::Emission>(*session_);
+    records_ = std::make_unique<workflows::EmissionRecords>(*session_, state_);
+    collector_ = std::make_unique<workflows::ReturnValuesCollector>(*session_, state_);
+    response_ = std::make_unique<workflows::SendResponse>(*session_);
 
     // The number is linked once, as the button does before the workflow.
-    workflows::Emission& e = window_->Emissao;
-    e.CurrentOrderId = kOrder;
-    if (!e.CheckLinkedNumber(kOrder, 55)) e.ReserveInvoiceNumber(kOrder, 55);
+    workflows::OrderNumbering numbering(*session_);
+    if (!numbering.CheckLinkedNumber(kOrder, moNFe)) numbering.ReserveInvoiceNumber(kOrder, moNFe);
     // One generation links the random code to the order too; every stage then starts from a
     // generated-before order, the road of a re-generation.
-    long long returnId = 0;
-    e.RunEmissionWorkflow(55, workflows::EmissionAction::Generate, returnId);
-    if (returnId == 0) throw std::runtime_error("the first generation failed: " + e.LastFailure);
+    const workflows::EmissionOutcome first = emission_->RunEmissionWorkflow(moNFe, workflows::EmissionAction::Generate, kOrder);
+    if (first.ReturnId == 0) throw std::runtime_error("the first generation failed: " + first.Failure);
     ResetOrder();
   }
 
   ~Bench() {
-    window_.reset();
+    response_.reset();
+    collector_.reset();
+    records_.reset();
+    emission_.reset();
+    session_.reset();
     erp_.reset();
     dmNFe_.reset();
     dm_.reset();
@@ -107,9 +113,9 @@ public:
     fs::remove_all(home_, ec);
   }
 
-  shell::F_PravexNFe& W() { return *window_; }
-  workflows::Emission& E() { return window_->Emissao; }
-  NotasFiscais& Notas() { return window_->NFeEngine1.NotasFiscais(); }
+  session::IssuerSession& S() { return *session_; }
+  workflows::Emission& E() { return *emission_; }
+  NotasFiscais& Notas() { return session_->Engine().NotasFiscais(); }
 
   // The order back to "not generated": no return record, no outcome, no additional information.
   void ResetOrder() {
@@ -124,24 +130,22 @@ public:
 
   // The workflow's first stage as it runs it: the order's queries in one read batch.
   void Compose() {
-    workflows::Emission& e = E();
-    e.Composition.CompositionFailed.clear();
-    e.Composition.ComposedAdditionalInfo.clear();
-    W().Paths();
+    state_.Composition.CompositionFailed.clear();
+    state_.Composition.ComposedAdditionalInfo.clear();
+    S().Paths();
     Notas().Clear();
-    e.RandomCode = dmNFe_->EditarPedido(kOrder).front().text("NFS_NF_CNF");
-    const erp::Rows identification = dmNFe_->IDNFe(kOrder);
-    const erp::Rows issuer = dmNFe_->Emitente();
-    composition::OrderSources sources{*dmNFe_, W().NFeEngine1, op_, e.Composition, W().Choices(),
-                                      composition::RowView::First(identification),
-                                      composition::RowView::First(issuer), kOrder, [this] { return W().Now(); }};
-    erp::ReadBatch batch(dm_->MyDB());
-    composition::ComposeOrderNFe(sources, std::to_string(kOrder), e.RandomCode);
+    state_.CurrentOrderId = kOrder;
+    state_.RandomCode = dmNFe_->EditarPedido(kOrder).front().text("NFS_NF_CNF");
+    state_.Identification = dmNFe_->IDNFe(kOrder);
+    workflows::ComposeOrder(S(), state_.Composition, moNFe, state_.Identification, kOrder, std::to_string(kOrder),
+                            state_.RandomCode);
   }
+
+  bool CompositionStopped() const { return !state_.Composition.CompositionFailed.empty(); }
 
   void GenerateAndSign() {
     Notas().GerarNFe();
-    E().AccessKey = Notas()[0].NumID();
+    state_.AccessKey = Notas()[0].NumID();
     Notas().Assinar();
   }
 
@@ -153,38 +157,41 @@ public:
   void Record(RecordTimes& times) {
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
-    workflows::Emission& e = E();
     auto start = Clock::now();
     Notas()[0].GravarXML();
     times.files += seconds(start);
 
     start = Clock::now();
-    e.ShowSendResponse(0, W().Sincrono());
-    e.CollectReturnValues(55, std::to_string(kOrder), 0, 0);
+    response_->ShowSendResponse(workflows::ResponseOf::NFe, S().Settings().Sincrono);
+    collector_->CollectReturnValues(moNFe, std::to_string(kOrder), workflows::ReturnKind::Generated, 0);
     times.response += seconds(start);
 
     start = Clock::now();
-    auto& arquivos = W().NFeEngine1.Configuracoes().Arquivos();
-    arquivos.setSepararPorMes(false);
-    arquivos.PathNFe = workflows::InProcessingFolder(W().ExecutableFolder(), 55);
-    Notas()[0].GravarXML();
-    W().Paths();
+    records_->SaveCopy(workflows::InProcessingFolder(S().ExecutableFolder(), moNFe), false);
+    S().Paths();
     times.files += seconds(start);
 
     start = Clock::now();
-    e.RecordKeyAndCode(kOrder, e.AccessKey, e.RandomCode);
-    e.RecordOrderOutcome(kOrder, e.Composition.ComposedAdditionalInfo);
-    e.CurrentReturnId = e.AppendReturnRecord(e.Values, kOrder, e.AccessKey);
+    records_->RecordKeyAndCode(kOrder, state_.AccessKey, state_.RandomCode);
+    returnId = records_->RecordOutcome();
     times.database += seconds(start);
   }
 
+  long long returnId = 0;
+
 private:
   fs::path home_;
-  ScriptedOperator op_;
+  HeadlessOperator op_;
   std::unique_ptr<erp::Dm> dm_;
   std::unique_ptr<erp::Dm_NFe> dmNFe_;
-  std::unique_ptr<shell::DataModuleSource> erp_;
-  std::unique_ptr<shell::F_PravexNFe> window_;
+  std::unique_ptr<session::DataModuleSource> erp_;
+  std::unique_ptr<session::IssuerSession> session_;
+  std::unique_ptr<workflows::Emission> emission_;
+  // The stages' own state, as the workflow keeps it between its steps.
+  workflows::EmissionState state_;
+  std::unique_ptr<workflows::EmissionRecords> records_;
+  std::unique_ptr<workflows::ReturnValuesCollector> collector_;
+  std::unique_ptr<workflows::SendResponse> response_;
 };
 
 // Made by the first benchmark, ended by main while the application still lives.
@@ -205,20 +212,18 @@ bool Failed(benchmark::State& state, const std::string& what, bool paused = fals
 void BM_EmissionWorkflow(benchmark::State& state) {
   Bench& b = Home();
   b.ResetOrder();
+  workflows::EmissionOutcome outcome;
   for (auto _ : state) {
-    long long returnId = 0;
-    b.E().CurrentOrderId = kOrder;
-    b.E().Composition.ComposedAdditionalInfo.clear();  // as the button does
-    b.E().RunEmissionWorkflow(55, workflows::EmissionAction::Generate, returnId);
+    outcome = b.E().RunEmissionWorkflow(moNFe, workflows::EmissionAction::Generate, kOrder);
     state.PauseTiming();
-    if (returnId == 0 || !b.E().Composition.CompositionFailed.empty())
-      if (Failed(state, "the workflow stopped: " + b.E().LastFailure, true)) break;
+    if ((outcome.ReturnId == 0 || outcome.Stopped) && Failed(state, "the workflow stopped: " + outcome.Failure, true))
+      break;
     b.ResetOrder();
     state.ResumeTiming();
   }
   // What the iterations made: the stored note and its items.
-  const std::string note = ReadFile(workflows::InProcessingFolder(b.W().ExecutableFolder(), 55) +
-                                    workflows::NoteFileName(b.E().AccessKey));
+  const std::string note = ReadFile(workflows::InProcessingFolder(b.S().ExecutableFolder(), moNFe) +
+                                    workflows::NoteFileName(outcome.AccessKey));
   std::size_t items = 0;
   for (std::size_t at = note.find("<det nItem="); at != std::string::npos; at = note.find("<det nItem=", at + 1)) ++items;
   state.counters["items"] = static_cast<double>(items);
@@ -229,7 +234,7 @@ void BM_Compose(benchmark::State& state) {
   Bench& b = Home();
   for (auto _ : state) {
     b.Compose();
-    if (!b.E().Composition.CompositionFailed.empty() && Failed(state, "the composition stopped")) break;
+    if (b.CompositionStopped() && Failed(state, "the composition stopped")) break;
   }
 }
 
@@ -266,7 +271,7 @@ void BM_Record(benchmark::State& state) {
     state.ResumeTiming();
     b.Record(times);
     state.PauseTiming();
-    if (b.E().CurrentReturnId == 0 && Failed(state, "no return record", true)) break;
+    if (b.returnId == 0 && Failed(state, "no return record", true)) break;
     b.ResetOrder();
     state.ResumeTiming();
   }
@@ -290,9 +295,8 @@ BENCHMARK(BM_Record)->Unit(benchmark::kMillisecond);
 } // namespace pravex::bench
 
 int main(int argc, char** argv) {
-  // The main window needs an application; offscreen unless the caller chose a platform.
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
+  // The ERP's database driver is a plugin, found through the application; no window is made.
+  QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -89,7 +89,7 @@ private:
 
   std::string Ean(const std::string& barcode) const {
     if (v_.Ean == EanRule::AlwaysSemGtin) return "SEM GTIN";
-    if (s_.Settings.LayoutVersionIndex == 3 && barcode.empty()) return "SEM GTIN";
+    if (s_.Settings.Versao == ve400 && barcode.empty()) return "SEM GTIN";
     return barcode;
   }
 

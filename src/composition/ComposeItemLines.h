@@ -6,7 +6,7 @@
 #include "composition/CompositionContext.h"
 #include "composition/ItemLineVariant.h"
 #include "composition/RowView.h"
-#include "workflows/Operator.h"
+#include "operator/Operator.h"
 
 namespace pravex::composition {
 
@@ -14,7 +14,7 @@ struct ItemLineSources {
   erp::Dm_NFe& Dm;
   Operator& Op;
   CompositionContext& Context;
-  const SettingsPageChoices& Settings;
+  const IssuerChoices& Settings;
   RowView Header;     // the note's header (NUMERO, DEST_OPERACAO, FINALIDADE, VENDA_GOVERNAMENTAL)
   RowView Issuer;     // Emitente (CRT, DEST_IMP, ESTADO)
   RowView Recipient;  // the recipient (CONTRIBUINTE, IE, ESTADO)

@@ -73,11 +73,11 @@ void OrderComposition::IdentificationSecond() {
   for (const auto& [code, member] : kDestination)
     if (h.Text("DEST_OPERACAO") == code) ide.idDest = member;
   ide.tpEmis = s_.Engine.Configuracoes().Geral().FormaEmissao;
-  if (s_.Settings.EmissionFormIndex != 0) {
+  if (s_.Settings.FormaEmissao != teNormal) {
     ide.xJust = s_.Settings.ContingencyReason;
     ide.dhCont = s_.Now();
   }
-  ide.tpAmb = s_.Settings.EnvironmentIndex == 0 ? taProducao : taHomologacao;
+  ide.tpAmb = s_.Settings.Ambiente;
   ide.verProc = h.Text("VERSAO_SISTEMA");
   ide.cUF = static_cast<int>(h.Integer("COD_ESTADO"));
   ide.cMunFG = static_cast<int>(h.Integer("COD_CIDADE"));

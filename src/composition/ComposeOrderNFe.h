@@ -6,7 +6,7 @@
 #include "composition/CompositionContext.h"
 #include "composition/RowView.h"
 #include "erp/DmNFe.h"
-#include "workflows/Operator.h"
+#include "operator/Operator.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +18,7 @@ struct OrderSources {
   NFeEngine& Engine;  // configured for model 55; its collection cleared by the caller
   Operator& Op;
   CompositionContext& Context;
-  SettingsPageChoices Settings;
+  IssuerChoices Settings;
   RowView Header;  // IDNFe on the order
   RowView Issuer;  // Emitente
   long long CurrentOrderId = 0;

@@ -1,8 +1,11 @@
 #pragma once
 // What a composition leaves for the workflow that called it: the labels the recording step stores,
 // the composed additional information, the stop flag and the running sums of the note.
+#include "engine/config/ConfigTypes.h"
 #include "engine/core/Decimal.h"
+#include "engine/model/NFeEnums.h"
 
+#include <optional>
 #include <string>
 
 namespace pravex::composition {
@@ -28,11 +31,11 @@ struct CompositionContext {
   RunningSums Sums;
 };
 
-// The operator's choices on the settings page that the composers read.
-struct SettingsPageChoices {
-  int EmissionFormIndex = 0;   // 0 is " 1 - NORMAL"; any other is a contingency form
-  int EnvironmentIndex = 1;    // 0 production, 1 homologation
-  int LayoutVersionIndex = 3;  // 3 is " VERSÃO - 4.00"
+// The issuer's choices that the composers read.
+struct IssuerChoices {
+  TpEmis FormaEmissao = teNormal;  // any other is a contingency form
+  TpAmb Ambiente = taHomologacao;
+  std::optional<VersaoDF> Versao = ve400;
   std::string ContingencyReason;
 };
 

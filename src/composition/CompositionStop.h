@@ -3,7 +3,7 @@
 // CompositionFailed set to "Sim". An abort shows its message and ends the whole workflow with the
 // silent abort.
 #include "engine/core/EDFeException.h"
-#include "workflows/Operator.h"
+#include "operator/Operator.h"
 
 #include <string>
 

@@ -6,12 +6,15 @@
 #include "shell/ResponsePanes.h"
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
+#include "shell/lists/ListGrid.h"
 
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,7 +23,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace pravex::shell {
+
+using session::List;
 
 namespace {
 
@@ -43,18 +50,22 @@ QWidget* EmptyPage(const QString& name) {
 F_PravexNFe::F_PravexNFe(Context context)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::WindowMinimizeButtonHint),
-      ctx_(std::move(context)), wait_(this), qtOperator_(this, wait_),
-      op_(ctx_.op ? ctx_.op : &qtOperator_) {
+      ctx_(std::move(context)), wait_(this), qtOperator_(this, wait_), op_(ctx_.op ? ctx_.op : &qtOperator_),
+      session_(std::make_unique<session::IssuerSession>(session::IssuerSession::Context{
+          ctx_.baseFolder, ctx_.settingsFile, ctx_.erp, op_, ctx_.now,
+          ctx_.defaultPrinter ? ctx_.defaultPrinter : std::function<QString()>(&shell::ImpressoraPadrao)})) {
   setObjectName(QStringLiteral("F_PravexNFe"));
-  NFeEngine1.DANFE = &Danfe;
-  FixedEngineSettings();
+  session_->SetView(this);
   BuildWindow();
-  ConnectWorkflowButtons();
-  ConnectConsultations();
+  Configuracao = std::make_unique<IssuerSettingsView>(*this, ctx_.askAccessCode);
+  Botoes = std::make_unique<WorkflowButtons>(*this);
   FormCreate();
 }
 
-F_PravexNFe::~F_PravexNFe() { wait_.CloseWaitOverlay(); }
+F_PravexNFe::~F_PravexNFe() {
+  session_->SetView(nullptr);
+  wait_.CloseWaitOverlay();
+}
 
 void F_PravexNFe::Guarded(const std::function<void()>& handler) {
   try {
@@ -132,19 +143,6 @@ void F_PravexNFe::BuildWindow() {
   esc->setContext(Qt::WindowShortcut);
   connect(esc, &QShortcut::activated, this, &QWidget::close);
 
-  // The settings handlers.
-  connect(Settings->CBForEmis, &QComboBox::activated, this, [this](int item) { Guarded([&] { CBForEmisSelect(item); }); });
-  for (QComboBox* combo : {Settings->cbVersaoDF, Settings->Cb_QrCode, Settings->Cbx_ExibirDescAsc, Settings->CB_Usuario,
-                           Settings->CBMarDireira, Settings->CBMarEsquerda, Settings->CBLarBobina, Settings->cbUF})
-    connect(combo, &QComboBox::activated, this, [this] { Guarded([&] { cbVersaoDFSelect(); }); });
-  connect(Settings->rgTipoDanfe, &RadioGroup::changed, this, [this] { Guarded([&] { RGTipoDanfeClick(); }); });
-  connect(Settings->rgSincrono, &RadioGroup::changed, this, [this] { Guarded([&] { RGTipoDanfeClick(); }); });
-  connect(Settings->RGTipoEmis, &RadioGroup::changed, this, [this] { Guarded([&] { RGTipoEmisClick(); }); });
-  connect(Settings->RGTipoAmb, &RadioGroup::changed, this, [this] { Guarded([&] { RGTipoAmbClick(); }); });
-  connect(Settings->SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([&] { SpeedButton1Click(); }); });
-  for (QPushButton* save : {Settings->btnSalvarConfig, Settings->btnSalvarConfigEngine})
-    connect(save, &QPushButton::clicked, this, [this] { Guarded([&] { btnSalvarConfig_EngineClick(); }); });
-
   // Sized for a 1366×768 desktop; the window is not resized by the operator.
   QSize size(1360, 700);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -153,26 +151,16 @@ void F_PravexNFe::BuildWindow() {
 }
 
 void F_PravexNFe::FormCreate() {
-  Logado = false;
-  FillUsuarios();
+  Configuracao->FillUsuarios();
   Settings->CB_Usuario->setCurrentIndex(0);
-  LoadIssuerSettings();
-  setWindowTitle(QStringLiteral("Pravex NF-e - ") + AppVersion);
+  Configuracao->LoadIssuerSettings();
+  setWindowTitle(QStringLiteral("Pravex NF-e - ") + session::IssuerSession::AppVersion);
   PageControl3->setCurrentIndex(pgSaidas);
   PageControl2->setCurrentWidget(PageControl2->memoLog);
-  NFeEngine1.Configuracoes().Geral().FormaEmissao = teNormal;
-  Settings->CBForEmis->setCurrentIndex(0);
-  ImpressoraPadrao();
+  session_->EscolherFormaEmissao(teNormal);
+  Configuracao->ShowSettings();
+  session_->ImpressoraPadrao();
   Settings->AjustarConfiguracoes();
-}
-
-void F_PravexNFe::FillUsuarios() {
-  QComboBox* combo = Settings->CB_Usuario;
-  combo->clear();
-  combo->addItem(QStringLiteral("0 - TODOS"));
-  for (const Usuario& u : ctx_.erp->Usuarios())
-    combo->addItem(QString::number(u.USER_ID) + QStringLiteral(" - ") + u.USER_NOME);
-  combo->setCurrentIndex(-1);
 }
 
 void F_PravexNFe::changeEvent(QEvent* event) {
@@ -192,10 +180,112 @@ void F_PravexNFe::ShowXmlInBrowser(const QString& xml, const QString& issuerName
 
 void F_PravexNFe::ShowXmlInTree(const QString& xml) { PageControl2->ShowXmlInTree(xml); }
 
-void F_PravexNFe::ImpressoraPadrao() {
-  const QString name = ctx_.defaultPrinter ? ctx_.defaultPrinter() : shell::ImpressoraPadrao();
-  Reports.DANFeReport1.Impressora = name;
-  Reports.DANFCeReport1.Impressora = name;
+
+// --- the model's face ---
+
+void F_PravexNFe::LoadHeaderPicture(const QString& fileName) {
+  const QString path = ctx_.baseFolder + QStringLiteral("/Recursos/") + fileName;
+  QPixmap picture;
+  if (!picture.load(path)) throw std::runtime_error((QStringLiteral("Imagem não encontrada: ") + path).toStdString());
+  imgCabecalho->setPixmap(picture);
+}
+
+void F_PravexNFe::ApplyModelView() {
+  const bool nfce = session_->Model() == moNFCe;
+  Lists->ApplyModel(session_->Model());
+  ShowModel55Features(!nfce);
+  LoadHeaderPicture(nfce ? QStringLiteral("Cabeçalho - NFCe.jpg") : QStringLiteral("Cabeçalho - NFe.jpg"));
+  setWindowTitle((nfce ? QStringLiteral("Pravex NFC-e - ") : QStringLiteral("Pravex NF-e - ")) +
+                 session::IssuerSession::AppVersion);
+  PageControl3->setTabText(pgNFs, nfce ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"));
+  Settings->btnNFCe->setVisible(nfce);
+  // The separate generate and send steps exist when the ERP enables them.
+  Lists->btnGerarXML->setEnabled(session_->Settings().AtivarFuncoes);
+  Lists->btnEnviarXML->setEnabled(session_->Settings().AtivarFuncoes);
+}
+
+void F_PravexNFe::ShowModel55Features(bool on) {
+  // The correction letter and the registry exist for NF-e only, and so do the e-mail and event
+  // columns of the issued notes.
+  for (QPushButton* button : {Lists->btnCartaCorrecao, Lists->btnConsultarCadastro, Lists->btnConsultarCadastroEntradas})
+    button->setEnabled(on);
+  for (lists::ListDataset* notes : {&Lists->GRIDNFe, &Lists->GRIDNFe02})
+    for (const char* column : {"DEST_EMAIL", "NUM_SEQEVENTO"}) notes->setColumnVisible(QString::fromLatin1(column), on);
+}
+
+// --- the lists and the view of the workflows ---
+
+lists::ListGrid* F_PravexNFe::Grid(List list) const {
+  switch (list) {
+    case List::Saidas: return Lists->DBGrid_Notas;
+    case List::Entradas: return Lists->dbGrid_Entradas;
+    case List::XmlSaidas: return Lists->DBGrid_XMLs;
+    case List::XmlEntradas: return Lists->DBGrid_XMLs_Entradas;
+    case List::NFs: return Lists->DBGrid_NFs;
+    case List::NfsEntradas: return Lists->DbGrid_NfeEntradas;
+  }
+  return nullptr;
+}
+
+std::optional<erp::lists::ListRow> F_PravexNFe::SelectedRow(List list) const {
+  const lists::ListGrid* grid = Grid(list);
+  const lists::ListDataset* dataset = grid->dataset();
+  const int row = grid->currentIndex().row();
+  if (!dataset || !dataset->isOpen() || row < 0 || row >= dataset->rowCount()) return std::nullopt;
+  std::map<QString, QVariant> values;
+  for (const QString& field : dataset->fields()) values[field] = dataset->value(row, field);
+  return erp::lists::ListRow(std::move(values));
+}
+
+bool F_PravexNFe::SelectRow(List list, const QString& field, const QVariant& value) {
+  lists::ListGrid* grid = Grid(list);
+  const lists::ListDataset* dataset = grid->dataset();
+  if (!dataset) return false;
+  for (int row = 0; row < dataset->rowCount(); ++row)
+    if (dataset->value(row, field).toString() == value.toString()) {
+      grid->setCurrentIndex(dataset->index(row, std::max(0, grid->currentIndex().column())));
+      return true;
+    }
+  return false;
+}
+
+void F_PravexNFe::Refresh(List list) {
+  switch (list) {
+    case List::Saidas: Lists->btnAtualizarPEDClick(); break;
+    case List::Entradas: Lists->btnAtualizarEntradasClick(); break;
+    case List::XmlSaidas: Lists->btnAtualizarXMLClick(); break;
+    case List::XmlEntradas: Lists->btnAtualizarXMLEntradaClick(); break;
+    case List::NFs: Lists->btnAtualizarNFEClick(); break;
+    case List::NfsEntradas: Lists->Btn_AtualizarNfeEntradasClick(); break;
+  }
+}
+
+void F_PravexNFe::Focus(session::Button button) {
+  QPushButton* target = button == session::Button::GerarEnviarNFe ? Lists->btnGerarEnviarNFe : Lists->btnAtualizarXML;
+  if (target) target->setFocus();
+}
+
+void F_PravexNFe::BringToFront(session::Page page) { PageControl3->setCurrentIndex(page); }
+
+void F_PravexNFe::BringToFront(session::ResponsePage page) { PageControl2->setCurrentIndex(static_cast<int>(page)); }
+
+void F_PravexNFe::ShowResponse(const std::string& retWS, const std::string& retornoWS) {
+  PageControl2->MemoResp->setPlainText(QString::fromStdString(retWS));
+  PageControl2->memoRespWS->setPlainText(QString::fromStdString(retornoWS));
+  NotasFiscais& notas = session_->Engine().NotasFiscais();
+  const QString issuer = notas.Count() > 0 ? QString::fromStdString(notas[0].NFe.emit.xNome) : QString();
+  ShowXmlInBrowser(QString::fromStdString(retornoWS), issuer);
+}
+
+void F_PravexNFe::ShowXmlInTree(const std::string& xml) { ShowXmlInTree(QString::fromStdString(xml)); }
+
+void F_PravexNFe::AppendDados(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) PageControl2->MemoDados->appendPlainText(QString::fromStdString(line));
+}
+
+void F_PravexNFe::LoadRespostas(const std::string& fileName) {
+  QFile file(QString::fromStdString(fileName));
+  if (file.open(QIODevice::ReadOnly)) PageControl2->MemoResp->setPlainText(QString::fromUtf8(file.readAll()));
 }
 
 } // namespace pravex::shell

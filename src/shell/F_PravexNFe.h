@@ -1,24 +1,20 @@
 #pragma once
-// The main window (TF_PravexNFe): the page control of lists, answers and settings, the header
-// picture of the model, the response panes, the wait overlay, and the issuer settings that
-// configure the NF-e engine and the DANFE reports.
+// The main window (TF_PravexNFe): a view over the issuer session. The page control of lists,
+// answers and settings, the header picture of the model, the response panes and the wait overlay;
+// its buttons run the session's workflows on the selected rows.
 #ifndef Q_MOC_RUN  // the engine's headers are plain C++20, beyond what moc parses
-#include "engine/NFeEngine.h"
-#include "shell/DanfeReports.h"
-#include "shell/EngineDanfe.h"
-#include "workflows/Consultations.h"
-#include "workflows/DiagnosticXml.h"
-#include "workflows/Emission.h"
-#include "workflows/MainWindow.h"
-#include "workflows/Printing.h"
+#include "session/IssuerSession.h"
+#include "session/SessionView.h"
+#include "shell/IssuerSettingsView.h"
+#include "shell/WorkflowButtons.h"
 #endif
-#include "shell/ErpSource.h"
 #include "shell/QtOperator.h"
 #include "shell/WaitOverlay.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QDockWidget;
@@ -37,7 +33,7 @@ class ListGrid;
 
 class F_PravexNFe : public QMainWindow
 #ifndef Q_MOC_RUN
-    , public workflows::MainWindow
+    , public session::SessionView
 #endif
 {
   Q_OBJECT
@@ -45,7 +41,7 @@ public:
   struct Context {
     QString baseFolder;    // without a trailing separator
     QString settingsFile;  // the INI file
-    ErpSource* erp = nullptr;
+    session::ErpSource* erp = nullptr;
     // Answers for the operator; the window's own dialogs when null.
     Operator* op = nullptr;
     // The access-code prompt; TF_Senha when empty.
@@ -56,57 +52,31 @@ public:
     std::function<DateTime()> now;
   };
 
-  // Page positions of the main page control; the workflows switch pages by them.
-  using Page = workflows::Page;
-  using enum workflows::Page;
+  // Page positions of the main page control.
+  using Page = session::Page;
+  using enum session::Page;
 
   explicit F_PravexNFe(Context context);
   ~F_PravexNFe() override;
 
-  static inline const QString AppVersion = QStringLiteral("V.26.01.29");
+  session::IssuerSession& Session() { return *session_; }
 
-  // --- what the main window owns and keeps ---
-  NFeEngine NFeEngine1;
-  DanfeReports Reports;
-  // The engine's printing component over Reports.
-  EngineDanfe Danfe{Reports};
-  bool Logado = false;
-  bool TipoAmb = false;
-  QString ContingencyReason;
-
-  // --- the workflows ---
-  workflows::Emission Emissao{*this};
-  workflows::Consultations Consultas{*this};
-  workflows::DiagnosticXml Diagnostico{*this};
-  workflows::Printing Impressao{*this, Emissao};
+  // The selected row of a list; none when nothing is selected.
+  std::optional<erp::lists::ListRow> SelectedRow(session::List list) const;
   // Makes the row whose field holds the value the selected row of a list; false when none does.
-  bool SelectRow(workflows::List list, const QString& field, const QVariant& value);
+  bool SelectRow(session::List list, const QString& field, const QVariant& value);
 
-  // --- what the workflows ask of the window ---
-  NFeEngine& Engine() override { return NFeEngine1; }
-  erp::Dm_NFe& Dm() override { return ctx_.erp->DataModule(); }
-  Operator& Op() override { return *op_; }
-  std::string ExecutableFolder() override { return ctx_.baseFolder.toStdString(); }
-  DateTime Now() override { return ctx_.now ? ctx_.now() : DateTime::nowLocal(); }
-  int Modo() override;
-  bool Sincrono() override;
-  composition::SettingsPageChoices Choices() override;
-  int OrientacaoDANFE() override;
-  void UseDANFeReport(TpImp orientation) override;
-  void UseDANFCeReport(TpImp type, bool consumerCopy) override;
-  std::optional<workflows::ListRow> SelectedRow(workflows::List list) override;
-  void Refresh(workflows::List list) override;
-  int SelectedColumn(workflows::List list) override;
-  void SetSelectedColumn(workflows::List list, int column) override;
-  void Focus(workflows::Button button) override;
-  void BringToFront(workflows::Page page) override;
-  void BringToFront(workflows::ResponsePage page) override;
+  // --- the view of the workflows ---
+  void BringToFront(session::Page page) override;
+  void BringToFront(session::ResponsePage page) override;
+  void Refresh(session::List list) override;
+  void Focus(session::Button button) override;
   void ShowResponse(const std::string& retWS, const std::string& retornoWS) override;
-  void ShowXmlInTree(const std::string& xml) override { ShowXmlInTree(QString::fromStdString(xml)); }
+  void ShowXmlInTree(const std::string& xml) override;
   void AppendDados(const std::vector<std::string>& lines) override;
   void LoadRespostas(const std::string& fileName) override;
 
-  // --- shared pieces used by the workflows ---
+  // --- shared pieces ---
   Operator& op() { return *op_; }
   void MyFormAguarde();
   void CloseWaitOverlay();
@@ -114,24 +84,11 @@ public:
   // holds one, "Empresa: " and that name are appended to "Respostas".
   void ShowXmlInBrowser(const QString& xml, const QString& issuerName = {});
   void ShowXmlInTree(const QString& xml);
-  void ImpressoraPadrao();
   const QString& baseFolder() const { return ctx_.baseFolder; }
-
-  // --- issuer configuration ---
-  void LoadIssuerSettings();
-  void SaveIssuerSettings();
-  void ConfNFe();
-  void ConfNFCe();
-  void Paths() override;
-  void btnSalvarConfig_EngineClick();
-
-  // --- handlers of the settings page ---
-  void CBForEmisSelect(int item);
-  void cbVersaoDFSelect();
-  void RGTipoDanfeClick();
-  void RGTipoEmisClick();
-  void RGTipoAmbClick();
-  void SpeedButton1Click();
+  // Runs a handler; what it raises reaches the error dialog, a silent abort shows nothing.
+  void Guarded(const std::function<void()>& handler);
+  // The model's face: header picture, caption, lists, the NF-e-only buttons and columns.
+  void ApplyModelView();
 
   // --- widgets ---
   QLabel* imgCabecalho;
@@ -143,28 +100,25 @@ public:
   lists::DocumentLists* Lists;
   WaitOverlay& waitOverlay() { return wait_; }
 
+  // --- the settings page and the workflow buttons ---
+  std::unique_ptr<IssuerSettingsView> Configuracao;
+  std::unique_ptr<WorkflowButtons> Botoes;
+
 protected:
   void changeEvent(QEvent* event) override;
 
 private:
   void BuildWindow();
-  void ConnectWorkflowButtons();
-  void ConnectConsultations();
-  lists::ListGrid* Grid(workflows::List list) const;
-  void FixedEngineSettings();
   void FormCreate();
-  void FillUsuarios();
+  lists::ListGrid* Grid(session::List list) const;
   void LoadHeaderPicture(const QString& fileName);
-  void SetOutgoingNotesCaption(const QString& caption);
   void ShowModel55Features(bool on);
-  // Runs a handler; what it raises reaches the error dialog, a silent abort shows nothing.
-  void Guarded(const std::function<void()>& handler);
 
   Context ctx_;
   WaitOverlay wait_;
   QtOperator qtOperator_;
   Operator* op_;
-  QString lastTipoEmissao_;
+  std::unique_ptr<session::IssuerSession> session_;
 };
 
 } // namespace pravex::shell

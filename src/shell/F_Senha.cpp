@@ -1,6 +1,6 @@
 #include "shell/F_Senha.h"
 
-#include "workflows/Operator.h"
+#include "operator/Operator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

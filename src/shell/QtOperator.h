@@ -1,7 +1,7 @@
 #pragma once
 // The operator seam answered by Qt dialogs: message boxes with the standard dialog texts, input
 // boxes, the open-file dialog and the main window's wait overlay.
-#include "workflows/Operator.h"
+#include "operator/Operator.h"
 
 class QWidget;
 

@@ -1,5 +1,8 @@
 #include "shell/SettingsPage.h"
 
+#include "session/IssuerSettings.h"
+#include "session/SettingsChoices.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,6 +15,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pravex::shell {
 
@@ -31,8 +36,10 @@ QLineEdit* Edit(const QString& name, QWidget* parent, const QString& mask = {}) 
   return edit;
 }
 
-const QStringList kUFs{"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                       "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+const QString kInstrucaoCertificado = QStringLiteral(
+    "Informe o número de série do certificado\rDisponível no Internet Explorer no menu\r"
+    "Ferramentas - Opções da Internet - Conteúdo \rCertificados - Exibir - Detalhes - \r"
+    "Número do certificado");
 
 } // namespace
 
@@ -159,7 +166,7 @@ QWidget* SettingsPage::BuildEnginePage() {
   edtLogoMarca = Edit(QStringLiteral("edtLogoMarca"), pageWidget);
   edtPathLogs = Edit(QStringLiteral("edtPathLogs"), pageWidget);
   ckSalvar = new QCheckBox(QStringLiteral("Salvar Arquivos de Envio e Resposta"), pageWidget);
-  cbUF = Combo(QStringLiteral("cbUF"), kUFs, pageWidget);
+  cbUF = Combo(QStringLiteral("cbUF"), session::kUFs, pageWidget);
   cbUF->setEditable(true);
   ckVisualizar = new QCheckBox(QStringLiteral("Visualizar Mensagem"), pageWidget);
   edtProxyHost = Edit(QStringLiteral("edtProxyHost"), pageWidget);
@@ -231,7 +238,7 @@ QString SettingsPage::Digits(const QString& text) {
   return out;
 }
 
-void SettingsPage::ShowEmitente(const EmitenteFields& e) {
+void SettingsPage::ShowEmitente(const session::EmitenteFields& e) {
   edtEmitCNPJ->setText(Digits(e.CNPJ));
   edtEmitIE->setText(e.IE);
   edtEmitRazao->setText(e.RazaoSocial);
@@ -247,45 +254,88 @@ void SettingsPage::ShowEmitente(const EmitenteFields& e) {
   edtEmitUF->setText(e.UF);
 }
 
-EmitenteFields SettingsPage::Emitente() const {
+session::EmitenteFields SettingsPage::Emitente() const {
   return {Digits(edtEmitCNPJ->text()), edtEmitIE->text(), edtEmitRazao->text(), edtEmitFantasia->text(),
           Digits(edtEmitFone->text()), Digits(edtEmitCEP->text()), edtEmitLogradouro->text(), edtEmitNumero->text(),
           edtEmitComp->text(), edtEmitBairro->text(), edtEmitCodCidade->text(), edtEmitCidade->text(),
           edtEmitUF->text()};
 }
 
-IssuerSettingsFile SettingsPage::ToFile() const {
-  IssuerSettingsFile f;
-  f.Caminho = edtCaminho->text();
-  f.NumSerie = edtNumSerie->text();
-  f.DANFE = rgTipoDanfe->itemIndex();
-  f.LogoMarca = edtLogoMarca->text();
-  f.Salvar = ckSalvar->isChecked();
-  f.PathSalvar = edtPathLogs->text();
-  f.TipoEmissao = RGTipoEmis->itemIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0");
-  f.VersaoDF = cbVersaoDF->currentIndex();
-  f.VersaoQrCode = Cb_QrCode->currentIndex();
-  f.Usuario = CB_Usuario->currentText();
-  f.DescontoAcrescimoItem = Cbx_ExibirDescAsc->currentText();
-  f.UF = cbUF->currentText();
-  f.Ambiente = RGTipoAmb->itemIndex();
-  f.Visualizar = ckVisualizar->isChecked();
-  f.SincronoAssincrono = rgSincrono->itemIndex();
-  f.ProxyHost = edtProxyHost->text();
-  f.ProxyPorta = edtProxyPorta->text();
-  f.ProxyUser = edtProxyUser->text();
-  f.Emitente = Emitente();
-  f.MargemDireita = CBMarDireira->currentIndex();
-  f.MargemEsquerda = CBMarEsquerda->currentIndex();
-  f.LarguraBobina = CBLarBobina->currentIndex();
-  f.EmailHost = edtSmtpHost->text();
-  f.EmailPort = edtSmtpPort->text();
-  f.EmailUser = edtSmtpUser->text();
-  f.Assunto = edtEmailAssunto->text();
-  f.Mensagem = mmEmailMsg->toPlainText();
-  f.SSL = cbEmailSSL->isChecked();
-  f.TLS = cbEmailTLS->isChecked();
-  return f;
+void SettingsPage::Show(const session::IssuerSettings& s) {
+  using namespace session;
+  edtCaminho->setText(s.CaminhoCertificado);
+  edtNumSerie->setText(s.NumSerie);
+  lblCertificado->setText(QString(kInstrucaoCertificado).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  for (QWidget* hidden : std::initializer_list<QWidget*>{lblSenha, edtCaminho, edtSenha, sbtnCaminhoCert}) hidden->hide();
+  ckSalvar->setChecked(s.Salvar);
+  edtPathLogs->setText(s.PathSalvar);
+  RGTipoEmis->setItemIndex(s.NFCe() ? 1 : 0);
+  Cb_QrCode->setEnabled(s.NFCe());
+  RGTipoAmb->setItemIndex(s.Ambiente == taHomologacao ? 1 : 0);
+  CBForEmis->setCurrentIndex(std::max(0, ChoiceIndex(kFormasEmissao, std::optional<TpEmis>(s.FormaEmissao))));
+  cbVersaoDF->setCurrentIndex(ChoiceIndex(kVersoesDF, s.Versao));
+  Cb_QrCode->setCurrentIndex(ChoiceIndex(kVersoesQrCode, s.VersaoQrCode));
+  for (std::size_t i = 0; i < kDescAcresc.size(); ++i)
+    if (s.DescAcrescItem == kDescAcresc[i].value) Cbx_ExibirDescAsc->setCurrentIndex(static_cast<int>(i));
+  cbUF->setCurrentText(s.UF);
+  ckVisualizar->setChecked(s.Visualizar);
+  rgSincrono->setItemIndex(s.Sincrono ? 0 : 1);
+  edtProxyHost->setText(s.ProxyHost);
+  edtProxyPorta->setText(s.ProxyPorta);
+  edtProxyUser->setText(s.ProxyUser);
+  edtProxySenha->setText(s.ProxySenha);
+  rgTipoDanfe->setItemIndex(s.OrientacaoDANFE == tiPaisagem ? 1 : 0);
+  edtLogoMarca->setText(s.LogoMarca);
+  ShowEmitente(s.Emitente);
+  edtSmtpHost->setText(s.EmailHost);
+  edtSmtpPort->setText(s.EmailPort);
+  edtSmtpUser->setText(s.EmailUser);
+  edtSmtpPass->setText(s.EmailSenha);
+  edtEmailAssunto->setText(s.EmailAssunto);
+  mmEmailMsg->setPlainText(s.EmailMensagem);
+  cbEmailSSL->setChecked(s.EmailSSL);
+  cbEmailTLS->setChecked(s.EmailTLS);
+  CBMarDireira->setCurrentIndex(s.MargemDireita.value_or(-1));
+  CBMarEsquerda->setCurrentIndex(s.MargemEsquerda.value_or(-1));
+  CBLarBobina->setCurrentIndex(s.LarguraBobina.value_or(-1));
+}
+
+void SettingsPage::Read(session::IssuerSettings& s) const {
+  using namespace session;
+  s.CaminhoCertificado = edtCaminho->text();
+  s.NumSerie = edtNumSerie->text();
+  s.OrientacaoDANFE = rgTipoDanfe->itemIndex() == 1 ? tiPaisagem : tiRetrato;
+  s.LogoMarca = edtLogoMarca->text();
+  s.Salvar = ckSalvar->isChecked();
+  s.PathSalvar = edtPathLogs->text();
+  s.Modelo = RGTipoEmis->itemIndex() == 1 ? moNFCe : moNFe;
+  s.Versao = ChoiceAt(kVersoesDF, cbVersaoDF->currentIndex());
+  s.VersaoQrCode = ChoiceAt(kVersoesQrCode, Cb_QrCode->currentIndex());
+  s.Usuario = CB_Usuario->currentText();
+  if (const auto item = ChoiceAt(kDescAcresc, Cbx_ExibirDescAsc->currentIndex())) s.DescAcrescItem = item->value;
+  else s.DescAcrescItem.reset();
+  s.UF = cbUF->currentText();
+  s.Visualizar = ckVisualizar->isChecked();
+  s.Sincrono = rgSincrono->itemIndex() == 0;
+  s.ProxyHost = edtProxyHost->text();
+  s.ProxyPorta = edtProxyPorta->text();
+  s.ProxyUser = edtProxyUser->text();
+  s.Emitente = Emitente();
+  s.MargemDireita = ChoiceAt(kMargens, CBMarDireira->currentIndex()) ? std::optional<int>(CBMarDireira->currentIndex())
+                                                                     : std::nullopt;
+  s.MargemEsquerda = ChoiceAt(kMargens, CBMarEsquerda->currentIndex())
+                         ? std::optional<int>(CBMarEsquerda->currentIndex())
+                         : std::nullopt;
+  s.LarguraBobina = ChoiceAt(kLargurasBobina, CBLarBobina->currentIndex())
+                        ? std::optional<int>(CBLarBobina->currentIndex())
+                        : std::nullopt;
+  s.EmailHost = edtSmtpHost->text();
+  s.EmailPort = edtSmtpPort->text();
+  s.EmailUser = edtSmtpUser->text();
+  s.EmailAssunto = edtEmailAssunto->text();
+  s.EmailMensagem = mmEmailMsg->toPlainText();
+  s.EmailSSL = cbEmailSSL->isChecked();
+  s.EmailTLS = cbEmailTLS->isChecked();
 }
 
 void SettingsPage::AjustarConfiguracoes() {

@@ -2,7 +2,6 @@
 // The controls of the page "Configurações" and, on a page without tab, the remaining edits the
 // settings file mentions (certificate file, logo, save folder, state, proxy, issuer, SMTP).
 // The main window's handlers give them their effect.
-#include "shell/IssuerSettingsFile.h"
 #include "shell/RadioGroup.h"
 
 #include <QWidget>
@@ -15,6 +14,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+
+namespace pravex::session {
+struct EmitenteFields;
+struct IssuerSettings;
+}
 
 namespace pravex::shell {
 
@@ -87,10 +91,13 @@ public:
   QCheckBox* cbEmailTLS;  // "TLS"
   QPushButton* btnSalvarConfigEngine;  // "  Salvar Configurações"
 
-  // The values of the controls as the settings file holds them.
-  IssuerSettingsFile ToFile() const;
-  void ShowEmitente(const EmitenteFields& e);
-  EmitenteFields Emitente() const;
+  // The settings on the controls.
+  void Show(const session::IssuerSettings& settings);
+  // The controls' values into the settings; the form of emission and the environment change only
+  // through their handlers, which may ask the operator.
+  void Read(session::IssuerSettings& settings) const;
+  void ShowEmitente(const session::EmitenteFields& e);
+  session::EmitenteFields Emitente() const;
   // Digits only, as the masked CNPJ, CEP and phone edits keep them.
   static QString Digits(const QString& text);
 

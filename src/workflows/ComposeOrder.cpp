@@ -6,21 +6,26 @@
 
 namespace pravex::workflows {
 
-void ComposeOrder(MainWindow& w, composition::CompositionContext& context, int model, const erp::Rows& identification,
-                  long long orderId, const std::string& orderIdText, const std::string& code) {
-  if (model != 55) throw EDFeException("Emissão de NFC-e não disponível nesta versão");
-  const erp::Rows issuer = w.Dm().Emitente();
-  composition::OrderSources sources{w.Dm(),
-                                    w.Engine(),
-                                    w.Op(),
+composition::IssuerChoices ChoicesOf(const session::IssuerSettings& settings) {
+  return {settings.FormaEmissao, settings.Ambiente, settings.Versao, settings.ContingencyReason.toStdString()};
+}
+
+void ComposeOrder(IssuerSession& s, composition::CompositionContext& context, ModeloDF model,
+                  const erp::Rows& identification, long long orderId, const std::string& orderIdText,
+                  const std::string& code) {
+  if (model != moNFe) throw EDFeException("Emissão de NFC-e não disponível nesta versão");
+  const erp::Rows issuer = s.Dm().Emitente();
+  composition::OrderSources sources{s.Dm(),
+                                    s.Engine(),
+                                    s.Op(),
                                     context,
-                                    w.Choices(),
+                                    ChoicesOf(s.Settings()),
                                     composition::RowView::First(identification),
                                     composition::RowView::First(issuer),
                                     orderId,
-                                    [&w] { return w.Now(); }};
+                                    [&s] { return s.Now(); }};
   // The composer only reads: one transaction and prepared statements for all its queries.
-  erp::ReadBatch batch(w.Dm().Connection());
+  erp::ReadBatch batch(s.Dm().Connection());
   composition::ComposeOrderNFe(sources, orderIdText, code);
 }
 

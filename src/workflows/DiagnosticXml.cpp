@@ -17,27 +17,27 @@ std::string FileNamePart(const QString& text) {
 
 } // namespace
 
-void DiagnosticXml::Run() {
-  const ListRow row = w_.SelectedRow(List::Saidas).value_or(ListRow());
+void DiagnosticXml::Run(const SelectedRow& order) {
+  const ListRow row = order.value_or(ListRow());
   const QString value = row.Text(QStringLiteral("NOTA"));
   const long long orderId = row.Value(QStringLiteral("CODIGO")).toLongLong();
-  NotasFiscais& notas = w_.Engine().NotasFiscais();
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
   notas.Clear();
   composition::CompositionContext context;
-  const erp::Rows identification = w_.Dm().IDNFe(orderId);
+  const erp::Rows identification = s_.Dm().IDNFe(orderId);
   // A code of zeros: the composer reads the code as a number, and an empty one is none.
-  ComposeOrder(w_, context, w_.Modo() == 1 ? 65 : 55, identification, orderId, value.toStdString(), "00000000");
+  ComposeOrder(s_, context, s_.Model(), identification, orderId, value.toStdString(), "00000000");
   if (!context.CompositionFailed.empty()) return;
 
-  const std::string folder = w_.ExecutableFolder() + "/Arquivos XML - Análise";
+  const std::string folder = s_.ExecutableFolder() + "/Arquivos XML - Análise";
   const std::string name = "XML Inválido - Gerado apenas para análise (" + FileNamePart(value) + ").xml";
   std::filesystem::create_directories(folder);
   notas[0].GravarXML(name, folder);
   const std::string file = folder + "/" + name;
-  w_.Op().ShowMessage(QStringLiteral("Arquivo gerado em: ") + QString::fromStdString(file));
-  w_.AppendDados({"Arquivo gerado em: " + file});
-  w_.LoadRespostas(file);
-  w_.BringToFront(ResponsePage::XmlResposta);
+  s_.Op().ShowMessage(QStringLiteral("Arquivo gerado em: ") + QString::fromStdString(file));
+  s_.View().AppendDados({"Arquivo gerado em: " + file});
+  s_.View().LoadRespostas(file);
+  s_.View().BringToFront(ResponsePage::XmlResposta);
 }
 
 } // namespace pravex::workflows

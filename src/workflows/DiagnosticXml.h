@@ -1,17 +1,18 @@
 #pragma once
 // Ctrl+Alt+T: the unsigned XML of the selected order, written for analysis only. Nothing is
 // written to the ERP database and no number is reserved.
-#include "workflows/MainWindow.h"
+#include "workflows/SessionTypes.h"
 
 namespace pravex::workflows {
 
 class DiagnosticXml {
 public:
-  explicit DiagnosticXml(MainWindow& window) : w_(window) {}
-  void Run();
+  explicit DiagnosticXml(IssuerSession& s) : s_(s) {}
+  // Ctrl+Alt+T on the selected order of "Saídas".
+  void Run(const SelectedRow& order);
 
 private:
-  MainWindow& w_;
+  IssuerSession& s_;
 };
 
 } // namespace pravex::workflows

@@ -8,17 +8,17 @@
 namespace pravex::workflows {
 namespace fs = std::filesystem;
 
-std::string ModelWord(int model) { return model == 65 ? "NFCE" : "NFE"; }
+std::string ModelWord(ModeloDF model) { return model == moNFCe ? "NFCE" : "NFE"; }
 
-std::string ModelNotesFolder(const std::string& base, int model) {
-  return base + (model == 65 ? "/Arquivos NFCe/" : "/Arquivos NFe/") + ModelWord(model) + "/";
+std::string ModelNotesFolder(const std::string& base, ModeloDF model) {
+  return base + (model == moNFCe ? "/Arquivos NFCe/" : "/Arquivos NFe/") + ModelWord(model) + "/";
 }
 
-std::string InProcessingFolder(const std::string& base, int model) {
+std::string InProcessingFolder(const std::string& base, ModeloDF model) {
   return ModelNotesFolder(base, model) + "emProcessamento/";
 }
 
-std::string AuthorizedFolder(const std::string& base, int model) { return ModelNotesFolder(base, model) + "Autorizadas/"; }
+std::string AuthorizedFolder(const std::string& base, ModeloDF model) { return ModelNotesFolder(base, model) + "Autorizadas/"; }
 
 std::string MonthlyFolder(const std::string& notesFolder, int year, int month) {
   char yyyymm[16];

@@ -1,17 +1,19 @@
 #pragma once
 // The note folders the workflows compose beside the program. The names keep the letter case of the
 // folder layout ("Arquivos NFe/NFE/…"), since the file system tells cases apart.
+#include "engine/config/ConfigTypes.h"
+
 #include <string>
 
 namespace pravex::workflows {
 
-// "NFE" for model 55, "NFCE" for model 65.
-std::string ModelWord(int model);
-// <base>/Arquivos NFe/NFE/ (model 55) or <base>/Arquivos NFCe/NFCE/ (model 65), with a trailing "/".
-std::string ModelNotesFolder(const std::string& base, int model);
+// "NFE" for NF-e, "NFCE" for NFC-e.
+std::string ModelWord(ModeloDF model);
+// <base>/Arquivos NFe/NFE/ (NF-e) or <base>/Arquivos NFCe/NFCE/ (NFC-e), with a trailing "/".
+std::string ModelNotesFolder(const std::string& base, ModeloDF model);
 // The sub-folders of generated-but-unsent and of authorized notes.
-std::string InProcessingFolder(const std::string& base, int model);  // …/emProcessamento/
-std::string AuthorizedFolder(const std::string& base, int model);    // …/Autorizadas/
+std::string InProcessingFolder(const std::string& base, ModeloDF model);  // …/emProcessamento/
+std::string AuthorizedFolder(const std::string& base, ModeloDF model);    // …/Autorizadas/
 // The monthly folder "yyyymm" under a note folder.
 std::string MonthlyFolder(const std::string& notesFolder, int year, int month);
 // key + "-nfe.xml", the name the engine gives a note.

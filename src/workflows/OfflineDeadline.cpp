@@ -1,7 +1,8 @@
-// Whether a generated NFC-e of "Xml Saídas" may still be sent.
-#include "workflows/Emission.h"
+#include "workflows/OfflineDeadline.h"
 
 #include <QDateTime>
+
+#include <limits>
 
 namespace pravex::workflows {
 
@@ -13,18 +14,18 @@ QDateTime ToQDateTime(const DateTime& d) {
 
 } // namespace
 
-bool Emission::CheckOfflineDeadline() {
-  Operator& op = w_.Op();
-  if (w_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine) {
+bool OfflineDeadline::CheckOfflineDeadline(const SelectedRow& xml) {
+  Operator& op = s_.Op();
+  if (s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine) {
     op.ShowMessage(QStringLiteral("ATENÇÃO: EMISSÃO = OFFLINE! - Verifique a conexão com a internet e altere a "
                                   "\"Forma de Emissão\"."));
-    w_.BringToFront(pgEngineConfiguracoes);
+    s_.View().BringToFront(pgEngineConfiguracoes);
     return false;
   }
-  const ListRow row = w_.SelectedRow(List::XmlSaidas).value_or(ListRow());
+  const ListRow row = xml.value_or(ListRow());
   const QDateTime generated(row.Value(QStringLiteral("REC_DT_ENTREGA")).toDate(),
                             row.Value(QStringLiteral("REC_HR_ENTREGA")).toTime());
-  const QDateTime now = ToQDateTime(w_.Now());
+  const QDateTime now = ToQDateTime(s_.Now());
   // A row without its moment cannot show that it is within the deadline.
   const qint64 seconds = generated.isValid() ? generated.secsTo(now) : std::numeric_limits<qint64>::max();
   if (row.Text(QStringLiteral("REC_DESCSTATUS")) == QStringLiteral("NFC-e \"OffLine\" - Envie o XML dentro de 24h")) {

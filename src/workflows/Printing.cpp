@@ -1,6 +1,7 @@
 #include "workflows/Printing.h"
 
 #include "engine/core/EDFeException.h"
+#include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
 
 #include <optional>
@@ -16,21 +17,21 @@ const QString kXmlExt = QStringLiteral("*.XML");
 
 std::string Printing::StoredNote(const std::string& accessKey, int year, int month) {
   if (accessKey.empty() || year <= 0 || month <= 0) return {};
-  const auto& arquivos = w_.Engine().Configuracoes().Arquivos();
+  const auto& arquivos = s_.Engine().Configuracoes().Arquivos();
   const std::string notesFolder = arquivos.PathNFe.empty() ? arquivos.PathSalvar() : arquivos.PathNFe;
   return ExistingFile(MonthlyFolder(notesFolder, year, month) + NoteFileName(accessKey));
 }
 
 bool Printing::ChooseNote(const QString& title, std::string& file) {
-  const std::optional<QString> chosen = w_.Op().OpenFile(
-      {title, QString::fromStdString(w_.Engine().Configuracoes().Arquivos().PathSalvar()), kXmlFilter, kXmlExt});
+  const std::optional<QString> chosen = s_.Op().OpenFile(
+      {title, QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()), kXmlFilter, kXmlExt});
   if (!chosen) return false;
   file = chosen->toStdString();
   return true;
 }
 
 void Printing::LoadNotes(const std::string& file, bool regenerate) {
-  NotasFiscais& notas = w_.Engine().NotasFiscais();
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
   notas.Clear();
   notas.LoadFromFile(file, regenerate);
   // Any XML without a note loads nothing: printing it would report a DANFE that was never made.
@@ -38,27 +39,22 @@ void Printing::LoadNotes(const std::string& file, bool regenerate) {
 }
 
 void Printing::ChooseReport() {
-  auto& geral = w_.Engine().Configuracoes().Geral();
-  if (w_.Modo() == 1) {
-    geral.ModeloDF = moNFCe;
-    w_.UseDANFCeReport(tiNFCe, true);
-  } else {
-    geral.ModeloDF = moNFe;
-    w_.UseDANFeReport(w_.OrientacaoDANFE() == 1 ? tiPaisagem : tiRetrato);
-  }
+  auto& geral = s_.Engine().Configuracoes().Geral();
+  geral.ModeloDF = s_.Model();
+  if (s_.Model() == moNFCe) s_.UseDANFCeReport(tiNFCe, true);
+  else s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
 }
 
-void Printing::btn_ReimprimirClick() {
-  w_.Paths();
-  const std::optional<ListRow> row = w_.SelectedRow(List::NFs);
+void Printing::btn_ReimprimirClick(const SelectedRow& row) {
+  s_.Paths();
   if (!row) {
-    w_.Op().ShowMessage(QStringLiteral("Nenhuma NF-e selecionada."));
+    s_.Op().ShowMessage(QStringLiteral("Nenhuma NF-e selecionada."));
     return;
   }
   const std::string key = row->Text(QStringLiteral("CHAVE_NOTA")).trimmed().toStdString();
   const QDate authorized = row->Value(QStringLiteral("DT_AUT")).toDate();
   if (key.empty()) {
-    w_.Op().ShowMessage(QStringLiteral("NF-e selecionada não possui chave."));
+    s_.Op().ShowMessage(QStringLiteral("NF-e selecionada não possui chave."));
     return;
   }
 
@@ -67,13 +63,13 @@ void Printing::btn_ReimprimirClick() {
 
   ChooseReport();
   LoadNotes(file, true);
-  NotasFiscais& notas = w_.Engine().NotasFiscais();
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
   notas.Imprimir();
   notas.ImprimirPDF();
 }
 
 void Printing::btnGerarPDFClick() {
-  std::string file = StoredNote(emission_.AccessKey, emission_.FolderYear, emission_.FolderMonth);
+  std::string file = StoredNote(s_.Last.AccessKey, s_.Last.FolderYear, s_.Last.FolderMonth);
   bool loaded = false;
   // A missing or unreadable file of the last note is the operator's to pick.
   if (!file.empty()) {
@@ -86,12 +82,12 @@ void Printing::btnGerarPDFClick() {
     }
   }
   if (!loaded) {
-    w_.Engine().NotasFiscais().Clear();
+    s_.Engine().NotasFiscais().Clear();
     if (!ChooseNote(QStringLiteral("Selecione a NFE - Geração de PDF"), file)) return;
     LoadNotes(file, false);
   }
-  WaitOverlayGuard wait(w_.Op());
-  w_.Engine().NotasFiscais().ImprimirPDF();
+  WaitOverlayGuard wait(s_.Op());
+  s_.Engine().NotasFiscais().ImprimirPDF();
 }
 
 } // namespace pravex::workflows

@@ -1,8 +1,7 @@
 #pragma once
 // Printing again what the workflows produced: the DANFE of a note of "NF-e's de Saídas" to the
-// printer and to PDF, and the PDF of the note the emission last generated or sent.
-#include "workflows/Emission.h"
-#include "workflows/MainWindow.h"
+// printer and to PDF, and the PDF of the note a workflow last generated or sent.
+#include "workflows/SessionTypes.h"
 
 #include <QString>
 
@@ -12,9 +11,9 @@ namespace pravex::workflows {
 
 class Printing {
 public:
-  Printing(MainWindow& window, const Emission& emission) : w_(window), emission_(emission) {}
+  explicit Printing(IssuerSession& s) : s_(s) {}
 
-  void btn_ReimprimirClick();  // "IMPRIMIR" on "NF-e's de Saídas"
+  void btn_ReimprimirClick(const SelectedRow& note);  // "IMPRIMIR" on "NF-e's de Saídas"
   void btnGerarPDFClick();     // "Gerar PDF" of the engine-operations panel
 
 private:
@@ -27,8 +26,7 @@ private:
   // The model and the printing component of the current mode.
   void ChooseReport();
 
-  MainWindow& w_;
-  const Emission& emission_;
+  IssuerSession& s_;
 };
 
 } // namespace pravex::workflows

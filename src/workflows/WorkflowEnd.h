@@ -1,18 +1,18 @@
 #pragma once
 // How every workflow ends, also when it raised: no wait overlay, no documents left in the engine,
 // and the engine's folders back to those of the current model.
-#include "workflows/MainWindow.h"
+#include "session/IssuerSession.h"
 
 namespace pravex::workflows {
 
 class WorkflowEnd {
 public:
-  explicit WorkflowEnd(MainWindow& w) : w_(w) {}
+  explicit WorkflowEnd(session::IssuerSession& s) : s_(s) {}
   ~WorkflowEnd() {
-    w_.Op().CloseWaitOverlay();
-    w_.Engine().NotasFiscais().Clear();
+    s_.Op().CloseWaitOverlay();
+    s_.Engine().NotasFiscais().Clear();
     try {
-      w_.Paths();
+      s_.Paths();
     } catch (...) {
       // A destructor must not raise; the next workflow sets the folders again.
     }
@@ -21,7 +21,7 @@ public:
   WorkflowEnd& operator=(const WorkflowEnd&) = delete;
 
 private:
-  MainWindow& w_;
+  session::IssuerSession& s_;
 };
 
 } // namespace pravex::workflows

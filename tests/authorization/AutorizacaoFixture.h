@@ -3,7 +3,7 @@
 // in a temporary folder, and the stand-in of the tax authority when a test starts it.
 #include "engine/NFeEngine.h"
 #include "engine/xml/NFeFixture.h"
-#include "webservices/SefazSim.h"
+#include "support/SefazSim.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/core/EDFeException.h"
 #include "engine/webservices/ProcNFeXml.h"
 #include "engine/webservices/RetornoAutorizacao.h"
-#include "engine/xml/SchemaCheck.h"
+#include "support/SchemaCheck.h"
 
 #include <sys/wait.h>
 

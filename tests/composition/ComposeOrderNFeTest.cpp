@@ -423,7 +423,7 @@ TEST_F(OrderComposition, HeaderStopsAndAborts) {
 
 TEST_F(OrderComposition, PresenceOutsideTheTableAndContingency) {
   Exec("UPDATE EMP_NFS SET NFS_PRES_COMPRADOR = '6' WHERE NFS_ID = 1001");
-  settings.EmissionFormIndex = 1;
+  settings.FormaEmissao = teContingencia;
   settings.ContingencyReason = "SEFAZ FORA DO AR HA MAIS DE UMA HORA";
   const NFe& n = Compose(1001);
   EXPECT_EQ(n.ide.indPres, pcNao);

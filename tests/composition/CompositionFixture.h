@@ -6,7 +6,7 @@
 #include "composition/ComposeOrderNFe.h"
 #include "erp/Dm.h"
 #include "erp/Sql.h"
-#include "workflows/ScriptedOperator.h"
+#include "support/ScriptedOperator.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
   NFeEngine engine;
   ScriptedOperator op;
   CompositionContext context;
-  SettingsPageChoices settings;
+  IssuerChoices settings;
 
 private:
   erp::Rows header_, issuer_;

@@ -1,7 +1,7 @@
 // The lists without a database: their SQL, the sorting by title clicks and the state colours.
 #include "shell/lists/ListColours.h"
 #include "shell/lists/ListColumns.h"
-#include "shell/lists/ListSql.h"
+#include "erp/lists/ListSql.h"
 
 #include <QFont>
 
@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 namespace pravex::shell::lists {
+
+using namespace erp::lists;
 namespace {
 
 TEST(ListSql, FilterValuesAndSearchTextReachTheDatabaseOnlyAsBoundValues) {
   const QString hostile = QStringLiteral("X' OR 1=1 --");
-  const ListQuery search = IssuedSearch(Model::NFe, IssuedSearchColumn(QStringLiteral("CLIENTE")), hostile);
+  const ListQuery search = IssuedSearch(moNFe, IssuedSearchColumn(QStringLiteral("CLIENTE")), hostile);
   EXPECT_FALSE(search.sql.contains(QStringLiteral("OR 1=1")));
   EXPECT_EQ(search.sql.count(QLatin1Char('?')), 2);  // once in each part of the union
   EXPECT_EQ(search.params, (QVariantList{QStringLiteral("X' OR 1=1 --%"), QStringLiteral("X' OR 1=1 --%")}));
@@ -24,7 +26,7 @@ TEST(ListSql, FilterValuesAndSearchTextReachTheDatabaseOnlyAsBoundValues) {
   const ListQuery orders = OrdersFiltered(from, to, OrderStatus::Rejected);
   EXPECT_EQ(orders.params, (QVariantList{from, to, QStringLiteral("Autorizado o uso da NF-e")}));
   EXPECT_FALSE(orders.sql.contains(QStringLiteral("2024")));
-  const ListQuery notes = IssuedFiltered(Model::NFCe, from, to, IssuedStatus::All);
+  const ListQuery notes = IssuedFiltered(moNFCe, from, to, IssuedStatus::All);
   EXPECT_EQ(notes.params, (QVariantList{from, to, from, to}));
 }
 
@@ -44,22 +46,22 @@ TEST(ListSql, SearchColumnsFollowTheClickedField) {
 
 TEST(ListSql, OneDateAloneIsRefused) {
   EXPECT_THROW(OrdersFiltered(QDate(2024, 1, 1), std::nullopt, OrderStatus::All), IncompleteDateRange);
-  EXPECT_THROW(IssuedFiltered(Model::NFe, std::nullopt, QDate(2024, 1, 1), IssuedStatus::All), IncompleteDateRange);
+  EXPECT_THROW(IssuedFiltered(moNFe, std::nullopt, QDate(2024, 1, 1), IssuedStatus::All), IncompleteDateRange);
   EXPECT_TRUE(OrdersFiltered(std::nullopt, std::nullopt, OrderStatus::All).params.isEmpty());
 }
 
 TEST(ListSql, QueriesOfEachModel) {
-  EXPECT_FALSE(OrdersBase(Model::NFe).sql.contains(QStringLiteral("FIRST 3000")));
-  EXPECT_TRUE(OrdersBase(Model::NFe).sql.contains(QStringLiteral("NS.NFS_VLR_TOTAL_NFARR > 0")));
-  EXPECT_TRUE(OrdersBase(Model::NFCe).sql.contains(QStringLiteral("SELECT FIRST 3000")));
-  EXPECT_TRUE(OrdersBase(Model::NFCe).sql.contains(QStringLiteral("NS.NFS_VLR_TOTAL_NF > 0")));
-  for (const ListQuery& q : {OrdersBase(Model::NFe), XmlsBase(Model::NFe), IssuedBase(Model::NFCe)})
+  EXPECT_FALSE(OrdersBase(moNFe).sql.contains(QStringLiteral("FIRST 3000")));
+  EXPECT_TRUE(OrdersBase(moNFe).sql.contains(QStringLiteral("NS.NFS_VLR_TOTAL_NFARR > 0")));
+  EXPECT_TRUE(OrdersBase(moNFCe).sql.contains(QStringLiteral("SELECT FIRST 3000")));
+  EXPECT_TRUE(OrdersBase(moNFCe).sql.contains(QStringLiteral("NS.NFS_VLR_TOTAL_NF > 0")));
+  for (const ListQuery& q : {OrdersBase(moNFe), XmlsBase(moNFe), IssuedBase(moNFCe)})
     EXPECT_TRUE(q.sql.contains(QStringLiteral("CURRENT_DATE - 30")));
   EXPECT_FALSE(OrdersFiltered(std::nullopt, std::nullopt, OrderStatus::All).sql.contains(QStringLiteral("CURRENT_DATE")));
-  EXPECT_TRUE(XmlsBase(Model::NFCe).sql.endsWith(QStringLiteral("ORDER BY 9 DESC, 1 DESC")));
-  EXPECT_TRUE(IssuedBase(Model::NFCe).sql.contains(QStringLiteral("R.NFSR_NF_MODELO = '65'")));
+  EXPECT_TRUE(XmlsBase(moNFCe).sql.endsWith(QStringLiteral("ORDER BY 9 DESC, 1 DESC")));
+  EXPECT_TRUE(IssuedBase(moNFCe).sql.contains(QStringLiteral("R.NFSR_NF_MODELO = '65'")));
   EXPECT_TRUE(XmlsEntriesBase().sql.contains(QStringLiteral("FIRST 3000")));
-  EXPECT_TRUE(IssuedFiltered(Model::NFe, std::nullopt, std::nullopt, IssuedStatus::None).sql.isEmpty());
+  EXPECT_TRUE(IssuedFiltered(moNFe, std::nullopt, std::nullopt, IssuedStatus::None).sql.isEmpty());
 }
 
 std::unique_ptr<ListDataset> Rows(ListKind kind, const QStringList& fields, std::vector<std::vector<QVariant>> rows) {

@@ -49,20 +49,20 @@ TEST_F(MainWindowTest, StartsOnSaidasWithTheOrdersOfTheDemo) {
   EXPECT_EQ(w.Settings->CB_Usuario->currentText(), QStringLiteral("0 - TODOS"));
   EXPECT_EQ(w.Settings->CBForEmis->currentText(), QStringLiteral(" 1 - NORMAL"));
   EXPECT_FALSE(w.Settings->gbImpressao->isVisibleTo(w.Settings));
-  EXPECT_EQ(w.Reports.DANFeReport1.Impressora, QStringLiteral("Não há impressora instalada!"));
-  EXPECT_EQ(w.Reports.DANFCeReport1.Impressora, QStringLiteral("Não há impressora instalada!"));
-  const auto& arquivos = w.NFeEngine1.Configuracoes().Arquivos();
+  EXPECT_EQ(w.Session().Reports.DANFeReport1.Impressora, QStringLiteral("Não há impressora instalada!"));
+  EXPECT_EQ(w.Session().Reports.DANFCeReport1.Impressora, QStringLiteral("Não há impressora instalada!"));
+  const auto& arquivos = w.Session().Engine().Configuracoes().Arquivos();
   EXPECT_EQ(arquivos.PathNFe, (DemoHome() + QStringLiteral("/Arquivos NFe/NFE/")).toStdString());
   EXPECT_EQ(arquivos.PathInu, (DemoHome() + QStringLiteral("/Arquivos NFe/INUTILIZAÇÃO/")).toStdString());
-  EXPECT_EQ(w.Reports.DANFeReport1.PathPDF, DemoHome() + QStringLiteral("/Arquivos NFe/PDF/"));
-  EXPECT_EQ(w.NFeEngine1.Configuracoes().WebServices().UF(), "BA");
+  EXPECT_EQ(w.Session().Reports.DANFeReport1.PathPDF, DemoHome() + QStringLiteral("/Arquivos NFe/PDF/"));
+  EXPECT_EQ(w.Session().Engine().Configuracoes().WebServices().UF(), "BA");
   EXPECT_TRUE(f.op.texts().isEmpty());
 }
 
 TEST_F(MainWindowTest, TipoDeEmissaoOneStartsInModel65AndSavingSwitchesBack) {
   WindowFixture f(QStringLiteral("[Geral]\nTipo%20de%20Emiss%E3o=1\n"));
   F_PravexNFe& w = *f.window;
-  EXPECT_EQ(w.NFeEngine1.Configuracoes().Geral().ModeloDF, moNFCe);
+  EXPECT_EQ(w.Session().Engine().Configuracoes().Geral().ModeloDF, moNFCe);
   EXPECT_EQ(w.Settings->RGTipoEmis->itemIndex(), 1);
   EXPECT_EQ(w.PageControl3->tabText(F_PravexNFe::pgNFs), QStringLiteral("NFC-e"));
   EXPECT_EQ(w.Lists->DBGrid_Notas->dataset(), &w.Lists->GRIDNotas02);
@@ -72,15 +72,15 @@ TEST_F(MainWindowTest, TipoDeEmissaoOneStartsInModel65AndSavingSwitchesBack) {
   EXPECT_FALSE(w.Lists->btnCartaCorrecao->isEnabled());
   EXPECT_FALSE(w.Lists->btnConsultarCadastro->isEnabled());
   EXPECT_TRUE(w.Settings->Cb_QrCode->isEnabled());
-  EXPECT_EQ(w.NFeEngine1.Configuracoes().Geral().IdCSC(), "000001");
-  EXPECT_EQ(w.NFeEngine1.Configuracoes().Arquivos().PathNFe, (DemoHome() + QStringLiteral("/Arquivos NFCe/NFCE/")).toStdString());
-  EXPECT_EQ(w.Reports.DANFCeReport1.PathPDF, DemoHome() + QStringLiteral("/Arquivos NFCe/PDF/"));
+  EXPECT_EQ(w.Session().Engine().Configuracoes().Geral().IdCSC(), "000001");
+  EXPECT_EQ(w.Session().Engine().Configuracoes().Arquivos().PathNFe, (DemoHome() + QStringLiteral("/Arquivos NFCe/NFCE/")).toStdString());
+  EXPECT_EQ(w.Session().Reports.DANFCeReport1.PathPDF, DemoHome() + QStringLiteral("/Arquivos NFCe/PDF/"));
   // The caption of the start is the NF-e one whatever the model; applying a model sets its own.
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Pravex NF-e - V.26.01.29"));
 
   w.Settings->RGTipoEmis->setItemIndex(0);
-  w.btnSalvarConfig_EngineClick();
-  EXPECT_EQ(w.NFeEngine1.Configuracoes().Geral().ModeloDF, moNFe);
+  w.Configuracao->btnSalvarConfig_EngineClick();
+  EXPECT_EQ(w.Session().Engine().Configuracoes().Geral().ModeloDF, moNFe);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Pravex NF-e - V.26.01.29"));
   EXPECT_EQ(w.PageControl3->tabText(F_PravexNFe::pgNFs), QStringLiteral("NF-e"));
   EXPECT_EQ(w.Lists->DBGrid_Notas->dataset(), &w.Lists->GRIDNotas);
@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, TipoDeEmissaoOneStartsInModel65AndSavingSwitchesBack) {
   EXPECT_EQ(file.value(QStringLiteral("Geral/Tipo de Emissão")).toString(), QStringLiteral("0"));
 
   w.Settings->RGTipoEmis->setItemIndex(1);
-  w.btnSalvarConfig_EngineClick();
+  w.Configuracao->btnSalvarConfig_EngineClick();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Pravex NFC-e - V.26.01.29"));
 }
 
@@ -102,14 +102,14 @@ TEST_F(MainWindowTest, SavingModel65WithoutCSCFallsBackToNFe) {
   F_PravexNFe& w = *f.window;
   f.erp.blankCSC = true;
   w.Settings->RGTipoEmis->setItemIndex(1);
-  EXPECT_THROW(w.btnSalvarConfig_EngineClick(), SilentAbort);
+  EXPECT_THROW(w.Configuracao->btnSalvarConfig_EngineClick(), SilentAbort);
   EXPECT_EQ(f.op.texts(), QStringList{QStringLiteral(
                               "ATENÇÃO! O código \"CSC\" é obrigatório para NFC-e. Informe-o em \"Parâmetros do "
                               "Sistema\" antes de prosseguir.")});
   EXPECT_EQ(w.Settings->RGTipoEmis->itemIndex(), 0);
   QSettings file(f.settingsFile, QSettings::IniFormat);
   EXPECT_EQ(file.value(QStringLiteral("Geral/Tipo de Emissão")).toString(), QStringLiteral("0"));
-  EXPECT_EQ(w.NFeEngine1.Configuracoes().Geral().ModeloDF, moNFCe);  // until the next load
+  EXPECT_EQ(w.Session().Engine().Configuracoes().Geral().ModeloDF, moNFCe);  // until the next load
 }
 
 TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadWithoutSecrets) {
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadWithoutSecrets) {
   s.rgTipoDanfe->setItemIndex(1);
   s.edtEmailAssunto->setText(QStringLiteral("NF-e emitida"));
   s.edtSenha->setText(QStringLiteral("pfx-secret"));
-  w.btnSalvarConfig_EngineClick();
+  w.Configuracao->btnSalvarConfig_EngineClick();
 
   TestErpSource erp;
   ScriptedOperator op;
@@ -132,13 +132,13 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadWithoutSecrets) {
   SettingsPage& r = *reloaded.Settings;
   EXPECT_EQ(r.edtNumSerie->text(), QStringLiteral("ABCDEF0123"));
   EXPECT_EQ(r.cbVersaoDF->currentIndex(), 2);
-  EXPECT_EQ(reloaded.NFeEngine1.Configuracoes().Geral().VersaoDF, ve310);
-  EXPECT_EQ(reloaded.NFeEngine1.SSL.SSLCryptLib, SSLCryptLib::cryCapicom);  // the older group below 4.00
+  EXPECT_EQ(reloaded.Session().Engine().Configuracoes().Geral().VersaoDF, ve310);
+  EXPECT_EQ(reloaded.Session().Engine().SSL.SSLCryptLib, SSLCryptLib::cryCapicom);  // the older group below 4.00
   EXPECT_EQ(r.Cbx_ExibirDescAsc->currentIndex(), 2);
-  EXPECT_EQ(reloaded.Reports.DANFeReport1.Opcoes.ImprimeDescAcrescItem, reports::idaSeHouver);
+  EXPECT_EQ(reloaded.Session().Reports.DANFeReport1.Opcoes.ImprimeDescAcrescItem, reports::idaSeHouver);
   EXPECT_EQ(r.rgSincrono->itemIndex(), 1);
   EXPECT_EQ(r.rgTipoDanfe->itemIndex(), 1);
-  EXPECT_EQ(reloaded.Reports.DANFeReport1.Opcoes.TipoDANFE, tiPaisagem);
+  EXPECT_EQ(reloaded.Session().Reports.DANFeReport1.Opcoes.TipoDANFE, tiPaisagem);
   EXPECT_EQ(r.edtEmailAssunto->text(), QStringLiteral("NF-e emitida"));
   EXPECT_EQ(r.edtSmtpPass->text(), QStringLiteral("emailsecret"));  // from the ERP, shown only
   EXPECT_TRUE(r.cbEmailSSL->isChecked());
@@ -153,13 +153,13 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadWithoutSecrets) {
 TEST_F(MainWindowTest, FormOfEmissionRules) {
   WindowFixture f;
   F_PravexNFe& w = *f.window;
-  auto& geral = w.NFeEngine1.Configuracoes().Geral();
+  auto& geral = w.Session().Engine().Configuracoes().Geral();
   const QString title = QStringLiteral("Forma de Emissão - Contingência");
   const QString prompt = QStringLiteral("Motivo da adoção da contingência:");
 
   // Offline in model 55: the NFC-e-only message, normal, no reason asked.
   w.Settings->CBForEmis->setCurrentIndex(5);
-  w.CBForEmisSelect(5);
+  w.Configuracao->CBForEmisSelect(5);
   EXPECT_EQ(f.op.texts(), QStringList{QStringLiteral("Atenção: Esse tipo de emissão é permitido apenas para NFC-e!")});
   EXPECT_EQ(geral.FormaEmissao, teNormal);
   EXPECT_EQ(w.Settings->CBForEmis->currentIndex(), 0);
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, FormOfEmissionRules) {
   // DPEC with the reason box cancelled: back to normal.
   f.op.Cancel();
   w.Settings->CBForEmis->setCurrentIndex(2);
-  w.CBForEmisSelect(2);
+  w.Configuracao->CBForEmisSelect(2);
   EXPECT_EQ(geral.FormaEmissao, teNormal);
   EXPECT_EQ(w.Settings->CBForEmis->currentIndex(), 0);
   EXPECT_EQ(f.op.shown().back().title, title);
@@ -176,23 +176,23 @@ TEST_F(MainWindowTest, FormOfEmissionRules) {
   // SVC-RS: the warning, then the reason, kept.
   f.op.Answer(QStringLiteral("Sefaz fora do ar"));
   w.Settings->CBForEmis->setCurrentIndex(4);
-  w.CBForEmisSelect(4);
+  w.Configuracao->CBForEmisSelect(4);
   EXPECT_EQ(geral.FormaEmissao, teSVCRS);
-  EXPECT_EQ(w.ContingencyReason, QStringLiteral("Sefaz fora do ar"));
+  EXPECT_EQ(w.Session().Settings().ContingencyReason, QStringLiteral("Sefaz fora do ar"));
   EXPECT_EQ(f.op.texts().mid(2), (QStringList{QStringLiteral("Antes de prosseguir certifique a ativição dessa "
                                                              "alternativa de emissão junto a SEFAZ-BA!"),
                                               prompt}));
 
   // FS-IA with an empty reason: kept, reason cleared.
   f.op.Answer(QString());
-  w.CBForEmisSelect(1);
+  w.Configuracao->CBForEmisSelect(1);
   EXPECT_EQ(geral.FormaEmissao, teContingencia);
-  EXPECT_EQ(w.ContingencyReason, QString());
+  EXPECT_EQ(w.Session().Settings().ContingencyReason, QString());
 
   // Offline in model 65 is offline.
   w.Settings->RGTipoEmis->setItemIndex(1);
   f.op.Answer(QStringLiteral("sem internet"));
-  w.CBForEmisSelect(5);
+  w.Configuracao->CBForEmisSelect(5);
   EXPECT_EQ(geral.FormaEmissao, teOffLine);
   EXPECT_TRUE(f.op.ScriptDone());
 }
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, AccessCodeGuardsTheHomologationEnvironment) {
   f.nextAccessCode = std::nullopt;  // cancelled
   amb->setItemIndex(1);
   EXPECT_EQ(amb->itemIndex(), 0);
-  EXPECT_FALSE(w.Logado);
+  EXPECT_FALSE(w.Session().Logado());
   EXPECT_TRUE(f.op.texts().isEmpty());
 
   f.nextAccessCode = QString();  // Enter on an empty edit
@@ -217,12 +217,12 @@ TEST_F(MainWindowTest, AccessCodeGuardsTheHomologationEnvironment) {
   f.nextAccessCode = QStringLiteral("quentaris");
   amb->setItemIndex(1);
   EXPECT_EQ(amb->itemIndex(), 1);
-  EXPECT_TRUE(w.Logado);
+  EXPECT_TRUE(w.Session().Logado());
 
   // While the program runs, the accepted code keeps homologation through a save.
-  w.btnSalvarConfig_EngineClick();
+  w.Configuracao->btnSalvarConfig_EngineClick();
   EXPECT_EQ(amb->itemIndex(), 1);
-  EXPECT_EQ(w.NFeEngine1.Configuracoes().WebServices().Ambiente, taHomologacao);
+  EXPECT_EQ(w.Session().Engine().Configuracoes().WebServices().Ambiente, taHomologacao);
 }
 
 TEST_F(MainWindowTest, ListsRefreshFilterAndSearch) {
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, ListsRefreshFilterAndSearch) {
   l.btnFitrarPedidoClick();
   EXPECT_EQ(l.GRIDNotas.rowCount(), 0);
   l.edtDataFinalPedido->clear();
-  EXPECT_THROW(l.btnFitrarPedidoClick(), lists::IncompleteDateRange);
+  EXPECT_THROW(l.btnFitrarPedidoClick(), erp::lists::IncompleteDateRange);
 
   for (const char* status : {"Todas as Notas", "Notas Autorizadas", "Notas Canceladas"}) {
     l.cmbStatusNotas->setCurrentText(QString::fromUtf8(status));

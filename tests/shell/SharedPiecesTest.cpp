@@ -1,5 +1,6 @@
 // The shared pieces of the main window: dialog texts, the wait overlay, the access-code prompt,
 // the answer views and the default printer.
+#include "operator/WaitOverlayGuard.h"
 #include "shell/DefaultPrinter.h"
 #include "shell/DialogTexts.h"
 #include "shell/F_Loading.h"
@@ -7,7 +8,7 @@
 #include "shell/QtOperator.h"
 #include "shell/ResponsePanes.h"
 #include "shell/WaitOverlay.h"
-#include "workflows/ScriptedOperator.h"
+#include "support/ScriptedOperator.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,9 @@
 #include "ShellTestHome.h"
 
 #include "shell/DefaultPrinter.h"
+#include "support/DemoHome.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <stdexcept>
@@ -13,17 +11,12 @@
 namespace pravex::shell::test {
 
 const QString& DemoHome() {
-  static QTemporaryDir dir;
   static const QString home = [] {
-    const QString path = dir.path() + QStringLiteral("/home");
-    QProcess make;
-    make.start(QStringLiteral("bash"), {QStringLiteral(PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh"), path});
-    if (!make.waitForFinished(240000) || make.exitCode() != 0) return QString();
-    QDir().mkpath(path + QStringLiteral("/Recursos"));
-    for (const char* picture : {"Cabeçalho - NFe.jpg", "Cabeçalho - NFCe.jpg"})
-      QFile::copy(QStringLiteral(PRAVEX_SOURCE_DIR "/data/Recursos/") + QString::fromUtf8(picture),
-                  path + QStringLiteral("/Recursos/") + QString::fromUtf8(picture));
-    return path;
+    try {
+      return QString::fromStdString(pravex::test::DemoTemplate().string());
+    } catch (const std::exception&) {
+      return QString();
+    }
   }();
   return home;
 }
@@ -37,8 +30,8 @@ std::unique_ptr<erp::Dm_NFe> Connected(erp::Dm& dm) {
 
 TestErpSource::TestErpSource() : dm_(DemoHome().toStdString()), dmNFe_(Connected(dm_)), source_(dm_, *dmNFe_) {}
 
-ConfRow TestErpSource::Conf() {
-  ConfRow row = source_.Conf();
+session::ConfRow TestErpSource::Conf() {
+  session::ConfRow row = source_.Conf();
   if (blankCSC) row.CSC.clear();
   return row;
 }

@@ -3,9 +3,9 @@
 // once for the whole test run; and a main window over it.
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
-#include "shell/DataModuleSource.h"
+#include "session/DataModuleSource.h"
 #include "shell/F_PravexNFe.h"
-#include "workflows/ScriptedOperator.h"
+#include "support/ScriptedOperator.h"
 
 #include <QString>
 
@@ -17,12 +17,12 @@ namespace pravex::shell::test {
 const QString& DemoHome();
 
 // The demo data module with the CSC of the configuration row replaceable.
-class TestErpSource : public ErpSource {
+class TestErpSource : public session::ErpSource {
 public:
   TestErpSource();
-  ConfRow Conf() override;
-  EmitenteFields Emitente() override { return source_.Emitente(); }
-  QList<Usuario> Usuarios() override { return source_.Usuarios(); }
+  session::ConfRow Conf() override;
+  session::EmitenteFields Emitente() override { return source_.Emitente(); }
+  QList<session::Usuario> Usuarios() override { return source_.Usuarios(); }
   QSqlDatabase Connection() override { return source_.Connection(); }
   erp::Dm_NFe& DataModule() override { return *dmNFe_; }
   bool blankCSC = false;
@@ -30,7 +30,7 @@ public:
 private:
   erp::Dm dm_;
   std::unique_ptr<erp::Dm_NFe> dmNFe_;
-  DataModuleSource source_;
+  session::DataModuleSource source_;
 };
 
 // A main window over the demo home with its own settings file, a scripted operator, a scripted

@@ -1,5 +1,5 @@
 // Status and registry over real mutual TLS against tools/sefaz-sim.
-#include "SefazSim.h"
+#include "support/SefazSim.h"
 
 #include "engine/core/EDFeException.h"
 #include "engine/webservices/WebServices.h"

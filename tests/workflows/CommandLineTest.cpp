@@ -32,7 +32,7 @@ protected:
   void SetUp() override {
     Start();
     // The command opens the embedded database itself.
-    window.reset();
+    CloseSession();
     erp.reset();
     dmNFe.reset();
     dm.reset();

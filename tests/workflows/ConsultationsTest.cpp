@@ -1,28 +1,22 @@
-// The read-only consultations and the diagnostic XML through the main window: nothing of them
+// The read-only consultations and the diagnostic XML on the issuer session: nothing of them
 // reaches the ERP database.
 #include "WorkflowFixture.h"
 
-#include "shell/ResponsePanes.h"
 #include "workflows/NoteFolders.h"
-
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QTreeWidget>
 
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
 
 class Consultation : public WorkflowTest {
 protected:
-  QString Dados() { return W().PageControl2->MemoDados->toPlainText(); }
+  QString Dados() { return view.dados.join(QLatin1Char('\n')); }
   long long ReturnRecordCount() { return Query("SELECT COUNT(*) AS N FROM EMP_NFS_RETORNO").front().integer("N"); }
   // Order 1001 authorized and selected in "NF-e's de Saídas"; its key.
   std::string AuthorizedAndSelected() {
     Select(List::Saidas, "CODIGO", 1001);
-    W().Emissao.btnGerarEnviarNFeClick();
+    Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
     const std::string key = Order(1001).text("NFS_NF_CHAVEACESSO");
-    W().Refresh(List::NFs);
-    EXPECT_TRUE(W().SelectRow(List::NFs, QStringLiteral("CHAVE_NOTA"), QString::fromStdString(key)));
+    Select(List::NFs, "CHAVE_NOTA", key);
     return key;
   }
 };
@@ -36,15 +30,15 @@ TEST_F(Consultation, ServiceStatusShowsEveryAnswerInTheDataPane) {
     SCOPED_TRACE(c.scenario);
     TearDown();
     Start(*c.scenario ? std::vector<std::string>{c.scenario} : std::vector<std::string>{});
-    W().Consultas.btnStatusServClick();
+    Consultas().btnStatusServClick();
     const QStringList lines = Dados().split(QLatin1Char('\n'));
     const int title = static_cast<int>(lines.indexOf(QStringLiteral("Status Serviço")));
     ASSERT_GE(title, 0) << Dados().toStdString();
     EXPECT_EQ(lines[title + 1], QStringLiteral("tpAmb: 2"));
     EXPECT_EQ(lines[title + 3], QString::fromLatin1(c.cStat));
     EXPECT_TRUE(lines[title + 6].startsWith(QStringLiteral("dhRecbto: ")));
-    EXPECT_TRUE(W().PageControl2->MemoResp->toPlainText().contains(QStringLiteral("retConsStatServ")));
-    EXPECT_EQ(W().PageControl2->currentIndex(), static_cast<int>(ResponsePage::XmlResposta));
+    EXPECT_TRUE(view.respostas.contains(QStringLiteral("retConsStatServ")));
+    EXPECT_EQ(view.responsePage, ResponsePage::XmlResposta);
     EXPECT_FALSE(op.waitOverlayOpen());
   }
 }
@@ -54,11 +48,11 @@ TEST_F(Consultation, StoredXmlOfTheSelectedNoteIsConsultedAndStoredAgain) {
   const std::string key = AuthorizedAndSelected();
   const std::string protocol = ReturnRecords(1001).front().text("NFSR_RECIBO_PROTOCOLO");
   const long long records = ReturnRecordCount();
-  W().BringToFront(pgNFs);
-  W().Consultas.btnConsultarClick();
+  view.page = pgNFs;
+  Consultas().btnConsultarClick(Selected(List::NFs));
   EXPECT_EQ(LastMessage(), "Protocolo: " + protocol);
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgXmlResposta);
-  EXPECT_GT(W().PageControl2->TreeViewRetornoConsulta->topLevelItemCount(), 0);
+  EXPECT_EQ(view.page, pgXmlResposta);
+  EXPECT_FALSE(view.tree.isEmpty());
   EXPECT_EQ(ReturnRecordCount(), records);
 }
 
@@ -66,24 +60,23 @@ TEST_F(Consultation, WithoutItsAuthorizationDateTheOperatorPicksTheFile) {
   Start();
   const std::string key = AuthorizedAndSelected();
   Exec("UPDATE EMP_NFS_RETORNO SET NFSR_DATA_AUTORIZACAO = NULL WHERE NFSR_CHAVEACESSO = ?", {key});
-  W().Refresh(List::NFs);
-  ASSERT_TRUE(W().SelectRow(List::NFs, QStringLiteral("CHAVE_NOTA"), QString::fromStdString(key)));
+  Select(List::NFs, "CHAVE_NOTA", key);
 
   op.Cancel();
-  W().BringToFront(pgNFs);
-  W().Consultas.btnConsultarClick();
+  view.page = pgNFs;
+  Consultas().btnConsultarClick(Selected(List::NFs));
   ASSERT_FALSE(op.shown().empty());
   const ScriptedOperator::Shown& dialog = op.shown().back();
   EXPECT_EQ(dialog.kind, ScriptedOperator::Kind::OpenFile);
   EXPECT_EQ(dialog.title, QStringLiteral("Selecione a NFe"));
-  EXPECT_EQ(dialog.value, QString::fromStdString(W().NFeEngine1.Configuracoes().Arquivos().PathSalvar()));
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+  EXPECT_EQ(dialog.value, QString::fromStdString(S().Engine().Configuracoes().Arquivos().PathSalvar()));
+  EXPECT_EQ(view.page, pgNFs);
 
   const DateTime now = DateTime::nowLocal();
-  op.Answer(QString::fromStdString(MonthlyFolder(AuthorizedFolder(Home(), 55), now.year, now.month) + NoteFileName(key)));
-  W().Consultas.btnConsultarClick();
+  op.Answer(QString::fromStdString(MonthlyFolder(AuthorizedFolder(Home(), moNFe), now.year, now.month) + NoteFileName(key)));
+  Consultas().btnConsultarClick(Selected(List::NFs));
   EXPECT_EQ(LastMessage(), "Protocolo: " + ReturnRecords(1001).front().text("NFSR_RECIBO_PROTOCOLO"));
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+  EXPECT_EQ(view.page, pgNFs);
 }
 
 TEST_F(Consultation, RegistryOfTheIssuerByItsDigits) {
@@ -96,36 +89,36 @@ TEST_F(Consultation, RegistryOfTheIssuerByItsDigits) {
   for (const Case& c : {Case{"12345678000195", "12345678000195", ""}, Case{"123.456.789-09", "", "12345678909"}}) {
     SCOPED_TRACE(c.stored);
     Exec("UPDATE ENT SET ENT_CNPJCPF = ? WHERE ENT_IDCLASSE = 'LIC'", {std::string(c.stored)});
-    W().Consultas.btnConsultarCadClick();
-    const auto& cadastro = W().NFeEngine1.WebServices().ConsultaCadastro;
+    Consultas().btnConsultarCadClick();
+    const auto& cadastro = S().Engine().WebServices().ConsultaCadastro;
     EXPECT_EQ(cadastro.CNPJ(), c.cnpj);
     EXPECT_EQ(cadastro.CPF(), c.cpf);
     EXPECT_EQ(cadastro.UF, "BA");
     EXPECT_EQ(LastMessage(), std::to_string(cadastro.cStat) + " - " + cadastro.xMotivo);
     EXPECT_GT(cadastro.cStat, 0);
-    EXPECT_EQ(W().PageControl3->currentIndex(), pgXmlEntradas);
+    EXPECT_EQ(view.page, pgXmlEntradas);
   }
 }
 
 TEST_F(Consultation, RegistryIsRefusedOffline) {
   Start();
-  W().NFeEngine1.Configuracoes().Geral().FormaEmissao = teOffLine;
-  W().Consultas.btnConsultarCadClick();
+  S().Engine().Configuracoes().Geral().FormaEmissao = teOffLine;
+  Consultas().btnConsultarCadClick();
   EXPECT_EQ(LastMessage(), "Atenção: Operação indisponível para o modo OFFLINE!");
-  EXPECT_EQ(W().NFeEngine1.WebServices().ConsultaCadastro.cStat, 0);
+  EXPECT_EQ(S().Engine().WebServices().ConsultaCadastro.cStat, 0);
 }
 
 TEST_F(Consultation, DiagnosticXmlIsWrittenForAnalysisOnly) {
   Start();
   const long long counter = Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").front().integer("CONF_NFE_NUMERO_FINAL");
   Select(List::Saidas, "CODIGO", 1001);
-  W().Diagnostico.Run();
+  Diagnostico().Run(Selected(List::Saidas));
   const std::string file = Home() + "/Arquivos XML - Análise/XML Inválido - Gerado apenas para análise (001001).xml";
   EXPECT_EQ(LastMessage(), "Arquivo gerado em: " + file);
   ASSERT_TRUE(fs::exists(file));
   EXPECT_EQ(ReadFile(file).find("<Signature"), std::string::npos);
   EXPECT_TRUE(Dados().endsWith(QString::fromStdString("Arquivo gerado em: " + file)));
-  EXPECT_TRUE(W().PageControl2->MemoResp->toPlainText().contains(QStringLiteral("<infNFe")));
+  EXPECT_TRUE(view.respostas.contains(QStringLiteral("<infNFe")));
   EXPECT_TRUE(Order(1001).text("NFS_NF_NUM").empty());
   EXPECT_EQ(Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").front().integer("CONF_NFE_NUMERO_FINAL"), counter);
 
@@ -133,7 +126,7 @@ TEST_F(Consultation, DiagnosticXmlIsWrittenForAnalysisOnly) {
   fs::remove(file);
   Exec("UPDATE ENT_END SET ENTE_CEP = '123' WHERE ENTE_FKENT_ID = (SELECT NFS_FKCLIENTE_ID FROM EMP_NFS WHERE NFS_ID = 1001)");
   try {
-    W().Diagnostico.Run();
+    Diagnostico().Run(Selected(List::Saidas));
   } catch (const SilentAbort&) {
   }
   EXPECT_FALSE(fs::exists(file));

@@ -1,16 +1,10 @@
-// The main road through the main window: an order of "Saídas" generated and sent, generated only
+// The main road on the issuer session: an order of "Saídas" generated and sent, generated only
 // and sent later from "Xml Saídas", rejected, refused, stopped by its composer, consulted.
 #include "WorkflowFixture.h"
 
 #include "composition/Messages.h"
 #include "engine/core/EDFeException.h"
 #include "workflows/NoteFolders.h"
-
-#include "shell/SettingsPage.h"
-#include "shell/lists/DocumentLists.h"
-
-#include <QPushButton>
-#include <QTabWidget>
 
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
@@ -29,14 +23,14 @@ protected:
   long long NFeCounter() { return Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").front().integer("CONF_NFE_NUMERO_FINAL"); }
   void GenerateAndSend(long long order) {
     Select(List::Saidas, "CODIGO", order);
-    W().Emissao.btnGerarEnviarNFeClick();
+    Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
   }
   std::string InfAdic(long long id) {
     const erp::Rows rows = Query("SELECT INFADIC_INFCOMPL FROM EMP_NFS_INF_ADICIONAIS WHERE INFADIC_ID = ?", {id});
     return rows.empty() ? std::string() : rows.front().text("INFADIC_INFCOMPL");
   }
   std::string AuthorizedFile(const std::string& key) {
-    return ThisMonth(AuthorizedFolder(Home(), 55)) + NoteFileName(key);
+    return ThisMonth(AuthorizedFolder(Home(), moNFe)) + NoteFileName(key);
   }
 };
 
@@ -90,51 +84,29 @@ TEST_F(Emission, GenerateAndSendAuthorizesAndRecordsTheOrderAndItsReturnRecord) 
   EXPECT_TRUE(fs::exists(Home() + "/Arquivos NFe/PDF/" + key + "-nfe.pdf"));
 
   // The order left "Saídas"; the notes page is in front with the answer in the panes.
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
-  W().Refresh(List::Saidas);
-  EXPECT_FALSE(W().SelectRow(List::Saidas, QStringLiteral("CODIGO"), 1001));
-  EXPECT_TRUE(W().SelectRow(List::NFs, QStringLiteral("CHAVE_NOTA"), QString::fromStdString(key)));
-}
-
-TEST_F(Emission, TheButtonsOfTheListsRunTheWorkflows) {
-  Start();
-  Select(List::Saidas, "CODIGO", 1002);
-  W().Lists->btnGerarXML->setEnabled(true);
-  W().Lists->btnGerarXML->click();
-  const erp::Rows records = ReturnRecords(1002);
-  ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "0");
-
-  Select(List::Saidas, "CODIGO", 1001);
-  W().Lists->btnGerarEnviarNFe->click();
-  EXPECT_EQ(Order(1001).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
-
-  // A refusal's silent stop ends the button without a further message.
-  W().Lists->DBGrid_Notas->setCurrentIndex(QModelIndex());
-  const int shown = static_cast<int>(op.shown().size());
-  W().Lists->btnGerarEnviarNFe->click();
-  EXPECT_EQ(static_cast<int>(op.shown().size()), shown + 1);
-  EXPECT_EQ(LastMessage(), composition::msg::kOrderValueZero);
+  EXPECT_EQ(view.page, pgNFs);
+  EXPECT_FALSE(Listed(List::Saidas, "CODIGO", 1001));
+  EXPECT_TRUE(Listed(List::NFs, "CHAVE_NOTA", QString::fromStdString(key)));
 }
 
 TEST_F(Emission, GenerateLeavesTwoFilesAndAStatusZeroRecordThatSendXmlSends) {
   Start();
   Select(List::Saidas, "CODIGO", 1002);
-  W().Emissao.btnGerarClick();
+  Emissao().btnGerarClick(Selected(List::Saidas));
   const std::string key = Order(1002).text("NFS_NF_CHAVEACESSO");
   ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_TRUE(fs::exists(ThisMonth(ModelNotesFolder(Home(), 55)) + NoteFileName(key)));
-  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), 55) + NoteFileName(key)));
+  EXPECT_TRUE(fs::exists(ThisMonth(ModelNotesFolder(Home(), moNFe)) + NoteFileName(key)));
+  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), moNFe) + NoteFileName(key)));
   erp::Rows records = ReturnRecords(1002);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "0");
   EXPECT_EQ(records[0].text("NFSR_RECIBO_DESCSTATUS"), "XML gerado e não enviado");
   EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "XML gerado e não enviado");
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgXmlSaidas);
+  EXPECT_EQ(view.page, pgXmlSaidas);
 
   const std::string generatedInfo = InfAdic(Order(1002).integer("NFS_LK_INFADIC"));
   Select(List::XmlSaidas, "CODIGO", records[0].integer("NFSR_ID"));
-  W().Emissao.btnEnviarClick();
+  Emissao().btnEnviarClick(Selected(List::XmlSaidas));
   records = ReturnRecords(1002);
   ASSERT_EQ(records.size(), 2u) << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(records[1].text("NFSR_CHAVEACESSO"), key);
@@ -147,18 +119,18 @@ TEST_F(Emission, GenerateLeavesTwoFilesAndAStatusZeroRecordThatSendXmlSends) {
   EXPECT_FALSE(generatedInfo.empty());
   EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
   EXPECT_EQ(SchemaErrors(AuthorizedFile(key), "procNFe_v4.00.xsd"), "");
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+  EXPECT_EQ(view.page, pgNFs);
 }
 
 TEST_F(Emission, AStoredXmlThatIsGoneIsRecordedAsAFailureKeepingTheKey) {
   Start();
   Select(List::Saidas, "CODIGO", 1002);
-  W().Emissao.btnGerarClick();
+  Emissao().btnGerarClick(Selected(List::Saidas));
   const std::string key = Order(1002).text("NFS_NF_CHAVEACESSO");
   ASSERT_EQ(key.size(), 44u);
-  fs::remove(ThisMonth(ModelNotesFolder(Home(), 55)) + NoteFileName(key));
+  fs::remove(ThisMonth(ModelNotesFolder(Home(), moNFe)) + NoteFileName(key));
   Select(List::XmlSaidas, "CODIGO", ReturnRecords(1002)[0].integer("NFSR_ID"));
-  W().Emissao.btnEnviarClick();
+  Emissao().btnEnviarClick(Selected(List::XmlSaidas));
   const erp::Row order = Order(1002);
   EXPECT_EQ(order.text("NFS_NF_RET"), "0 - XML da nota não encontrado para o pedido 1002");
   EXPECT_EQ(order.text("NFS_NF_CHAVEACESSO"), key);
@@ -178,12 +150,11 @@ TEST_F(Emission, RejectionIsRecordedOnTheOrderAndTheNextAttemptReusesNumberAndCo
       << order.text("NFS_NF_RET");
   const std::string key = order.text("NFS_NF_CHAVEACESSO");
   const std::string code = order.text("NFS_NF_CNF");
-  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), 55) + NoteFileName(key)));
+  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), moNFe) + NoteFileName(key)));
   EXPECT_TRUE(ReturnRecords(1002).empty());
   EXPECT_EQ(NFeCounter(), counter);
   // The failed order stays in "Saídas".
-  W().Refresh(List::Saidas);
-  EXPECT_TRUE(W().SelectRow(List::Saidas, QStringLiteral("CODIGO"), 1002));
+  EXPECT_TRUE(Listed(List::Saidas, "CODIGO", 1002));
 
   GenerateAndSend(1002);
   order = Order(1002);
@@ -196,19 +167,18 @@ TEST_F(Emission, RefusalsBeforeAnythingIsWritten) {
   Start();
   const long long counter = NFeCounter();
   // No order selected reads as value zero.
-  W().Refresh(List::Saidas);
-  W().Lists->DBGrid_Notas->setCurrentIndex(QModelIndex());
-  EXPECT_THROW(W().Emissao.btnGerarEnviarNFeClick(), SilentAbort);
+  Unselect(List::Saidas);
+  EXPECT_THROW(Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas)), SilentAbort);
   EXPECT_EQ(LastMessage(), composition::msg::kOrderValueZero);
 
   // An order linked to an NFC-e in NF-e mode.
   Exec("UPDATE EMP_NFS SET NFS_NF_NUM = '000000007', NFS_NF_MOD = '65' WHERE NFS_ID = 1001");
-  W().BringToFront(pgSaidas);
+  view.page = pgSaidas;
   Select(List::Saidas, "CODIGO", 1001);
-  EXPECT_THROW(W().Emissao.btnGerarEnviarNFeClick(), SilentAbort);
+  EXPECT_THROW(Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas)), SilentAbort);
   EXPECT_EQ(LastMessage(), "Atenção: Esse pedido está vinculado a uma NFC-e! Favor altere o modo de emissão atual e "
                            "tente novamente.");
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+  EXPECT_EQ(view.page, pgNFs);
   EXPECT_TRUE(Order(1001).text("NFS_NF_CHAVEACESSO").empty());
   EXPECT_EQ(NFeCounter(), counter);
   EXPECT_TRUE(ReturnRecords(1001).empty());
@@ -227,15 +197,15 @@ TEST_F(Emission, ComposerStopLeavesOnlyTheReservedNumber) {
   EXPECT_TRUE(order.text("NFS_NF_CHAVEACESSO").empty());
   EXPECT_TRUE(order.text("NFS_NF_RET").empty());
   EXPECT_TRUE(ReturnRecords(1001).empty());
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgSaidas);
+  EXPECT_EQ(view.page, pgSaidas);
 }
 
 TEST_F(Emission, AMissingPrinterDoesNotUndoTheAuthorization) {
   Start();
-  W().Danfe.PrintToPdf = false;
+  S().Danfe.PrintToPdf = false;
   Select(List::Saidas, "CODIGO", 1001);
   try {
-    W().Emissao.btnGerarEnviarNFeClick();
+    Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
     FAIL() << "printing without a printer must fail";
   } catch (const EDFeException& e) {
     EXPECT_STREQ(e.what(), "Não há impressora instalada!");
@@ -247,7 +217,7 @@ TEST_F(Emission, AMissingPrinterDoesNotUndoTheAuthorization) {
 
 TEST_F(Emission, AsynchronousSendRecordsTheBatchResult) {
   Start({"async-105=1"}, "");
-  W().Settings->rgSincrono->setItemIndex(1);
+  S().Settings().Sincrono = false;
   GenerateAndSend(1001);
   const erp::Rows records = ReturnRecords(1001);
   ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
@@ -262,33 +232,33 @@ TEST_F(Emission, ConsultingAPendingXmlRecordsItOnlyWhenTheAuthorityKnowsIt) {
   erp::Row order = Order(1001);
   ASSERT_EQ(order.text("NFS_NF_RET").rfind("0 - ", 0), 0u) << order.text("NFS_NF_RET");
   const std::string key = order.text("NFS_NF_CHAVEACESSO");
-  ASSERT_TRUE(fs::exists(InProcessingFolder(Home(), 55) + NoteFileName(key)));
+  ASSERT_TRUE(fs::exists(InProcessingFolder(Home(), moNFe) + NoteFileName(key)));
   sim.reset();
   sim = std::make_unique<pravex::test::SefazSim>();
   sim->WriteTable(Home());
-  OpenWindow();
+  OpenSession();
 
   // Unknown to the authority: the answer is shown, nothing is recorded.
   Select(List::Saidas, "CODIGO", 1001);
-  W().Emissao.Btn_ConsultarXmlPedidoClick();
+  Emissao().Btn_ConsultarXmlPedidoClick(Selected(List::Saidas));
   EXPECT_TRUE(ReturnRecords(1001).empty());
   EXPECT_EQ(LastMessage(), "Protocolo: ");
 
   // Authorized meanwhile (its answer lost on the way): the consultation records it.
-  NFeEngine& engine = W().NFeEngine1;
+  NFeEngine& engine = S().Engine();
   engine.NotasFiscais().Clear();
-  engine.NotasFiscais().LoadFromFile(InProcessingFolder(Home(), 55) + NoteFileName(key));
+  engine.NotasFiscais().LoadFromFile(InProcessingFolder(Home(), moNFe) + NoteFileName(key));
   engine.Enviar("1", false, true);
   engine.NotasFiscais().Clear();
   Select(List::Saidas, "CODIGO", 1001);
-  W().Emissao.Btn_ConsultarXmlPedidoClick();
+  Emissao().Btn_ConsultarXmlPedidoClick(Selected(List::Saidas));
   const erp::Rows records = ReturnRecords(1001);
   ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "100");
   EXPECT_EQ(records[0].text("NFSR_PED_NUMERO"), "001001");
   EXPECT_EQ(records[0].text("NFSR_NF_NUMERO"), Order(1001).text("NFS_NF_NUM"));
   EXPECT_EQ(records[0].text("NFSR_TEMPORESPOSTA"), "0");
-  EXPECT_EQ(W().PageControl3->currentIndex(), pgNFs);
+  EXPECT_EQ(view.page, pgNFs);
 }
 
 } // namespace pravex::workflows::test
@@ -299,7 +269,7 @@ namespace pravex::workflows::test {
 TEST_F(Emission, DeadlineOfAGeneratedNFCe) {
   Start();
   Select(List::Saidas, "CODIGO", 1002);
-  W().Emissao.btnGerarClick();
+  Emissao().btnGerarClick(Selected(List::Saidas));
   const long long record = ReturnRecords(1002).at(0).integer("NFSR_ID");
   struct Case {
     int minutesAgo;
@@ -325,16 +295,16 @@ TEST_F(Emission, DeadlineOfAGeneratedNFCe) {
          "NFSR_RECIBO_HORA_ENTREGA = CAST(DATEADD(MINUTE, -CAST(? AS INTEGER), CURRENT_TIMESTAMP) AS TIME) WHERE NFSR_ID = ?",
          {std::string(c.status), static_cast<long long>(c.minutesAgo), static_cast<long long>(c.minutesAgo), record});
     Select(List::XmlSaidas, "CODIGO", record);
-    W().NFeEngine1.Configuracoes().Geral().FormaEmissao = c.offline ? teOffLine : teNormal;
+    S().Engine().Configuracoes().Geral().FormaEmissao = c.offline ? teOffLine : teNormal;
     const int shown = static_cast<int>(op.shown().size());
-    EXPECT_EQ(W().Emissao.CheckOfflineDeadline(), c.passes);
+    EXPECT_EQ(OfflineDeadline(S()).CheckOfflineDeadline(Selected(List::XmlSaidas)), c.passes);
     if (c.passes) {
       EXPECT_EQ(static_cast<int>(op.shown().size()), shown);
     } else {
       EXPECT_EQ(LastMessage(), c.message);
     }
     if (c.offline) {
-      EXPECT_EQ(W().PageControl3->currentIndex(), pgEngineConfiguracoes);
+      EXPECT_EQ(view.page, pgEngineConfiguracoes);
     }
   }
 }

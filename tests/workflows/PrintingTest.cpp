@@ -1,11 +1,10 @@
-// Printing again through the main window: the DANFE of a note of "NF-e's de Saídas" found in the
+// Printing again on the issuer session: the DANFE of a note of "NF-e's de Saídas" found in the
 // month of its authorization (or picked by the operator), and the PDF of the note last sent.
 #include "WorkflowFixture.h"
 
 #include "engine/core/EDFeException.h"
 #include "workflows/NoteFolders.h"
 
-#include "shell/SettingsPage.h"
 
 #include <cctype>
 #include <cstdio>
@@ -49,11 +48,11 @@ protected:
   void Issue() {
     Start();
     Select(List::Saidas, "CODIGO", 1001);
-    W().Emissao.btnGerarEnviarNFeClick();
+    Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
     key = Order(1001).text("NFS_NF_CHAVEACESSO");
     ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
     const DateTime now = DateTime::nowLocal();
-    sentNote = MonthlyFolder(ModelNotesFolder(Home(), 55), now.year, now.month) + NoteFileName(key);
+    sentNote = MonthlyFolder(ModelNotesFolder(Home(), moNFe), now.year, now.month) + NoteFileName(key);
     ASSERT_TRUE(fs::exists(sentNote));
     fs::remove(Pdf());
     op = ScriptedOperator();
@@ -63,7 +62,7 @@ protected:
     Exec("UPDATE EMP_NFS_RETORNO SET NFSR_DATA_AUTORIZACAO = '2024-03-15' WHERE NFSR_CHAVEACESSO = ?", {key});
     Select(List::NFs, "CODIGO", ReturnRecords(1001).front().integer("NFSR_ID"));
   }
-  std::string MarchFolder() { return MonthlyFolder(ModelNotesFolder(Home(), 55), 2024, 3); }
+  std::string MarchFolder() { return MonthlyFolder(ModelNotesFolder(Home(), moNFe), 2024, 3); }
   std::string Pdf() { return Home() + "/Arquivos NFe/PDF/" + key + "-nfe.pdf"; }
   // The PDF's text carries the authorization caption, the protocol number and the key.
   void ExpectDanfeOfTheNote() {
@@ -95,10 +94,10 @@ TEST_F(Printing, ReprintFindsTheNoteInTheMonthOfItsAuthorizationAndPrintsInTheCh
     fs::remove_all(MarchFolder());
     fs::create_directories(MarchFolder());
     fs::copy_file(sentNote, MarchFolder() + key + c.suffix);
-    W().Settings->rgTipoDanfe->setItemIndex(c.orientation);
+    S().EscolherOrientacaoDANFE(c.orientation == 1 ? tiPaisagem : tiRetrato);
     fs::remove(Pdf());
 
-    W().Impressao.btn_ReimprimirClick();
+    Impressao().btn_ReimprimirClick(Selected(List::NFs));
 
     EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
     ExpectDanfeOfTheNote();
@@ -111,9 +110,9 @@ TEST_F(Printing, ReprintAsksForAMissingNoteAndACancelStopsSilently) {
   AuthorizedInMarch2024();  // the note itself stays in the month it was sent in
   op.Cancel().Answer(QString::fromStdString(sentNote));
 
-  W().Impressao.btn_ReimprimirClick();
+  Impressao().btn_ReimprimirClick(Selected(List::NFs));
   EXPECT_FALSE(fs::exists(Pdf()));
-  W().Impressao.btn_ReimprimirClick();
+  Impressao().btn_ReimprimirClick(Selected(List::NFs));
 
   ASSERT_EQ(op.shown().size(), 2u) << op.texts().join(QStringLiteral(" | ")).toStdString();
   for (const ScriptedOperator::Shown& s : op.shown()) {
@@ -128,15 +127,15 @@ TEST_F(Printing, ReprintAsksForAMissingNoteAndACancelStopsSilently) {
 TEST_F(Printing, ReprintInNFCeModeUsesTheReceiptWithTheConsumerCopy) {
   ASSERT_NO_FATAL_FAILURE(Issue());
   Select(List::NFs, "CODIGO", ReturnRecords(1001).front().integer("NFSR_ID"));
-  W().Settings->RGTipoEmis->setItemIndex(1);
-  W().Reports.DANFCeReport1.ViaConsumidor = false;
+  S().Settings().Modelo = moNFCe;
+  S().Reports.DANFCeReport1.ViaConsumidor = false;
   op.Answer(QString::fromStdString(sentNote));  // not in the NFC-e folder
   // The receipt cannot print yet; the choice of model and component is made before.
-  EXPECT_THROW(W().Impressao.btn_ReimprimirClick(), EDFeException);
-  EXPECT_EQ(W().NFeEngine1.Configuracoes().Geral().ModeloDF, moNFCe);
-  EXPECT_EQ(W().Reports.current, shell::DanfeReports::Current::DANFCe);
-  EXPECT_EQ(W().Reports.DANFCeReport1.TipoDANFE, tiNFCe);
-  EXPECT_TRUE(W().Reports.DANFCeReport1.ViaConsumidor);
+  EXPECT_THROW(Impressao().btn_ReimprimirClick(Selected(List::NFs)), EDFeException);
+  EXPECT_EQ(S().Engine().Configuracoes().Geral().ModeloDF, moNFCe);
+  EXPECT_EQ(S().Reports.current, session::DanfeReports::Current::DANFCe);
+  EXPECT_EQ(S().Reports.DANFCeReport1.TipoDANFE, tiNFCe);
+  EXPECT_TRUE(S().Reports.DANFCeReport1.ViaConsumidor);
   ASSERT_EQ(op.shown().size(), 1u);
   EXPECT_EQ(op.shown()[0].value.toStdString(), Home() + "/Arquivos NFCe/");
   EXPECT_FALSE(fs::exists(Pdf()));
@@ -154,10 +153,10 @@ TEST_F(Printing, ReprintRefusesARowWithoutKeyAndAnEmptyList) {
     SCOPED_TRACE(c.message);
     op = ScriptedOperator();
     Exec(c.sql);
-    W().Refresh(List::NFs);
-    W().SelectRow(List::NFs, QStringLiteral("CODIGO"), record);
+    if (Listed(List::NFs, "CODIGO", record)) Select(List::NFs, "CODIGO", record);
+    else Unselect(List::NFs);
 
-    W().Impressao.btn_ReimprimirClick();
+    Impressao().btn_ReimprimirClick(Selected(List::NFs));
 
     EXPECT_EQ(op.texts(), QStringList{QString::fromUtf8(c.message)});
     EXPECT_FALSE(AnyFileDialog());
@@ -168,9 +167,9 @@ TEST_F(Printing, ReprintRefusesARowWithoutKeyAndAnEmptyList) {
 TEST_F(Printing, ReprintWithoutPrinterFailsBeforeWritingThePdf) {
   ASSERT_NO_FATAL_FAILURE(Issue());
   Select(List::NFs, "CODIGO", ReturnRecords(1001).front().integer("NFSR_ID"));
-  W().Danfe.PrintToPdf = false;
+  S().Danfe.PrintToPdf = false;
   try {
-    W().Impressao.btn_ReimprimirClick();
+    Impressao().btn_ReimprimirClick(Selected(List::NFs));
     FAIL() << "printing without a printer must fail";
   } catch (const EDFeException& e) {
     EXPECT_STREQ(e.what(), "Não há impressora instalada!");
@@ -180,7 +179,7 @@ TEST_F(Printing, ReprintWithoutPrinterFailsBeforeWritingThePdf) {
 
 TEST_F(Printing, GerarPdfWritesTheNoteLastSentUnderTheWaitWindow) {
   ASSERT_NO_FATAL_FAILURE(Issue());
-  W().Impressao.btnGerarPDFClick();
+  Impressao().btnGerarPDFClick();
 
   EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(op.waitOverlaysShown(), 1);
@@ -190,24 +189,24 @@ TEST_F(Printing, GerarPdfWritesTheNoteLastSentUnderTheWaitWindow) {
 
 TEST_F(Printing, GerarPdfAsksForTheNoteWhenItsFileIsNotInTheFolderOfTheLastWorkflow) {
   ASSERT_NO_FATAL_FAILURE(Issue());
-  W().Emissao.FolderYear = 2024;
-  W().Emissao.FolderMonth = 3;
+  S().Last.FolderYear = 2024;
+  S().Last.FolderMonth = 3;
   const std::string notANote = Home() + "/outro.xml";
   std::ofstream(notANote) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><retConsStatServ/>";
   op.Cancel().Answer(QString::fromStdString(notANote)).Answer(QString::fromStdString(sentNote));
 
   // Cancelled: nothing is written and nothing is shown.
-  W().Impressao.btnGerarPDFClick();
+  Impressao().btnGerarPDFClick();
   EXPECT_FALSE(fs::exists(Pdf()));
   EXPECT_EQ(op.waitOverlaysShown(), 0);
   // An XML without a note is an error, not a PDF made of nothing.
   try {
-    W().Impressao.btnGerarPDFClick();
+    Impressao().btnGerarPDFClick();
     FAIL() << "an XML without a note must fail";
   } catch (const EDFeException& e) {
     EXPECT_STREQ(e.what(), "NFe não encontrada no XML");
   }
-  W().Impressao.btnGerarPDFClick();
+  Impressao().btnGerarPDFClick();
 
   ASSERT_EQ(op.shown().size(), 3u);
   for (const ScriptedOperator::Shown& s : op.shown()) {

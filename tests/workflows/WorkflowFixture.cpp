@@ -1,121 +1,76 @@
 #include "WorkflowFixture.h"
 
-#include "../engine/xml/SchemaCheck.h"
-#include "engine/certificates/DFeCertStore.h"
-#include "shell/AccessCodes.h"
-#include "shell/SettingsPage.h"
-
-#include <QDir>
-#include <QFile>
+#include "erp/lists/ListFetch.h"
+#include "erp/lists/ListSql.h"
+#include "support/DemoHome.h"
+#include "support/IssuerTestHome.h"
+#include "support/SchemaCheck.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kAccessCode[] = "CODIGO-DE-TESTE";
-
-fs::path RunFolder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("pravex-workflows-" + std::to_string(::getpid()));
-    fs::remove_all(f);
-    fs::create_directories(f);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(fs::temp_directory_path() / ("pravex-workflows-" + std::to_string(::getpid())), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
-
-// The demo base folder of this run, made by the project's script once, with the header pictures.
-const fs::path& TemplateHome() {
-  static const fs::path home = [] {
-    const fs::path f = RunFolder() / "template";
-    const std::string command = "bash '" PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh' '" + f.string() + "' >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("make-demo-home.sh failed");
-    fs::create_directories(f / "Recursos");
-    for (const char* picture : {"Cabeçalho - NFe.jpg", "Cabeçalho - NFCe.jpg"})
-      fs::copy_file(fs::path(PRAVEX_SOURCE_DIR "/data/Recursos") / picture, f / "Recursos" / picture);
-    return f;
-  }();
-  return home;
-}
-
-// The test company's certificate in a store of this run; its serial number.
-const std::string& CertificateSerial() {
-  static const std::string serial = [] {
-    const fs::path store = RunFolder() / "certificados";
-    setenv("PRAVEXNFE_CERT_STORE", store.c_str(), 1);
-    DFeCertStore s(store.string());
-    return s.Importar(ReadFile(pravex::test::PkiFile("empresa.pfx")), pravex::test::PfxPassword()).NumeroSerie;
-  }();
-  return serial;
-}
+const char* const kAccessCode = pravex::test::kTestAccessCode;
 
 } // namespace
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WorkflowTest::SetUp() {}
-
 void WorkflowTest::Start(const std::vector<std::string>& scenarios, const std::string& settings) {
   static int counter = 0;
-  home = RunFolder() / ("home-" + std::to_string(++counter));
-  fs::copy(TemplateHome(), home, fs::copy_options::recursive);
-  const std::string database = (home / "DB/PRAVEX.FDB").string();
-  const std::string ini = std::regex_replace(ReadFile((home / "dbxconnections.ini").string()),
-                                             std::regex("Database=[^\r\n]*"), "Database=" + database);
-  std::ofstream(home / "dbxconnections.ini", std::ios::binary | std::ios::trunc) << ini;
-
+  home = pravex::test::CopyDemoHome("home-" + std::to_string(++counter));
   sim = std::make_unique<pravex::test::SefazSim>(scenarios);
   sim->WriteTable(home.string());
-  std::ofstream(home / "pravexnfe.ini", std::ios::binary)
-      << "[Certificado]\nNumSerie=" << CertificateSerial() << "\n\n[Ambiente]\nCodigosHomologacao="
-      << shell::AccessCodes::MakeEntry(QString::fromLatin1(kAccessCode), 1000).toStdString()
-      << "\n\n[WebService]\nCABundle=" << pravex::test::PkiFile("ca.pem") << "\n"
-      << settings;
+  pravex::test::WriteIssuerSettings(home, settings);
 
   dm = std::make_unique<erp::Dm>(home);
   dm->connect();
   dmNFe = std::make_unique<erp::Dm_NFe>(dm->MyDB());
   // The orders carry the issue date of the day, the month their stored XML is looked up in.
   Exec("UPDATE EMP_NFS SET NFS_NF_DATA_EMISSAO = CURRENT_DATE WHERE NFS_NF_DATA_EMISSAO >= CURRENT_DATE - 7");
-  erp = std::make_unique<shell::DataModuleSource>(*dm, *dmNFe);
-  OpenWindow();
+  erp = std::make_unique<session::DataModuleSource>(*dm, *dmNFe);
+  OpenSession();
 }
 
-void WorkflowTest::OpenWindow() {
-  window.reset();
-  shell::F_PravexNFe::Context ctx;
+void WorkflowTest::CloseSession() {
+  printing.reset();
+  diagnostic.reset();
+  consultations.reset();
+  emission.reset();
+  session.reset();
+}
+
+void WorkflowTest::OpenSession() {
+  CloseSession();
+  session::IssuerSession::Context ctx;
   ctx.baseFolder = QString::fromStdString(home.string());
   ctx.settingsFile = QString::fromStdString((home / "pravexnfe.ini").string());
   ctx.erp = erp.get();
   ctx.op = &op;
-  ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(kAccessCode)); };
   ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-  window = std::make_unique<shell::F_PravexNFe>(ctx);
-  window->Danfe.PrintToPdf = true;
-  window->Settings->RGTipoAmb->setItemIndex(1);
-  ASSERT_TRUE(window->Logado);
-  window->LoadIssuerSettings();
+  session = std::make_unique<session::IssuerSession>(ctx);
+  session->SetView(&view);
+  session->Danfe.PrintToPdf = true;
+  session->LoadIssuerSettings();
+  session->ImpressoraPadrao();
+  ASSERT_EQ(session->EscolherAmbiente(taHomologacao, [] { return std::optional<QString>(QString::fromLatin1(kAccessCode)); }),
+            taHomologacao);
+  ASSERT_TRUE(session->Logado());
+  session->LoadIssuerSettings();
   // The receipt polling of the asynchronous road does not wait in tests.
-  window->NFeEngine1.Aguardar = [](int) {};
+  session->Engine().Aguardar = [](int) {};
+  emission = std::make_unique<Emission>(*session);
+  consultations = std::make_unique<Consultations>(*session);
+  diagnostic = std::make_unique<DiagnosticXml>(*session);
+  printing = std::make_unique<Printing>(*session);
 }
 
 void WorkflowTest::TearDown() {
-  window.reset();
+  CloseSession();
+  selected.clear();
+  view = RecordingView();
   erp.reset();
   dmNFe.reset();
   dm.reset();
@@ -124,10 +79,45 @@ void WorkflowTest::TearDown() {
   if (!home.empty()) fs::remove_all(home, ec);
 }
 
+namespace {
+
+// The query a list shows for the model.
+erp::lists::ListQuery ListQueryOf(List list, ModeloDF model) {
+  switch (list) {
+    case List::Saidas: return erp::lists::OrdersBase(model);
+    case List::Entradas: return erp::lists::EntriesBase();
+    case List::XmlSaidas: return erp::lists::XmlsBase(model);
+    case List::XmlEntradas: return erp::lists::XmlsEntriesBase();
+    case List::NFs: return erp::lists::IssuedBase(model);
+    case List::NfsEntradas: return erp::lists::IssuedEntriesBase();
+  }
+  return {};
+}
+
+} // namespace
+
+bool WorkflowTest::Listed(List list, const char* field, const QVariant& value) {
+  return erp::lists::FindRow(dm->MyDB(), ListQueryOf(list, S().Model()), QString::fromLatin1(field), value).has_value();
+}
+
 void WorkflowTest::Select(List list, const char* field, long long value) {
-  W().Refresh(list);
-  ASSERT_TRUE(W().SelectRow(list, QString::fromLatin1(field), QVariant::fromValue(value)))
-      << field << " = " << value << " is not listed";
+  const std::optional<ListRow> row =
+      erp::lists::FindRow(dm->MyDB(), ListQueryOf(list, S().Model()), QString::fromLatin1(field), QVariant::fromValue(value));
+  ASSERT_TRUE(row.has_value()) << field << " = " << value << " is not listed";
+  selected[list] = *row;
+}
+
+void WorkflowTest::Select(List list, const char* field, const std::string& value) {
+  const std::optional<ListRow> row = erp::lists::FindRow(dm->MyDB(), ListQueryOf(list, S().Model()),
+                                                         QString::fromLatin1(field), QString::fromStdString(value));
+  ASSERT_TRUE(row.has_value()) << field << " = " << value << " is not listed";
+  selected[list] = *row;
+}
+
+SelectedRow WorkflowTest::Selected(List list) const {
+  const auto it = selected.find(list);
+  if (it == selected.end()) return std::nullopt;
+  return it->second;
 }
 
 erp::Rows WorkflowTest::Query(const std::string& sql, const erp::Params& params) {
@@ -150,6 +140,8 @@ std::string WorkflowTest::LastMessage() const {
   const QStringList texts = op.texts();
   return texts.isEmpty() ? std::string() : texts.back().toStdString();
 }
+
+std::string ReadFile(const std::string& path) { return pravex::test::ReadFile(path); }
 
 std::string SchemaErrors(const std::string& xmlFile, const std::string& schemaFile) {
   return pravex::teste::validarContraSchema(ReadFile(xmlFile), schemaFile);

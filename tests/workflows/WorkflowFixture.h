@@ -1,21 +1,30 @@
 #pragma once
-// A main window over its own copy of the demo base folder: demo ERP database embedded, the test
-// company certificate in a private store, homologation unlocked, the DANFE printed into PDF files,
-// and a tax-authority stand-in of the test's own scenarios behind a generated service table.
-#include "../webservices/SefazSim.h"
+// An issuer session over its own copy of the demo base folder — no window: demo ERP database
+// embedded, the test company certificate in a private store, homologation unlocked, the DANFE
+// printed into PDF files, and a tax-authority stand-in of the test's own scenarios behind a
+// generated service table. The lists are read with their own queries.
+#include "RecordingView.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "erp/Sql.h"
-#include "shell/DataModuleSource.h"
-#include "shell/F_PravexNFe.h"
-#include "workflows/ScriptedOperator.h"
+#include "erp/lists/ListRow.h"
+#include "session/DataModuleSource.h"
+#include "session/IssuerSession.h"
+#include "support/ScriptedOperator.h"
+#include "support/SefazSim.h"
+#include "workflows/Consultations.h"
+#include "workflows/DiagnosticXml.h"
+#include "workflows/Emission.h"
+#include "workflows/Printing.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +34,28 @@ class WorkflowTest : public ::testing::Test {
 protected:
   // The stand-in's scenarios and extra settings-file lines; called by SetUp with none.
   void Start(const std::vector<std::string>& scenarios = {}, const std::string& settings = {});
-  // A new main window on the same folder and database (it reads the service table afresh).
-  void OpenWindow();
-  void SetUp() override;
+  // A new session on the same folder and database (it reads the service table afresh).
+  void OpenSession();
+  // The workflows and the session gone; the database and the stand-in stay.
+  void CloseSession();
   void TearDown() override;
 
-  shell::F_PravexNFe& W() { return *window; }
+  session::IssuerSession& S() { return *session; }
+  Emission& Emissao() { return *emission; }
+  Consultations& Consultas() { return *consultations; }
+  DiagnosticXml& Diagnostico() { return *diagnostic; }
+  Printing& Impressao() { return *printing; }
+
   // Selects the row of a list whose field holds the value (fails the test when none does).
   void Select(List list, const char* field, long long value);
+  void Select(List list, const char* field, const std::string& value);
+  // No row selected in a list.
+  void Unselect(List list) { selected.erase(list); }
+  // The selected row of a list.
+  SelectedRow Selected(List list) const;
+  // Whether the list, read afresh, shows a row whose field holds the value.
+  bool Listed(List list, const char* field, const QVariant& value);
+
   erp::Rows Query(const std::string& sql, const erp::Params& params = {});
   void Exec(const std::string& sql, const erp::Params& params = {});
   erp::Row Order(long long id);
@@ -42,11 +65,17 @@ protected:
 
   std::filesystem::path home;
   ScriptedOperator op;
+  RecordingView view;
   std::unique_ptr<pravex::test::SefazSim> sim;
   std::unique_ptr<erp::Dm> dm;
   std::unique_ptr<erp::Dm_NFe> dmNFe;
-  std::unique_ptr<shell::DataModuleSource> erp;
-  std::unique_ptr<shell::F_PravexNFe> window;
+  std::unique_ptr<session::DataModuleSource> erp;
+  std::unique_ptr<session::IssuerSession> session;
+  std::unique_ptr<Emission> emission;
+  std::unique_ptr<Consultations> consultations;
+  std::unique_ptr<DiagnosticXml> diagnostic;
+  std::unique_ptr<Printing> printing;
+  std::map<List, ListRow> selected;
 };
 
 std::string ReadFile(const std::string& path);

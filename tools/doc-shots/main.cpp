@@ -2,9 +2,9 @@
 // per list page ("Saídas" and the issued notes) into OUTDIR.
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
-#include "shell/DataModuleSource.h"
+#include "operator/HeadlessOperator.h"
+#include "session/DataModuleSource.h"
 #include "shell/F_PravexNFe.h"
-#include "workflows/ScriptedOperator.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -25,18 +25,18 @@ int main(int argc, char* argv[]) {
     pravex::erp::Dm dm(home.toStdString());
     dm.connect();
     pravex::erp::Dm_NFe dmNFe(dm.MyDB());
-    pravex::shell::DataModuleSource erp(dm, dmNFe);
-    pravex::ScriptedOperator op;
+    pravex::session::DataModuleSource erp(dm, dmNFe);
+    pravex::HeadlessOperator op;
     pravex::shell::F_PravexNFe window({home, home + QStringLiteral("/pravexnfe.ini"), &erp, &op, {}, {}, {}});
     // The window's own size; the offscreen screen is smaller than a desktop.
     window.setFixedSize(1360, 700);
     window.show();
     struct Shot {
-      pravex::workflows::Page page;
+      pravex::session::Page page;
       const char* file;
     };
-    for (const Shot& shot : {Shot{pravex::workflows::pgSaidas, "main-window.png"},
-                             Shot{pravex::workflows::pgNFs, "main-window-notas.png"}}) {
+    for (const Shot& shot : {Shot{pravex::session::pgSaidas, "main-window.png"},
+                             Shot{pravex::session::pgNFs, "main-window-notas.png"}}) {
       window.BringToFront(shot.page);
       QApplication::processEvents();
       if (!window.grab().save(out + QLatin1Char('/') + QString::fromLatin1(shot.file))) {

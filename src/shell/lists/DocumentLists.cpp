@@ -1,7 +1,7 @@
 #include "shell/lists/DocumentLists.h"
 
 #include "shell/lists/ListColumns.h"
-#include "workflows/Operator.h"
+#include "operator/Operator.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 namespace pravex::shell::lists {
+
+using namespace erp::lists;
 
 namespace {
 
@@ -173,16 +175,16 @@ QWidget* DocumentLists::Page(const QString& name, ListGrid* grid, QWidget* filte
 
 void DocumentLists::Refresh(ListGrid* grid) { grid->dataset()->Reopen(connection_()); }
 
-void DocumentLists::ApplyModel(Model model) {
+void DocumentLists::ApplyModel(ModeloDF model) {
   model_ = model;
   searchColumn_.clear();
   searchText_.clear();
   lbpesquisa->clear();
-  const bool nfce = model == Model::NFCe;
+  const bool nfce = model == moNFCe;
   if (!nfce) {
-    GRIDNotas.setQuery(OrdersBase(Model::NFe));
-    GRIDXmls.setQuery(XmlsBase(Model::NFe));
-    GRIDNFe.setQuery(IssuedBase(Model::NFe));
+    GRIDNotas.setQuery(OrdersBase(moNFe));
+    GRIDXmls.setQuery(XmlsBase(moNFe));
+    GRIDNFe.setQuery(IssuedBase(moNFe));
     GridEntradas.setQuery(EntriesBase());
     GRIDXmlsEntradas.setQuery(XmlsEntriesBase());
     GRIDNFeEntradas.setQuery(IssuedEntriesBase());
@@ -193,9 +195,9 @@ void DocumentLists::ApplyModel(Model model) {
     DBGrid_XMLs_Entradas->bind(&GRIDXmlsEntradas);
     DbGrid_NfeEntradas->bind(&GRIDNFeEntradas);
   } else {
-    GRIDNotas02.setQuery(OrdersBase(Model::NFCe));
-    GRIDXmls02.setQuery(XmlsBase(Model::NFCe));
-    GRIDNFe02.setQuery(IssuedBase(Model::NFCe));
+    GRIDNotas02.setQuery(OrdersBase(moNFCe));
+    GRIDXmls02.setQuery(XmlsBase(moNFCe));
+    GRIDNFe02.setQuery(IssuedBase(moNFCe));
     DBGrid_Notas->bind(&GRIDNotas02);
     DBGrid_XMLs->bind(&GRIDXmls02);
     DBGrid_NFs->bind(&GRIDNFe02);
@@ -232,7 +234,7 @@ void DocumentLists::btnFitrarPedidoClick() {
 }
 
 void DocumentLists::btnFiltrarNotasClick() {
-  ListDataset& issued = model_ == Model::NFe ? GRIDNFe : GRIDNFe02;
+  ListDataset& issued = model_ == moNFe ? GRIDNFe : GRIDNFe02;
   issued.setQuery(IssuedFiltered(model_, edtDataInicialNotas->date(), edtDataFinalNotas->date(),
                                  IssuedStatusFromText(cmbStatusNotas->currentText())));
   DBGrid_NFs->bind(&issued);

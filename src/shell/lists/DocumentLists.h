@@ -3,7 +3,7 @@
 // each model, "ATUALIZAR", the two filters and the incremental search of the issued-notes lists.
 #include "shell/lists/DateFilterEdit.h"
 #include "shell/lists/ListGrid.h"
-#include "shell/lists/ListSql.h"
+#include "erp/lists/ListSql.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -71,10 +71,10 @@ public:
   QPushButton* Button18;                      // "IMPRIMIR" on "Xml Saídas"
   QPushButton* btnAtualizarXML;               // "ATUALIZAR" of "Xml Saídas"
 
-  Model model() const { return model_; }
+  ModeloDF model() const { return model_; }
   // Builds the queries of the model, binds the grids to them and refreshes them (all six for
   // model 55, the three outgoing lists for model 65).
-  void ApplyModel(Model model);
+  void ApplyModel(ModeloDF model);
 
   // "ATUALIZAR" of each list.
   void btnAtualizarPEDClick();
@@ -103,7 +103,7 @@ private:
 
   Operator& op_;
   std::function<QSqlDatabase()> connection_;
-  Model model_ = Model::NFe;
+  ModeloDF model_ = moNFe;
   QString searchColumn_, searchTitle_, searchText_;
 };
 

@@ -1,12 +1,11 @@
 #include "shell/lists/ListDataset.h"
 
+#include "erp/lists/ListFetch.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTime>
 
 #include <algorithm>
@@ -28,21 +27,8 @@ void ListDataset::Close() {
 
 void ListDataset::Reopen(const QSqlDatabase& db) {
   Close();
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.prepare(query_.sql)) throw std::runtime_error(q.lastError().text().toStdString());
-  for (const QVariant& p : query_.params) q.addBindValue(p);
-  if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
-  const QSqlRecord record = q.record();
-  QStringList fields;
-  for (int i = 0; i < record.count(); ++i) fields << record.fieldName(i).toUpper();
-  std::vector<std::vector<QVariant>> rows;
-  while (q.next()) {
-    std::vector<QVariant> row(static_cast<std::size_t>(record.count()));
-    for (int i = 0; i < record.count(); ++i) row[static_cast<std::size_t>(i)] = q.value(i);
-    rows.push_back(std::move(row));
-  }
-  Load(fields, std::move(rows));
+  erp::lists::FetchedRows fetched = erp::lists::Fetch(db, query_);
+  Load(fetched.fields, std::move(fetched.rows));
 }
 
 void ListDataset::Load(const QStringList& fields, std::vector<std::vector<QVariant>> rows) {

@@ -2,7 +2,7 @@
 // The rows of one list, fetched all at once from its query (the client dataset of a list), with
 // client-side sorting by title clicks: the first click on a column sorts ascending, the next one
 // descending, the next ascending again; another column starts ascending.
-#include "shell/lists/ListQuery.h"
+#include "erp/lists/ListQuery.h"
 
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace pravex::shell::lists {
+
+using erp::lists::ListQuery;
 
 // A column of a grid: the dataset field it shows and its title; hidden columns keep their position.
 struct GridColumn {

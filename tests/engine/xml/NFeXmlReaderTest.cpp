@@ -3,7 +3,7 @@
 #include "engine/xml/NFeXmlWriter.h"
 
 #include "NFeFixture.h"
-#include "SchemaCheck.h"
+#include "support/SchemaCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,44 @@
+#include "session/EngineDanfe.h"
+
+#include "engine/core/EDFeException.h"
+#include "reports/DANFeReport.h"
+
+namespace pravex::session {
+
+namespace {
+
+reports::DANFeReport ReportOf(const DANFeReportSetup& setup) {
+  reports::DANFeReport report;
+  report.Opcoes = setup.Opcoes;
+  report.Impressora = setup.Impressora.toStdString();
+  report.PathPDF = setup.PathPDF.toStdString();
+  return report;
+}
+
+} // namespace
+
+void EngineDanfe::RequireNFeReport() const {
+  if (reports_.current != DanfeReports::Current::DANFe)
+    throw EDFeException("Impressão do DANFE de NFC-e não disponível nesta versão");
+}
+
+TpImp EngineDanfe::TipoDANFE() const {
+  return reports_.current == DanfeReports::Current::DANFe ? reports_.DANFeReport1.Opcoes.TipoDANFE
+                                                         : reports_.DANFCeReport1.TipoDANFE;
+}
+
+void EngineDanfe::ImprimirDANFE(NotaFiscal& nota) {
+  if (PrintToPdf) return ImprimirDANFEPDF(nota);
+  RequireNFeReport();
+  reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
+  report.ImprimirDANFE(nota);
+}
+
+void EngineDanfe::ImprimirDANFEPDF(NotaFiscal& nota) {
+  RequireNFeReport();
+  reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
+  report.ImprimirDANFEPDF(nota);
+  arquivoPDF_ = report.ArquivoPDF();
+}
+
+} // namespace pravex::session

@@ -1,0 +1,30 @@
+#pragma once
+// The engine's printing component: the main window's DANFE report with the settings it keeps
+// (DANFeReport1). Without a display or printer (the command line) it can print into PDF files.
+#include "engine/documents/DANFEInterface.h"
+#include "session/DanfeReports.h"
+
+#include <string>
+
+namespace pravex::session {
+
+class EngineDanfe : public DANFEInterface {
+public:
+  explicit EngineDanfe(DanfeReports& reports) : reports_(reports) {}
+
+  // "Printing" writes the PDF instead, for runs without a printer.
+  bool PrintToPdf = false;
+
+  void ImprimirDANFE(NotaFiscal& nota) override;
+  void ImprimirDANFEPDF(NotaFiscal& nota) override;
+  std::string ArquivoPDF() const override { return arquivoPDF_; }
+  TpImp TipoDANFE() const override;
+
+private:
+  void RequireNFeReport() const;
+
+  DanfeReports& reports_;
+  std::string arquivoPDF_;
+};
+
+} // namespace pravex::session

@@ -1,0 +1,123 @@
+#include "shell/IssuerSettingsView.h"
+
+#include "session/SettingsChoices.h"
+#include "shell/F_PravexNFe.h"
+#include "shell/F_Senha.h"
+#include "shell/SettingsPage.h"
+#include "shell/frSelecionarCertificado.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+
+namespace pravex::shell {
+
+IssuerSettingsView::IssuerSettingsView(F_PravexNFe& window, std::function<std::optional<QString>()> askAccessCode)
+    : QObject(&window), w_(window), s_(window.Session()), askAccessCode_(std::move(askAccessCode)) {
+  Connect();
+}
+
+void IssuerSettingsView::Connect() {
+  SettingsPage* page = w_.Settings;
+  auto guarded = [this](void (IssuerSettingsView::*handler)()) {
+    return [this, handler] { w_.Guarded([&] { (this->*handler)(); }); };
+  };
+  connect(page->CBForEmis, &QComboBox::activated, this, [this](int item) { w_.Guarded([&] { CBForEmisSelect(item); }); });
+  for (QComboBox* combo : {page->cbVersaoDF, page->Cb_QrCode, page->Cbx_ExibirDescAsc, page->CB_Usuario,
+                           page->CBMarDireira, page->CBMarEsquerda, page->CBLarBobina, page->cbUF})
+    connect(combo, &QComboBox::activated, this, guarded(&IssuerSettingsView::cbVersaoDFSelect));
+  // The synchronous choice applies the DANFE rule too, as it always has.
+  connect(page->rgTipoDanfe, &RadioGroup::changed, this, guarded(&IssuerSettingsView::RGTipoDanfeClick));
+  connect(page->rgSincrono, &RadioGroup::changed, this, guarded(&IssuerSettingsView::RGTipoDanfeClick));
+  connect(page->RGTipoEmis, &RadioGroup::changed, this, guarded(&IssuerSettingsView::RGTipoEmisClick));
+  connect(page->RGTipoAmb, &RadioGroup::changed, this, guarded(&IssuerSettingsView::RGTipoAmbClick));
+  connect(page->SpeedButton1, &QToolButton::clicked, this, guarded(&IssuerSettingsView::SpeedButton1Click));
+  for (QPushButton* save : {page->btnSalvarConfig, page->btnSalvarConfigEngine})
+    connect(save, &QPushButton::clicked, this, guarded(&IssuerSettingsView::btnSalvarConfig_EngineClick));
+}
+
+void IssuerSettingsView::Handle(const std::function<void()>& handler) {
+  if (showing_) return;
+  ReadSettings();
+  const auto show = qScopeGuard([this] { ShowSettings(); });
+  handler();
+}
+
+void IssuerSettingsView::ShowSettings() {
+  showing_ = true;
+  const auto done = qScopeGuard([this] { showing_ = false; });
+  w_.Settings->Show(s_.Settings());
+}
+
+void IssuerSettingsView::ReadSettings() { w_.Settings->Read(s_.Settings()); }
+
+void IssuerSettingsView::LoadIssuerSettings() {
+  s_.LoadIssuerSettings();
+  ShowSettings();
+  w_.ApplyModelView();
+}
+
+void IssuerSettingsView::SaveIssuerSettings() {
+  ReadSettings();
+  s_.SaveIssuerSettings();
+}
+
+void IssuerSettingsView::FillUsuarios() {
+  QComboBox* combo = w_.Settings->CB_Usuario;
+  combo->clear();
+  combo->addItem(QStringLiteral("0 - TODOS"));
+  for (const session::Usuario& u : s_.Erp().Usuarios())
+    combo->addItem(QString::number(u.USER_ID) + QStringLiteral(" - ") + u.USER_NOME);
+  combo->setCurrentIndex(-1);
+}
+
+void IssuerSettingsView::CBForEmisSelect(int item) {
+  const std::optional<TpEmis> form = session::ChoiceAt(session::kFormasEmissao, item);
+  if (!form) return;
+  Handle([&] { s_.EscolherFormaEmissao(*form); });
+}
+
+void IssuerSettingsView::cbVersaoDFSelect() {
+  Handle([&] { s_.EscolherVersaoDF(s_.Settings().Versao); });
+}
+
+void IssuerSettingsView::RGTipoDanfeClick() {
+  Handle([&] { s_.EscolherOrientacaoDANFE(s_.Settings().OrientacaoDANFE); });
+}
+
+void IssuerSettingsView::RGTipoEmisClick() {
+  // The page reads the mode; the QR-code version follows it.
+  Handle([] {});
+}
+
+void IssuerSettingsView::RGTipoAmbClick() {
+  const TpAmb wanted = w_.Settings->RGTipoAmb->itemIndex() == 1 ? taHomologacao : taProducao;
+  Handle([&] {
+    s_.EscolherAmbiente(wanted, [this] { return askAccessCode_ ? askAccessCode_() : F_Senha::Ask(&w_, w_.op()); });
+  });
+}
+
+void IssuerSettingsView::SpeedButton1Click() {
+  Handle([&] {
+    s_.Engine().SSL.LerCertificadosStore();
+    if (const std::optional<QString> serial = frSelecionarCertificado::Escolher(s_.Engine().SSL.ListaCertificados, &w_))
+      s_.Settings().NumSerie = *serial;
+  });
+}
+
+void IssuerSettingsView::btnSalvarConfig_EngineClick() {
+  ReadSettings();
+  {
+    const auto face = qScopeGuard([this] {
+      ShowSettings();
+      w_.ApplyModelView();
+    });
+    s_.SalvarConfiguracoes();
+  }
+  FillUsuarios();
+  w_.Settings->AjustarConfiguracoes();
+}
+
+} // namespace pravex::shell

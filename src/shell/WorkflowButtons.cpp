@@ -1,0 +1,90 @@
+#include "shell/WorkflowButtons.h"
+
+#include "shell/F_PravexNFe.h"
+#include "shell/lists/DocumentLists.h"
+#include "shell/lists/ListGrid.h"
+
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace pravex::shell {
+
+using session::List;
+
+WorkflowButtons::WorkflowButtons(F_PravexNFe& window)
+    : QObject(&window), Emissao(window.Session()), Consultas(window.Session()), Diagnostico(window.Session()),
+      Impressao(window.Session()), w_(window) {
+  ConnectLists();
+  BuildEnginePanel();
+}
+
+void WorkflowButtons::ConnectLists() {
+  lists::DocumentLists& l = *w_.Lists;
+  auto bind = [this](QPushButton* button, void (WorkflowButtons::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { w_.Guarded([&] { (this->*handler)(); }); });
+  };
+  bind(l.btnGerarXML, &WorkflowButtons::btnGerarClick);
+  bind(l.btnGerarEnviarNFe, &WorkflowButtons::btnGerarEnviarNFeClick);
+  bind(l.btnEnviarXML, &WorkflowButtons::btnEnviarClick);
+  bind(l.Btn_ConsultarXmlPedido, &WorkflowButtons::Btn_ConsultarXmlPedidoClick);
+  bind(l.btn_Reimprimir, &WorkflowButtons::btn_ReimprimirClick);
+  bind(l.btnConsultarXMLDev, &WorkflowButtons::ConsultarXmlDev);
+  for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
+    bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
+
+  auto* diagnostic = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), &w_);
+  diagnostic->setContext(Qt::WindowShortcut);
+  connect(diagnostic, &QShortcut::activated, this,
+          [this] { w_.Guarded([&] { Diagnostico.Run(w_.SelectedRow(List::Saidas)); }); });
+}
+
+void WorkflowButtons::BuildEnginePanel() {
+  QWidget* panel = w_.PageControl3->widget(session::pgEngineBotoes);
+  auto* layout = new QVBoxLayout(panel);
+  auto panelButton = [&](const char* name, const char* caption, const std::function<void()>& handler) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), panel);
+    button->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, handler] { w_.Guarded(handler); });
+    return button;
+  };
+  panelButton("btnStatusServ", "Status Serviço", [this] { Consultas.btnStatusServClick(); });
+  QPushButton* btnConsultar = panelButton("btnConsultar", "Consultar carregando XML", [this] { btnConsultarClick(); });
+  panelButton("btnConsCad", "Consulta Cadastro", [this] { Consultas.btnConsCadClick(); });
+  layout->addStretch(1);
+  connect(w_.Lists->btnConsultarXML, &QPushButton::clicked, btnConsultar, &QPushButton::click);
+}
+
+void WorkflowButtons::KeepingOrdersColumn(const std::function<workflows::EmissionOutcome()>& workflow) {
+  lists::ListGrid* grid = w_.Lists->DBGrid_Notas;
+  const int column = grid->currentIndex().column();
+  if (!workflow().Stopped) return;
+  const QModelIndex current = grid->currentIndex();
+  if (current.isValid() && column >= 0) grid->setCurrentIndex(current.siblingAtColumn(column));
+}
+
+void WorkflowButtons::btnGerarClick() {
+  KeepingOrdersColumn([this] { return Emissao.btnGerarClick(w_.SelectedRow(List::Saidas)); });
+}
+
+void WorkflowButtons::btnGerarEnviarNFeClick() {
+  KeepingOrdersColumn([this] { return Emissao.btnGerarEnviarNFeClick(w_.SelectedRow(List::Saidas)); });
+}
+
+void WorkflowButtons::btnEnviarClick() { Emissao.btnEnviarClick(w_.SelectedRow(List::XmlSaidas)); }
+
+void WorkflowButtons::Btn_ConsultarXmlPedidoClick() {
+  Emissao.Btn_ConsultarXmlPedidoClick(w_.SelectedRow(List::Saidas));
+}
+
+void WorkflowButtons::btn_ReimprimirClick() { Impressao.btn_ReimprimirClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::btnConsultarClick() { Consultas.btnConsultarClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::ConsultarXmlDev() { Consultas.ConsultarXmlDev(w_.SelectedRow(List::NfsEntradas)); }
+
+void WorkflowButtons::btnConsultarCadClick() { Consultas.btnConsultarCadClick(); }
+
+} // namespace pravex::shell

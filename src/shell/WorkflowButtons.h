@@ -1,0 +1,49 @@
+#pragma once
+// The buttons that start the workflows: those of the lists, the engine-operations panel (the
+// hidden page "Engine_Botões") that the lists' buttons trigger, and Ctrl+Alt+T. Each handler runs
+// its workflow on the session with the selected row of its list.
+#ifndef Q_MOC_RUN
+#include "workflows/Consultations.h"
+#include "workflows/DiagnosticXml.h"
+#include "workflows/Emission.h"
+#include "workflows/Printing.h"
+#endif
+
+#include <QObject>
+
+#include <functional>
+
+namespace pravex::shell {
+
+class F_PravexNFe;
+
+class WorkflowButtons : public QObject {
+  Q_OBJECT
+public:
+  explicit WorkflowButtons(F_PravexNFe& window);
+
+  workflows::Emission Emissao;
+  workflows::Consultations Consultas;
+  workflows::DiagnosticXml Diagnostico;
+  workflows::Printing Impressao;
+
+  // --- the handlers ---
+  void btnGerarClick();
+  void btnGerarEnviarNFeClick();
+  void btnEnviarClick();
+  void Btn_ConsultarXmlPedidoClick();
+  void btn_ReimprimirClick();
+  void btnConsultarClick();
+  void ConsultarXmlDev();
+  void btnConsultarCadClick();
+
+private:
+  void ConnectLists();
+  void BuildEnginePanel();
+  // The operator's column of "Saídas" is put back after a stop, as it was before the workflow.
+  void KeepingOrdersColumn(const std::function<workflows::EmissionOutcome()>& workflow);
+
+  F_PravexNFe& w_;
+};
+
+} // namespace pravex::shell

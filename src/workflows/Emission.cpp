@@ -1,0 +1,224 @@
+#include "workflows/Emission.h"
+
+#include "composition/Messages.h"
+#include "composition/RandomCode.h"
+#include "composition/RowView.h"
+#include "engine/core/DocumentoFiscal.h"
+#include "engine/core/EDFeException.h"
+#include "erp/Sql.h"
+#include "workflows/ComposeOrder.h"
+#include "workflows/NoteFolders.h"
+#include "workflows/WorkflowEnd.h"
+
+#include <QScopeGuard>
+
+#include <chrono>
+
+namespace pravex::workflows {
+
+namespace {
+
+// The list's VALOR; an empty or unreadable value counts as zero.
+double OrderValue(const ListRow& row) {
+  QString text = row.Text(QStringLiteral("VALOR")).trimmed();
+  text.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok ? value : 0;
+}
+
+} // namespace
+
+Emission::Emission(IssuerSession& s)
+    : s_(s), numbering_(s), records_(s, state_), collector_(s, state_), response_(s), deadline_(s),
+      consultation_(s, state_, records_, collector_, response_) {}
+
+// --- the buttons ---
+
+EmissionOutcome Emission::GenerateFromSelectedOrder(EmissionAction action, const SelectedRow& order) {
+  state_.Composition.ComposedAdditionalInfo.clear();
+  s_.Paths();
+  if (!order || OrderValue(*order) <= 0) {
+    s_.Op().ShowMessage(QString::fromUtf8(composition::msg::kOrderValueZero));
+    throw SilentAbort();
+  }
+  const long long orderId = order->Value(QStringLiteral("CODIGO")).toLongLong();
+  const ModeloDF model = s_.Model();
+  if (!numbering_.CheckLinkedNumber(orderId, model)) numbering_.ReserveInvoiceNumber(orderId, model);
+  return RunEmissionWorkflow(model, action, orderId);
+}
+
+EmissionOutcome Emission::btnGerarClick(const SelectedRow& order) {
+  EmissionOutcome outcome;
+  try {
+    outcome = GenerateFromSelectedOrder(EmissionAction::Generate, order);
+  } catch (const SilentAbort&) {
+    return {};
+  } catch (const std::exception& e) {
+    s_.Op().ShowMessage(QStringLiteral("Erro ao gerar XML: ") + QString::fromStdString(e.what()));
+    s_.View().Refresh(List::Saidas);
+    return Outcome(0);
+  }
+  s_.View().Refresh(List::Saidas);
+  if (outcome.Stopped) return outcome;
+  s_.View().Refresh(List::XmlSaidas);
+  s_.View().BringToFront(pgXmlSaidas);
+  return outcome;
+}
+
+EmissionOutcome Emission::btnGerarEnviarNFeClick(const SelectedRow& order) {
+  const EmissionOutcome outcome = GenerateFromSelectedOrder(EmissionAction::GenerateAndSend, order);
+  s_.View().Refresh(List::Saidas);
+  if (outcome.Stopped) return outcome;
+  const bool offline = s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine;
+  s_.View().Refresh(List::XmlSaidas);
+  s_.View().Refresh(List::NFs);
+  s_.View().BringToFront(offline ? pgXmlSaidas : pgNFs);
+  return outcome;
+}
+
+EmissionOutcome Emission::btnEnviarClick(const SelectedRow& xml) {
+  if (!xml || xml->Text(QStringLiteral("NFS_ID")).isEmpty()) return {};  // a voiding row
+  const long long orderId = xml->Value(QStringLiteral("NFS_ID")).toLongLong();
+  const long long generationId = xml->Value(QStringLiteral("CODIGO")).toLongLong();
+  if (xml->Text(QStringLiteral("COD_INUT")) == QLatin1String("102")) {
+    s_.Op().ShowMessage(QStringLiteral("Essa numeração encontra-se permanentemente inutilizada!"));
+    s_.View().Focus(Button::AtualizarXML);
+    return {};
+  }
+  const ModeloDF model = s_.Model();
+  if (model == moNFCe && !deadline_.CheckOfflineDeadline(xml)) return {};
+  const EmissionOutcome outcome = RunEmissionWorkflow(model, EmissionAction::SendStored, orderId, generationId, xml);
+  s_.View().Refresh(List::XmlSaidas);
+  s_.View().Refresh(List::NFs);
+  s_.View().BringToFront(pgNFs);
+  return outcome;
+}
+
+void Emission::Btn_ConsultarXmlPedidoClick(const SelectedRow& order) {
+  consultation_.ConsultOrderXml(order);
+  s_.View().Refresh(List::Saidas);
+  s_.View().Refresh(List::NFs);
+}
+
+// --- the workflow: generate, generate and send, or send the stored XML ---
+
+EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction action, long long orderId,
+                                              long long generationReturnId, const SelectedRow& xml) {
+  state_.CurrentOrderId = orderId;
+  state_.CurrentReturnId = generationReturnId;
+  state_.ResetReturnValues();
+  // A failure before the authority answers must not be recorded with an earlier note's answer.
+  s_.Engine().WebServices().Enviar.Clear();
+  s_.Engine().WebServices().Retorno.Clear();
+  long long returnId = 0;
+  // The workflow's reads share transactions between its writes (each write commits on its own).
+  erp::ReadBatch reads(s_.Dm().Connection());
+  const DateTime today = s_.Now();
+  folderYear_ = today.year;
+  folderMonth_ = today.month;
+  const auto remember = qScopeGuard([&] { s_.Last = {state_.AccessKey, folderYear_, folderMonth_}; });
+  const bool synchronous = s_.Settings().Sincrono;
+  state_.Identification = s_.Dm().IDNFe(orderId);
+  const composition::RowView id = composition::RowView::First(state_.Identification);
+  state_.Lot = SomenteNumeros(id.Text("NUMERO"));
+
+  const erp::Rows order = s_.Dm().EditarPedido(orderId);
+  if (!order.empty() && !order.front().isNull("NFS_NF_CNF"))
+    state_.RandomCode = order.front().text("NFS_NF_CNF");
+  else
+    state_.RandomCode =
+        composition::GerarCNf8Valid(static_cast<std::uint32_t>(std::stoll("0" + SomenteNumeros(id.Text("NF_NUM")))), 20);
+
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
+  notas.Clear();
+  WorkflowEnd end(s_);
+  bool authorizedToPrint = false;
+  try {
+    switch (action) {
+      case EmissionAction::Generate:
+        if (!ComposeAndGenerate(model)) return Outcome(0);
+        notas.Assinar();
+        notas.Validar();
+        notas[0].GravarXML();
+        response_.ShowSendResponse(ResponseOfModel(model), synchronous);
+        collector_.CollectReturnValues(model, state_.Lot, ReturnKind::Generated, 0);
+        records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
+        returnId = records_.RecordOutcome();
+        break;
+      case EmissionAction::GenerateAndSend:
+        if (!ComposeAndGenerate(model)) return Outcome(0);
+        returnId = SendAndRecord(model, synchronous, ReturnKind::Sent);
+        authorizedToPrint = true;
+        break;
+      case EmissionAction::SendStored: {
+        // The order keeps the key of its stored XML also when that file cannot be sent.
+        if (!order.empty()) state_.AccessKey = order.front().text("NFS_NF_CHAVEACESSO");
+        const std::string path = records_.StoredXmlPath(orderId);
+        if (path.empty()) throw EDFeException("XML da nota não encontrado para o pedido " + std::to_string(orderId));
+        notas.LoadFromFile(path);
+        notas.Validar();
+        if (model == moNFCe && !deadline_.CheckOfflineDeadline(xml)) return Outcome(0);
+        state_.AccessKey = notas[0].NumID();
+        collector_.LabelsFromGeneration(notas[0].NFe);
+        collector_.AdditionalInfoOfOrder(orderId, notas[0].NFe);
+        returnId = SendAndRecord(model, true, ReturnKind::SentStored);
+        authorizedToPrint = true;
+        break;
+      }
+    }
+  } catch (const SilentAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    state_.LastFailure = records_.LastSendStatus(&e);
+    records_.RecordSendFailure(orderId, model, state_.RandomCode, state_.AccessKey);
+  }
+  // Printed once the outcome is recorded: a printer failure must not turn an authorized note
+  // into a failed send.
+  if (authorizedToPrint) PrintAuthorized();
+  return Outcome(returnId);
+}
+
+EmissionOutcome Emission::Outcome(long long returnId) const {
+  return {!state_.Composition.CompositionFailed.empty(), state_.CurrentOrderId, state_.AccessKey, state_.LastFailure,
+          returnId, folderYear_, folderMonth_};
+}
+
+void Emission::Compose(ModeloDF model) {
+  ComposeOrder(s_, state_.Composition, model, state_.Identification, state_.CurrentOrderId,
+               std::to_string(state_.CurrentOrderId), state_.RandomCode);
+}
+
+bool Emission::ComposeAndGenerate(ModeloDF model) {
+  Compose(model);
+  if (!state_.Composition.CompositionFailed.empty()) return false;
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
+  notas.GerarNFe();
+  state_.AccessKey = notas[0].NumID();
+  records_.RecordKeyAndCode(state_.CurrentOrderId, state_.AccessKey, state_.RandomCode);
+  return true;
+}
+
+long long Emission::SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind) {
+  Send(synchronous);
+  response_.ShowSendResponse(ResponseOfModel(model), synchronous);
+  collector_.CollectReturnValues(model, state_.Lot, kind, state_.Elapsed);
+  records_.SaveCopy(AuthorizedFolder(s_.ExecutableFolder(), model), true);
+  return records_.RecordOutcome();
+}
+
+void Emission::Send(bool synchronous) {
+  const auto start = std::chrono::steady_clock::now();
+  s_.Engine().Enviar(state_.Lot, false, synchronous, false);
+  state_.Elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Emission::PrintAuthorized() {
+  NFeEngine& engine = s_.Engine();
+  if (!engine.DANFE) return;
+  for (int i = 0; i < engine.NotasFiscais().Count(); ++i)
+    if (engine.NotasFiscais()[i].Confirmada()) engine.DANFE->ImprimirDANFE(engine.NotasFiscais()[i]);
+}
+
+} // namespace pravex::workflows

@@ -1,0 +1,97 @@
+#include "workflows/EmissionRecords.h"
+
+#include "erp/Sql.h"
+#include "operator/WaitOverlayGuard.h"
+#include "workflows/NoteFolders.h"
+#include "workflows/RecordTexts.h"
+#include "workflows/SendAnswer.h"
+
+namespace pravex::workflows {
+
+void EmissionRecords::RecordKeyAndCode(long long orderId, const std::string& accessKey, const std::string& randomCode) {
+  s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_CHAVEACESSO", accessKey}, {"NFS_NF_CNF", randomCode}});
+}
+
+std::string EmissionRecords::LastSendStatus(const std::exception* failure) const {
+  const SendAnswer answer = AnswerOfSend(s_.Engine());
+  if (answer.cStat > 0) return std::to_string(answer.cStat) + " - " + answer.xMotivo;
+  // No answer of the authority: the failure's own message.
+  return "0 - " + QString::fromUtf8(failure ? failure->what() : "").simplified().toStdString();
+}
+
+void EmissionRecords::RecordSendFailure(long long orderId, ModeloDF model, const std::string& randomCode,
+                                        const std::string& accessKey) {
+  if (state_.LastFailure.empty()) state_.LastFailure = LastSendStatus(nullptr);
+  s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
+                                      {"NFS_NF_CNF", randomCode},
+                                      {"NFS_NF_CHAVEACESSO", accessKey}});
+  // Without a key the document was never generated and has no file name.
+  if (!accessKey.empty() && s_.Engine().NotasFiscais().Count() > 0)
+    SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
+  state_.Composition.CompositionFailed = "Sim";
+}
+
+long long EmissionRecords::SaveAdditionalInfo(const std::string& text) {
+  if (text.empty()) return 0;
+  WaitOverlayGuard wait(s_.Op());
+  return s_.Dm().InfAdicAppend(text);
+}
+
+void EmissionRecords::RecordOrderOutcome(long long orderId, const std::string& additionalInfo) {
+  const long long infAdicId = SaveAdditionalInfo(additionalInfo);
+  s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.Values.DESCSTATUS, 300)},
+                                      {"NFS_LK_INFADIC", infAdicId}});
+}
+
+long long EmissionRecords::AppendReturnRecord(const ReturnValues& values, long long orderId, const std::string& accessKey) {
+  const erp::Value order = values.FKNFS_ID.empty() ? erp::Value(orderId) : IntegerValue(values.FKNFS_ID);
+  return s_.Dm().NFSRetornoAppend({
+      {"NFSR_FKNFS_ID", order},
+      {"NFSR_PED_NUMERO", values.PED_NUMERO},
+      {"NFSR_NF_NUMERO", state_.Composition.NoteNumberText},
+      {"NFSR_AMBIENTE", values.AMBIENTE},
+      {"NFSR_CHAVEACESSO", accessKey},
+      {"NFSR_NF_SERIE", values.NF_SERIE},
+      {"NFSR_NF_MODELO", values.NF_MODELO},
+      {"NFSR_DATA_AUTORIZACAO", DateValue(values.DATA_AUTORIZACAO)},
+      {"NFSR_HORA_AUTORIZACAO", TimeValue(values.HORA_AUTORIZACAO)},
+      {"NFSR_RECIBO_CODSTATUS", values.CODSTATUS},
+      {"NFSR_RECIBO_DESCSTATUS", Truncated(values.DESCSTATUS, 255)},
+      {"NFSR_RECIBO_DATA_ENTREGA", DateValue(values.DATA_ENTREGA)},
+      {"NFSR_RECIBO_HORA_ENTREGA", TimeValue(values.HORA_ENTREGA)},
+      {"NFSR_TEMPORESPOSTA", IntegerValue(values.TEMPORESPOSTA)},
+      {"NFSR_ASSINATURA", std::string("Assinatura Válida")},
+      {"NFSR_RECIBO_PROTOCOLO", values.PROTOCOLO},
+      {"NFSR_NUM_LOTE", values.NUM_LOTE},
+      {"NFSR_RECIBO_NUMERO", values.RECIBO_NUMERO},
+      {"NFSR_TIPO", state_.Composition.DirectionLabel},
+      {"NFSR_FINALIDADE", state_.Composition.PurposeLabel},
+  });
+}
+
+long long EmissionRecords::RecordOutcome() {
+  long long returnId = 0;
+  // The order's outcome and its return record reach the database together or not at all.
+  erp::atomically(s_.Dm().Connection(), [&] {
+    RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
+    returnId = AppendReturnRecord(state_.Values, state_.CurrentOrderId, state_.AccessKey);
+  });
+  return returnId;
+}
+
+void EmissionRecords::SaveCopy(const std::string& folder, bool monthly) {
+  auto& arquivos = s_.Engine().Configuracoes().Arquivos();
+  arquivos.setSepararPorMes(monthly);
+  arquivos.PathNFe = folder;
+  s_.Engine().NotasFiscais()[0].GravarXML();
+}
+
+std::string EmissionRecords::StoredXmlPath(long long orderId) {
+  const erp::Rows order = s_.Dm().EditarPedido(orderId);
+  if (order.empty() || order.front().isNull("NFS_NF_DATA_EMISSAO")) return {};
+  const DateTime issued = order.front().dateTime("NFS_NF_DATA_EMISSAO");
+  const std::string folder = MonthlyFolder(s_.Engine().Configuracoes().Arquivos().PathNFe, issued.year, issued.month);
+  return ExistingFile(folder + NoteFileName(order.front().text("NFS_NF_CHAVEACESSO")));
+}
+
+} // namespace pravex::workflows

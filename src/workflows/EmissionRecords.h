@@ -1,0 +1,39 @@
+#pragma once
+// Recording the outcome of the main road on the order (EMP_NFS), in the additional information
+// (EMP_NFS_INF_ADICIONAIS) and as a new return record (EMP_NFS_RETORNO); the copies of the note
+// in the "emProcessamento" and "Autorizadas" folders.
+#include "workflows/EmissionState.h"
+#include "workflows/SessionTypes.h"
+
+#include <exception>
+#include <string>
+
+namespace pravex::workflows {
+
+class EmissionRecords {
+public:
+  EmissionRecords(IssuerSession& s, EmissionState& state) : s_(s), state_(state) {}
+
+  void RecordKeyAndCode(long long orderId, const std::string& accessKey, const std::string& randomCode);
+  // The order keeps the failure's status text, code and key; the note goes to "emProcessamento".
+  void RecordSendFailure(long long orderId, ModeloDF model, const std::string& randomCode,
+                         const std::string& accessKey);
+  void RecordOrderOutcome(long long orderId, const std::string& additionalInfo);
+  long long SaveAdditionalInfo(const std::string& text);
+  long long AppendReturnRecord(const ReturnValues& values, long long orderId, const std::string& accessKey);
+  // The order's outcome and its new return record in one transaction; the new NFSR_ID.
+  long long RecordOutcome();
+  // The stored XML of the order's note; empty when there is none.
+  std::string StoredXmlPath(long long orderId);
+  // The status text of the last send ("cStat - xMotivo"), or the failure's own message when the
+  // authority never answered.
+  std::string LastSendStatus(const std::exception* failure) const;
+  // Writes the engine's first note into a folder, monthly or not.
+  void SaveCopy(const std::string& folder, bool monthly);
+
+private:
+  IssuerSession& s_;
+  EmissionState& state_;
+};
+
+} // namespace pravex::workflows

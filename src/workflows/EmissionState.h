@@ -1,0 +1,35 @@
+#pragma once
+// What the main road keeps between its steps, from the order chosen to the record written.
+#include "composition/CompositionContext.h"
+#include "erp/Row.h"
+#include "workflows/ReturnValues.h"
+
+#include <string>
+
+namespace pravex::workflows {
+
+struct EmissionState {
+  long long CurrentOrderId = 0;
+  long long CurrentReturnId = 0;
+  composition::CompositionContext Composition;  // CompositionFailed, NoteNumberText, labels, additional info
+  ReturnValues Values;
+  std::string RandomCode, AccessKey, Lot;
+  long long Elapsed = 0;
+  // The text of the last failure recorded on the order (what its list row shows).
+  std::string LastFailure;
+  erp::Rows Identification;  // the identification query (IDNFe) of the order
+
+  // Empties what one attempt collects; the order and return record chosen stay.
+  void ResetReturnValues() {
+    Values = ReturnValues{};
+    Composition.CompositionFailed.clear();
+    Composition.NoteNumberText.clear();
+    RandomCode.clear();
+    AccessKey.clear();
+    Lot.clear();
+    Elapsed = 0;
+    LastFailure.clear();
+  }
+};
+
+} // namespace pravex::workflows

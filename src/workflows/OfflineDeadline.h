@@ -1,0 +1,19 @@
+#pragma once
+// Whether a generated NFC-e of "Xml Saídas" may still be sent: never while the emission is off
+// line, within 24 hours of an off-line generation, within five minutes otherwise.
+#include "workflows/SessionTypes.h"
+
+namespace pravex::workflows {
+
+class OfflineDeadline {
+public:
+  explicit OfflineDeadline(IssuerSession& s) : s_(s) {}
+
+  // `xml` is the row of "Xml Saídas" to be sent.
+  bool CheckOfflineDeadline(const SelectedRow& xml);
+
+private:
+  IssuerSession& s_;
+};
+
+} // namespace pravex::workflows

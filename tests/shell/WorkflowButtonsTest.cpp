@@ -1,0 +1,98 @@
+// The buttons of the lists start the workflows on the window's session, with the selected row,
+// against a demo ERP database of the test's own and the tax-authority stand-in.
+#include "composition/Messages.h"
+#include "erp/Dm.h"
+#include "erp/DmNFe.h"
+#include "erp/Sql.h"
+#include "session/DataModuleSource.h"
+#include "shell/F_PravexNFe.h"
+#include "shell/SettingsPage.h"
+#include "shell/lists/DocumentLists.h"
+#include "shell/lists/ListGrid.h"
+#include "support/DemoHome.h"
+#include "support/IssuerTestHome.h"
+#include "support/ScriptedOperator.h"
+#include "support/SefazSim.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace pravex::shell::test {
+namespace {
+
+class WorkflowButtons : public ::testing::Test {
+protected:
+  void SetUp() override {
+    home = pravex::test::CopyDemoHome("buttons");
+    sim = std::make_unique<pravex::test::SefazSim>();
+    sim->WriteTable(home.string());
+    pravex::test::WriteIssuerSettings(home);
+    dm = std::make_unique<erp::Dm>(home);
+    dm->connect();
+    dmNFe = std::make_unique<erp::Dm_NFe>(dm->MyDB());
+    erp = std::make_unique<session::DataModuleSource>(*dm, *dmNFe);
+    F_PravexNFe::Context ctx;
+    ctx.baseFolder = QString::fromStdString(home.string());
+    ctx.settingsFile = QString::fromStdString((home / "pravexnfe.ini").string());
+    ctx.erp = erp.get();
+    ctx.op = &op;
+    ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(pravex::test::kTestAccessCode)); };
+    ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
+    window = std::make_unique<F_PravexNFe>(ctx);
+    window->Session().Danfe.PrintToPdf = true;
+    window->Settings->RGTipoAmb->setItemIndex(1);
+    ASSERT_TRUE(window->Session().Logado());
+    window->Session().Engine().Aguardar = [](int) {};
+  }
+  void TearDown() override {
+    window.reset();
+    erp.reset();
+    dmNFe.reset();
+    dm.reset();
+    sim.reset();
+  }
+  void Select(session::List list, long long order) {
+    window->Refresh(list);
+    ASSERT_TRUE(window->SelectRow(list, QStringLiteral("CODIGO"), QVariant::fromValue(order)));
+  }
+  erp::Rows ReturnRecords(long long order) {
+    return erp::openQuery(dm->MyDB(), "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ? ORDER BY NFSR_ID", {order});
+  }
+  std::string Status(long long order) { return dmNFe->EditarPedido(order).front().text("NFS_NF_RET"); }
+
+  std::filesystem::path home;
+  ScriptedOperator op;
+  std::unique_ptr<pravex::test::SefazSim> sim;
+  std::unique_ptr<erp::Dm> dm;
+  std::unique_ptr<erp::Dm_NFe> dmNFe;
+  std::unique_ptr<session::DataModuleSource> erp;
+  std::unique_ptr<F_PravexNFe> window;
+};
+
+TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
+  lists::DocumentLists& l = *window->Lists;
+  Select(session::List::Saidas, 1002);
+  l.btnGerarXML->setEnabled(true);
+  l.btnGerarXML->click();
+  const erp::Rows records = ReturnRecords(1002);
+  ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "0");
+  EXPECT_EQ(window->PageControl3->currentIndex(), F_PravexNFe::pgXmlSaidas);
+
+  Select(session::List::Saidas, 1001);
+  l.btnGerarEnviarNFe->click();
+  EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
+  EXPECT_EQ(window->PageControl3->currentIndex(), F_PravexNFe::pgNFs);
+  // The lists were refreshed: the order left "Saídas".
+  EXPECT_FALSE(window->SelectRow(session::List::Saidas, QStringLiteral("CODIGO"), QVariant::fromValue(1001LL)));
+
+  // A refusal's silent stop ends the button without a further message.
+  l.DBGrid_Notas->setCurrentIndex(QModelIndex());
+  const int shown = static_cast<int>(op.shown().size());
+  l.btnGerarEnviarNFe->click();
+  EXPECT_EQ(static_cast<int>(op.shown().size()), shown + 1);
+  EXPECT_EQ(op.texts().back().toStdString(), composition::msg::kOrderValueZero);
+}
+
+} // namespace
+} // namespace pravex::shell::test

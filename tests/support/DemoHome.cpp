@@ -1,0 +1,62 @@
+#include "support/DemoHome.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace pravex::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ProcessFolder() { return fs::temp_directory_path() / ("pravex-tests-" + std::to_string(::getpid())); }
+
+} // namespace
+
+const fs::path& RunFolder() {
+  static const fs::path folder = [] {
+    const fs::path f = ProcessFolder();
+    fs::remove_all(f);
+    fs::create_directories(f);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(ProcessFolder(), ec);
+    });
+    return f;
+  }();
+  return folder;
+}
+
+const fs::path& DemoTemplate() {
+  static const fs::path home = [] {
+    const fs::path f = RunFolder() / "template";
+    const std::string command = "bash '" PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh' '" + f.string() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("make-demo-home.sh failed");
+    fs::create_directories(f / "Recursos");
+    for (const char* picture : {"Cabeçalho - NFe.jpg", "Cabeçalho - NFCe.jpg"})
+      fs::copy_file(fs::path(PRAVEX_SOURCE_DIR "/data/Recursos") / picture, f / "Recursos" / picture);
+    return f;
+  }();
+  return home;
+}
+
+fs::path CopyDemoHome(const std::string& name) {
+  const fs::path home = RunFolder() / name;
+  fs::remove_all(home);
+  fs::copy(DemoTemplate(), home, fs::copy_options::recursive);
+  const std::string database = (home / "DB/PRAVEX.FDB").string();
+  const std::string ini = std::regex_replace(ReadFile((home / "dbxconnections.ini").string()),
+                                             std::regex("Database=[^\r\n]*"), "Database=" + database);
+  std::ofstream(home / "dbxconnections.ini", std::ios::binary | std::ios::trunc) << ini;
+  return home;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace pravex::test
