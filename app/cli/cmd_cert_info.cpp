@@ -18,7 +18,8 @@ int CertInfo(Args args) {
 }
 
 const Register reg("cert-info",
-                   "cert-info (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO [--store PASTA])   (os dados de um certificado)",
+                   "cert-info (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO [--store PASTA])   "
+                   "(os dados de um certificado)",
                    [](const Args& a) { return CertInfo(a); });
 
 } // namespace

@@ -26,7 +26,8 @@ Answer AnswerAbout(const webservices::WebServices& ws, const std::string& chave)
   for (const webservices::ProtNFe& p : ws.Retorno.NFeRetorno.ProtDFe)
     if (p.chNFe == chave) return {p.cStat, p.xMotivo, p.nProt};
   const webservices::RetConsSitNFe& sincrono = ws.Enviar.NFeRetornoSincrono;
-  if (sincrono.protNFe.chNFe == chave) return {sincrono.protNFe.cStat, sincrono.protNFe.xMotivo, sincrono.protNFe.nProt};
+  if (sincrono.protNFe.chNFe == chave)
+    return {sincrono.protNFe.cStat, sincrono.protNFe.xMotivo, sincrono.protNFe.nProt};
   if (ws.Retorno.NFeRetorno.cStat != 0) return {ws.Retorno.NFeRetorno.cStat, ws.Retorno.NFeRetorno.xMotivo, {}};
   if (sincrono.cStat != 0) return {sincrono.cStat, sincrono.xMotivo, {}};
   return {ws.Enviar.NFeRetorno.cStat, ws.Enviar.NFeRetorno.xMotivo, {}};

@@ -49,7 +49,8 @@ TEST(Cli, AssinaVerificaEApontaAlteracao) {
   std::ofstream(tmp / "alterada.xml") << alterada;
   const Resultado invalida = Cli("verificar " + tmp / "alterada.xml");
   EXPECT_EQ(invalida.codigo, 1);
-  EXPECT_EQ(invalida.saida, "assinatura=inválida\nmotivo=DigestValue não confere. Conteúdo de \"infNFe\" foi alterado\n");
+  EXPECT_EQ(invalida.saida,
+            "assinatura=inválida\nmotivo=DigestValue não confere. Conteúdo de \"infNFe\" foi alterado\n");
 
   const Resultado outraEmpresa = Cli("assinar --pfx " + teste::Pki("outra-empresa.pfx") +
                                      " --senha-env PRAVEX_TESTE_SENHA " + tmp / "nfe.xml");
@@ -65,7 +66,8 @@ TEST(Cli, AssinaVerificaEApontaAlteracao) {
 TEST(Cli, ImportaListaEMostraPelaSerie) {
   teste::PastaTemporaria tmp;
   const std::string store = " --store " + tmp / "store";
-  const Resultado importado = Cli("cert-importar --pfx " + teste::Pki("empresa.pfx") + " --senha-env PRAVEX_TESTE_SENHA" + store);
+  const Resultado importado =
+      Cli("cert-importar --pfx " + teste::Pki("empresa.pfx") + " --senha-env PRAVEX_TESTE_SENHA" + store);
   ASSERT_EQ(importado.codigo, 0) << importado.erro;
   const std::string serie = importado.saida.substr(12, importado.saida.find('\n') - 12);  // "NumeroSerie=..."
 
