@@ -25,7 +25,7 @@ ln -sfn "$ROOT/Schemas" "$DEMO/Schemas"
 # The company certificate goes into a store of the demo's own, not the user's.
 export PRAVEXNFE_CERT_STORE="$DEMO/certificados"
 export PRAVEXNFE_SENHA_PFX="$(cat "$PKI/pfx-password.txt")"
-"$BIN/pravexnfe-cli" cert-import --pfx "$PKI/empresa.pfx" --senha-env PRAVEXNFE_SENHA_PFX >/dev/null
+"$BIN/pravexnfe-cli" cert-importar --pfx "$PKI/empresa.pfx" --senha-env PRAVEXNFE_SENHA_PFX >/dev/null
 SERIE="$("$BIN/pravexnfe-cli" cert-info --pfx "$PKI/empresa.pfx" --senha-env PRAVEXNFE_SENHA_PFX | sed -n 's/^NumeroSerie=//p')"
 # The demo's own homologation access code, kept in its settings only as a salted hash.
 export PRAVEXNFE_CODIGO_ACESSO="DEMO$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"

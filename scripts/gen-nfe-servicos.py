@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the NF-e service table (data/NFeServicos.ini) and its built-in copy
-(src/engine/webservices/NFeServicosResource.cpp) from the addresses the authorities publish:
-data/sefaz-webservices.tsv and data/sefaz-contingency.tsv.
+"""Writes the NF-e service table (data/NFeServicos.ini) from the addresses the authorities publish
+(data/sefaz-webservices.tsv and data/sefaz-contingency.tsv), and the C++ source that builds the
+table into the program.
 
-    scripts/gen-nfe-servicos.py            refresh both files in the source tree
+    scripts/gen-nfe-servicos.py                      refresh data/NFeServicos.ini
+    scripts/gen-nfe-servicos.py --resource INI OUT   write the built-in copy of INI as C++ to OUT
+                                                     (the build runs this; OUT is never checked in)
 
 Section names are model + "_" + place + "_" + environment (NFe_SP_P). A state whose services are
 exactly those of a shared authority delegates to it with "Usar"; a state without rows of its own
@@ -143,12 +145,19 @@ def cpp_resource(text):
             "} // namespace pravex::webservices\n")
 
 
-def main():
+def main(args):
+    if args and args[0] == "--resource":
+        if len(args) != 3:
+            sys.exit("usage: gen-nfe-servicos.py --resource INI OUT")
+        ini, out = map(pathlib.Path, args[1:])
+        out.parent.mkdir(parents=True, exist_ok=True)
+        out.write_text(cpp_resource(ini.read_text(encoding="utf-8")), encoding="utf-8")
+        return
+    if args:
+        sys.exit("usage: gen-nfe-servicos.py [--resource INI OUT]")
     services, contingency = load(ROOT / "data")
-    text = build(services, contingency)
-    (ROOT / "data" / "NFeServicos.ini").write_text(text, encoding="utf-8")
-    (ROOT / "src/engine/webservices/NFeServicosResource.cpp").write_text(cpp_resource(text), encoding="utf-8")
+    (ROOT / "data" / "NFeServicos.ini").write_text(build(services, contingency), encoding="utf-8")
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

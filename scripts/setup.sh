@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 MODE="${1:-all}"
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   libxml2-dev libssl-dev libcurl4-openssl-dev
   qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev

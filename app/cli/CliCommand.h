@@ -1,7 +1,9 @@
 #pragma once
-// pravex-cli sub-commands register themselves here, one source file per command.
+// pravexnfe-cli sub-commands register themselves here, one source file per command.
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,16 +13,30 @@ using Args = std::vector<std::string>;
 // Returns the process exit code.
 using Handler = std::function<int(const Args& args)>;
 
-struct CommandInfo {
-  std::string usage;  // one line shown by `pravexnfe-cli help`
-  Handler run;
+// The exit codes every command keeps to; `pravexnfe-cli ajuda` documents them.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // a failure or a refusal, the authority's included
+inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+
+// A wrong command line (unknown option, missing value, missing file name): exit code kExitUsage.
+struct UsageError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
 };
 
+struct CommandInfo {
+  std::string usage;  // one line shown by `pravexnfe-cli ajuda`, opening with the command's name
+  Handler run;
+  std::vector<std::string> aliases;  // older names that scripts may still call
+};
+
+// The commands by their own names (aliases are not keys here).
 std::map<std::string, CommandInfo>& registry();
+// The command called `name`, by its own name or an alias; null when there is none.
+const CommandInfo* findCommand(const std::string& name);
 
 struct Register {
-  Register(const std::string& name, const std::string& usage, Handler run) {
-    registry()[name] = CommandInfo{usage, std::move(run)};
+  Register(const std::string& name, const std::string& usage, Handler run, std::vector<std::string> aliases = {}) {
+    registry()[name] = CommandInfo{usage, std::move(run), std::move(aliases)};
   }
 };
 
@@ -28,6 +44,10 @@ struct Register {
 std::string takeOption(Args& args, const std::string& name, const std::string& fallback = {});
 // True when the flag `--name` was present; it is removed.
 bool takeFlag(Args& args, const std::string& name);
+// Once a command took its options: fails with a usage error on an option left over, or when fewer
+// than `min` or more than `max` arguments are left.
+void checkArguments(const Args& args, std::size_t min, std::size_t max);
+inline void checkArguments(const Args& args, std::size_t count) { checkArguments(args, count, count); }
 // The base folder: $PRAVEXNFE_HOME, or the folder of this executable.
 std::string homeDir();
 

@@ -1,7 +1,7 @@
 #pragma once
 // Options shared by the commands that talk to the authorities' web services:
-//   --uf UF --amb 1|2 [--modelo 55|65] (--pfx FILE [--senha-env VAR] | --serie SERIAL)
-//   [--servicos INI] [--ca-bundle FILE]
+//   --uf UF --amb 1|2 [--modelo 55|65] (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO)
+//   [--servicos INI] [--ca-bundle ARQUIVO]
 #include "CliCommand.h"
 
 #include "engine/webservices/UFs.h"
@@ -15,8 +15,8 @@
 namespace pravex::cli {
 
 inline constexpr const char* kOpcoesWebService =
-    "--uf UF --amb 1|2 [--modelo 55|65] (--pfx FILE [--senha-env VAR] | --serie SERIAL) [--servicos INI] "
-    "[--ca-bundle FILE]";
+    "--uf UF --amb 1|2 [--modelo 55|65] (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO) [--servicos INI] "
+    "[--ca-bundle ARQUIVO]";
 
 // Fills the certificate settings and the context from the options (removing them from `args`).
 inline void ConfigurarWebServices(Args& args, DFeSSL& ssl, webservices::WebServiceContext& ctx) {
@@ -28,10 +28,10 @@ inline void ConfigurarWebServices(Args& args, DFeSSL& ssl, webservices::WebServi
   const std::string serie = takeOption(args, "--serie");
   const std::string servicos = takeOption(args, "--servicos");
   const std::string caBundle = takeOption(args, "--ca-bundle");
-  if (webservices::UFtoCUF(uf) == 0) throw std::invalid_argument("--uf: informe a sigla de um estado");
-  if (amb != "1" && amb != "2") throw std::invalid_argument("--amb: 1 (produção) ou 2 (homologação)");
-  if (modelo != "55" && modelo != "65") throw std::invalid_argument("--modelo: 55 ou 65");
-  if (pfx.empty() == serie.empty()) throw std::invalid_argument("informe --pfx ARQUIVO ou --serie NUMERO");
+  if (webservices::UFtoCUF(uf) == 0) throw UsageError("--uf: informe a sigla de um estado");
+  if (amb != "1" && amb != "2") throw UsageError("--amb: 1 (produção) ou 2 (homologação)");
+  if (modelo != "55" && modelo != "65") throw UsageError("--modelo: 55 ou 65");
+  if (pfx.empty() == serie.empty()) throw UsageError("informe --pfx ARQUIVO ou --serie NUMERO");
 
   const std::filesystem::path home = homeDir();
   ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;

@@ -1,4 +1,4 @@
-// cert-import: puts the certificate and key of a PFX into the user's certificate store.
+// cert-importar: puts the certificate and key of a PFX into the user's certificate store.
 #include "CertificadoCli.h"
 
 namespace pravex::cli {
@@ -8,7 +8,8 @@ int CertImport(Args args) {
   DFeSSL ssl;
   ConfigurarCertificado(ssl, args);
   const std::string pfx = takeOption(args, "--pfx");
-  if (pfx.empty()) throw std::invalid_argument("informe --pfx ARQUIVO");
+  if (pfx.empty()) throw UsageError("informe --pfx ARQUIVO");
+  checkArguments(args, 0);
   std::string senha = ssl.Senha();
   std::string bytes = LerEntrada(pfx);
   DadosCertificado d;
@@ -25,8 +26,9 @@ int CertImport(Args args) {
   return 0;
 }
 
-const Register reg("cert-import", "cert-import --pfx ARQUIVO [--senha-env VAR] [--store PASTA]",
-                   [](const Args& a) { return CertImport(a); });
+const Register reg("cert-importar",
+                   "cert-importar --pfx ARQUIVO [--senha-env VAR] [--store PASTA]   (põe o certificado no repositório)",
+                   [](const Args& a) { return CertImport(a); }, {"cert-import"});
 
 } // namespace
 } // namespace pravex::cli

@@ -9,14 +9,17 @@ int CertInfo(Args args) {
   ConfigurarCertificado(ssl, args);
   const std::string pfx = takeOption(args, "--pfx");
   const std::string serie = takeOption(args, "--serie");
-  if (pfx.empty() == serie.empty()) throw std::invalid_argument("informe --pfx ARQUIVO ou --serie NUMERO");
+  if (pfx.empty() == serie.empty()) throw UsageError("informe --pfx ARQUIVO ou --serie NUMERO");
+  checkArguments(args, 0);
   if (!pfx.empty()) ssl.setArquivoPFX(pfx);
   else ssl.setNumeroSerie(serie);
   ImprimirDados(ssl.DadosCertificado());
   return 0;
 }
 
-const Register reg("cert-info", "cert-info (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO [--store PASTA])",
+const Register reg("cert-info",
+                   "cert-info (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO [--store PASTA])   "
+                   "(os dados de um certificado)",
                    [](const Args& a) { return CertInfo(a); });
 
 } // namespace

@@ -1,5 +1,6 @@
-// cert-list: the certificates of the user's store, one per line.
+// cert-listar: the certificates of the user's store, one group of lines each.
 #include "CertificadoCli.h"
+#include "NameValue.h"
 
 namespace pravex::cli {
 namespace {
@@ -7,14 +8,20 @@ namespace {
 int CertList(Args args) {
   DFeSSL ssl;
   ConfigurarCertificado(ssl, args);
+  checkArguments(args, 0);
   ssl.LerCertificadosStore();
-  for (const DadosCertificado& d : ssl.ListaCertificados)
-    std::cout << d.NumeroSerie << '\t' << d.CNPJ << '\t' << d.RazaoSocial << '\t' << d.DataVenc.isoDate() << '\t'
-              << d.Certificadora << '\n';
+  for (const DadosCertificado& d : ssl.ListaCertificados) {
+    PrintValue("NumeroSerie", d.NumeroSerie);
+    PrintValue("CNPJ", d.CNPJ);
+    PrintValue("RazaoSocial", d.RazaoSocial);
+    PrintValue("DataVenc", d.DataVenc.isoDate());
+    PrintValue("Certificadora", d.Certificadora);
+  }
   return 0;
 }
 
-const Register reg("cert-list", "cert-list [--store PASTA]", [](const Args& a) { return CertList(a); });
+const Register reg("cert-listar", "cert-listar [--store PASTA]   (os certificados do repositório)",
+                   [](const Args& a) { return CertList(a); }, {"cert-list"});
 
 } // namespace
 } // namespace pravex::cli

@@ -1,5 +1,6 @@
 // pravexnfe-cli danfe FILE [-o OUT.pdf] [--paisagem]: the DANFE PDF of a stored NF-e.
 #include "CliCommand.h"
+#include "NameValue.h"
 
 #include "engine/xml/ArquivoXml.h"
 #include "engine/xml/NFeXmlReader.h"
@@ -8,17 +9,13 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
-#include <iostream>
 
 namespace {
 
 int danfe(pravex::cli::Args args) {
   const std::string saida = pravex::cli::takeOption(args, "-o");
   const bool paisagem = pravex::cli::takeFlag(args, "--paisagem");
-  if (args.size() != 1) {
-    std::cerr << "uso: pravexnfe-cli danfe ARQUIVO [-o SAIDA.pdf] [--paisagem]\n";
-    return 2;
-  }
+  pravex::cli::checkArguments(args, 1);
   pravex::NFe nfe;
   pravex::NFeXmlReader(nfe).LerXml(pravex::LerArquivoXml(args[0]));
 
@@ -34,10 +31,10 @@ int danfe(pravex::cli::Args args) {
   report.Opcoes.TipoDANFE = paisagem ? pravex::tiPaisagem : pravex::tiRetrato;
   const std::string arquivo = saida.empty() ? pravex::reports::chaveDoDocumento(nfe) + "-nfe.pdf" : saida;
   report.GerarPDF(nfe, arquivo);
-  std::cout << arquivo << "\n";
+  pravex::cli::PrintValue("danfe", arquivo);
   return 0;
 }
 
-const pravex::cli::Register registro("danfe", "danfe ARQUIVO [-o SAIDA.pdf] [--paisagem]", danfe);
+const pravex::cli::Register registro("danfe", "danfe ARQUIVO [-o SAIDA.pdf] [--paisagem]   (o DANFE em PDF)", danfe);
 
 } // namespace

@@ -1,4 +1,4 @@
-// pravexnfe-cli read FILE: the identity and totals of a stored NF-e/NFC-e, one name=value per line.
+// pravexnfe-cli ler FILE: the identity and totals of a stored NF-e/NFC-e, one name=value per line.
 #include "CliCommand.h"
 
 #include "engine/core/DocumentoFiscal.h"
@@ -10,10 +10,7 @@
 namespace {
 
 int ler(const pravex::cli::Args& args) {
-  if (args.size() != 1) {
-    std::cerr << "uso: pravexnfe-cli read ARQUIVO\n";
-    return 2;
-  }
+  pravex::cli::checkArguments(args, 1);
   pravex::NFe nfe;
   pravex::NFeXmlReader(nfe).LerXml(pravex::LerArquivoXml(args[0]));
   const bool protocolo = !nfe.procNFe.nProt.empty() || nfe.procNFe.cStat != 0;
@@ -31,6 +28,6 @@ int ler(const pravex::cli::Args& args) {
   return 0;
 }
 
-const pravex::cli::Register registro("read", "read ARQUIVO  (identidade e totais de uma NF-e/NFC-e)", ler);
+const pravex::cli::Register registro("ler", "ler ARQUIVO   (identidade e totais de uma NF-e/NFC-e)", ler, {"read"});
 
 } // namespace

@@ -1,4 +1,5 @@
-// pravexnfe-cli rewrite FILE: the document read from FILE, written again by the engine.
+// pravexnfe-cli reescrever FILE: the document read from FILE, written again by the engine; the
+// document itself is the output.
 #include "CliCommand.h"
 
 #include "engine/xml/ArquivoXml.h"
@@ -10,10 +11,7 @@
 namespace {
 
 int reescrever(const pravex::cli::Args& args) {
-  if (args.size() != 1) {
-    std::cerr << "uso: pravexnfe-cli rewrite ARQUIVO\n";
-    return 2;
-  }
+  pravex::cli::checkArguments(args, 1);
   pravex::NFe nfe;
   pravex::NFeXmlReader(nfe).LerXml(pravex::LerArquivoXml(args[0]));
   pravex::NFeXmlWriter escritor(nfe);
@@ -23,7 +21,7 @@ int reescrever(const pravex::cli::Args& args) {
   return 0;
 }
 
-const pravex::cli::Register registro("rewrite", "rewrite ARQUIVO  (o XML da nota gerado de novo pelo engine)",
-                                     reescrever);
+const pravex::cli::Register registro("reescrever", "reescrever ARQUIVO   (o XML da nota gerado de novo pelo engine)",
+                                     reescrever, {"rewrite"});
 
 } // namespace

@@ -1,15 +1,37 @@
-// pravexnfe-cli send --lote N [--sincrono] --out DIR (web-service options) FILE...: signs, validates
-// and sends the notes as one batch; prints key, status, reason and protocol of each one and writes
-// every authorized nfeProc into DIR as key + "-nfe.xml". The files given are only read.
+// pravexnfe-cli enviar --lote N [--sincrono] --out DIR (web-service options) FILE...: signs, validates
+// and sends the notes as one batch; prints the authority's answer about each one and writes every
+// authorized nfeProc into DIR as key + "-nfe.xml". The files given are only read.
+#include "CallOutcome.h"
 #include "CliCommand.h"
 #include "EngineOptions.h"
+#include "NameValue.h"
+
+#include "engine/webservices/CodigosStatus.h"
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 namespace pravex::cli {
 namespace {
+
+struct Answer {
+  int cStat = 0;
+  std::string xMotivo, nProt;
+};
+
+// What the authority said about the note of key `chave`: its protocol when one came (the one just
+// received, not one the loaded file carried), else the status of the batch itself; nothing when no
+// answer came.
+Answer AnswerAbout(const webservices::WebServices& ws, const std::string& chave) {
+  for (const webservices::ProtNFe& p : ws.Retorno.NFeRetorno.ProtDFe)
+    if (p.chNFe == chave) return {p.cStat, p.xMotivo, p.nProt};
+  const webservices::RetConsSitNFe& sincrono = ws.Enviar.NFeRetornoSincrono;
+  if (sincrono.protNFe.chNFe == chave)
+    return {sincrono.protNFe.cStat, sincrono.protNFe.xMotivo, sincrono.protNFe.nProt};
+  if (ws.Retorno.NFeRetorno.cStat != 0) return {ws.Retorno.NFeRetorno.cStat, ws.Retorno.NFeRetorno.xMotivo, {}};
+  if (sincrono.cStat != 0) return {sincrono.cStat, sincrono.xMotivo, {}};
+  return {ws.Enviar.NFeRetorno.cStat, ws.Enviar.NFeRetorno.xMotivo, {}};
+}
 
 int send(Args args) {
   const std::string lote = takeOption(args, "--lote");
@@ -18,43 +40,43 @@ int send(Args args) {
   NFeEngine engine;
   ConfigurarEngine(args, engine);
   engine.Configuracoes().Arquivos().Salvar = false;
-  if (lote.empty()) throw std::invalid_argument("--lote: informe o número do lote");
-  if (saida.empty()) throw std::invalid_argument("--out: informe a pasta das notas autorizadas");
-  if (args.empty()) throw std::invalid_argument("informe os arquivos das notas");
-  for (const std::string& arquivo : args) {
-    if (arquivo.rfind("--", 0) == 0) throw std::invalid_argument("opção desconhecida: " + arquivo);
+  if (lote.empty()) throw UsageError("--lote: informe o número do lote");
+  if (saida.empty()) throw UsageError("--out: informe a pasta das notas autorizadas");
+  checkArguments(args, 1, args.size());
+  for (const std::string& arquivo : args)
     if (!engine.NotasFiscais().LoadFromFile(arquivo)) throw std::invalid_argument("nenhuma NF-e em " + arquivo);
-  }
 
-  std::string falha;
-  try {
-    engine.Enviar(lote, /*Imprimir=*/false, sincrono);
-  } catch (const std::exception& e) {
-    falha = e.what();
-  }
+  // Before sending: a folder that cannot be made must not cost an authorized note its file.
   std::filesystem::create_directories(saida);
-  bool todasAutorizadas = falha.empty();
+  CallOutcome outcome = Call([&] { return engine.Enviar(lote, /*Imprimir=*/false, sincrono); });
+  const webservices::WebServices& ws = engine.WebServices();
+  PrintValue("lote", lote);
+  PrintValue("recibo", ws.Enviar.Recibo);
   for (int i = 0; i < engine.NotasFiscais().Count(); ++i) {
     NotaFiscal& nota = engine.NotasFiscais()[i];
-    const ProcNFe& p = nota.NFe.procNFe;
-    std::cout << "chave: " << nota.NumID() << "\ncStat: " << p.cStat << "\nxMotivo: " << p.xMotivo
-              << "\nnProt: " << p.nProt << "\n\n";
-    if (!nota.Confirmada()) {
-      todasAutorizadas = false;
+    const Answer answer = AnswerAbout(ws, nota.NumID());
+    PrintValue("chave", nota.NumID());
+    PrintValue("cStat", answer.cStat ? std::to_string(answer.cStat) : std::string());
+    PrintValue("xMotivo", answer.xMotivo);
+    PrintValue("nProt", answer.nProt);
+    // A protocol the loaded file carried does not make this sending a success.
+    if (!webservices::CstatConfirmada(answer.cStat) || !nota.Confirmada()) {
+      outcome.ok = false;
       continue;
     }
     const auto destino = std::filesystem::path(saida) / nota.CalcularNomeArquivo();
     std::ofstream out(destino, std::ios::binary | std::ios::trunc);
     out << nota.XMLOriginal();
     if (!out) throw std::runtime_error("não foi possível gravar " + destino.string());
+    PrintValue("xml", destino.string());
   }
-  if (!falha.empty()) std::cerr << ParaTerminal(falha) << "\n";
-  return todasAutorizadas ? 0 : 3;
+  return Finish(outcome);
 }
 
-const Register registrar("send",
-                         std::string("send --lote N [--sincrono] --out DIR ") + kOpcoesWebService + " ARQUIVO...",
-                         send);
+const Register registrar("enviar",
+                         std::string("enviar --lote N [--sincrono] --out PASTA ") + kOpcoesWebService +
+                             " ARQUIVO...   (assina, valida e envia as notas num lote)",
+                         send, {"send"});
 
 } // namespace
 } // namespace pravex::cli

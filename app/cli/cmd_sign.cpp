@@ -1,5 +1,6 @@
-// sign: signs an NFe (bare or inside an nfeProc), an event or a voiding request with a PFX.
+// assinar: signs an NFe (bare or inside an nfeProc), an event or a voiding request with a PFX.
 #include "CertificadoCli.h"
+#include "NameValue.h"
 
 #include "engine/xml/SafeXml.h"
 
@@ -16,7 +17,8 @@ int Sign(Args args) {
   ConfigurarCertificado(ssl, args);
   const std::string pfx = takeOption(args, "--pfx");
   const std::string saida = takeOption(args, "-o");
-  if (pfx.empty() || args.size() != 1) throw std::invalid_argument("uso: sign --pfx ARQUIVO [--senha-env VAR] ENTRADA [-o SAIDA]");
+  if (pfx.empty()) throw UsageError("informe --pfx ARQUIVO");
+  checkArguments(args, 1);
   ssl.setArquivoPFX(pfx);
   const std::string xml = LerEntrada(args[0]);
 
@@ -34,13 +36,17 @@ int Sign(Args args) {
     } else {
       std::ofstream out(saida, std::ios::binary | std::ios::trunc);
       if (!(out << assinado)) throw std::invalid_argument("não foi possível gravar " + saida);
+      PrintValue("arquivo", saida);
     }
     return 0;
   }
   throw std::invalid_argument("nenhum NFe, evento ou inutNFe em " + args[0]);
 }
 
-const Register reg("sign", "sign --pfx ARQUIVO [--senha-env VAR] ENTRADA [-o SAIDA]", [](const Args& a) { return Sign(a); });
+// Without -o the signed document itself is the output.
+const Register reg("assinar",
+                   "assinar --pfx ARQUIVO [--senha-env VAR] ENTRADA [-o SAIDA]   (assina NF-e, evento ou inutilização)",
+                   [](const Args& a) { return Sign(a); }, {"sign"});
 
 } // namespace
 } // namespace pravex::cli

@@ -1,10 +1,11 @@
 // pravexnfe-cli status: is the authorization service of a state in operation?
+#include "CallOutcome.h"
 #include "CliCommand.h"
+#include "NameValue.h"
 #include "WebServiceOptions.h"
 
+#include "engine/webservices/UFs.h"
 #include "engine/webservices/WebServices.h"
-
-#include <iostream>
 
 namespace pravex::cli {
 namespace {
@@ -13,14 +14,26 @@ int status(Args args) {
   DFeSSL ssl;
   webservices::WebServiceContext ctx(ssl);
   ConfigurarWebServices(args, ssl, ctx);
-  if (!args.empty()) throw std::invalid_argument("opção desconhecida: " + args.front());
+  checkArguments(args, 0);
   webservices::WebServices ws(ctx);
-  const bool emOperacao = ws.StatusServico.Executar();
-  std::cout << ParaTerminal(ws.StatusServico.GerarMsgLog());
-  return emOperacao ? 0 : 3;
+  const auto& s = ws.StatusServico;
+  const CallOutcome outcome = Call([&] { return ws.StatusServico.Executar(); });
+  if (s.cStat != 0) {
+    PrintValue("cStat", s.cStat);
+    PrintValue("xMotivo", s.xMotivo);
+    PrintValue("UF", webservices::CUFtoUF(s.cUF));
+    PrintValue("tpAmb", s.tpAmb == taProducao ? 1 : 2);
+    PrintValue("verAplic", s.verAplic);
+    PrintValue("dhRecbto", s.dhRecbto);
+    PrintValue("tMed", s.TMed);
+    PrintValue("dhRetorno", s.dhRetorno);
+    PrintValue("xObs", s.xObs);
+  }
+  return Finish(outcome);
 }
 
-const Register registrar("status", std::string("status ") + kOpcoesWebService, status);
+const Register registrar("status", std::string("status ") + kOpcoesWebService + "   (o serviço está em operação?)",
+                         status);
 
 } // namespace
 } // namespace pravex::cli

@@ -1,6 +1,7 @@
-// pravexnfe-cli validate [--schemas DIR] FILE...: checks NF-e files (bare or with their protocol)
+// pravexnfe-cli validar [--schemas DIR] FILE...: checks NF-e files (bare or with their protocol)
 // against the official schema of their layout version.
 #include "CliCommand.h"
+#include "NameValue.h"
 
 #include "engine/schema/ListaSchemas.h"
 #include "engine/schema/ValidadorSchema.h"
@@ -34,10 +35,7 @@ std::string Validar(const std::string& arquivo, const std::string& pastaSchemas,
 int Executar(Args args) {
   const std::string pasta =
       takeOption(args, "--schemas", (std::filesystem::path(homeDir()) / "Schemas").string());
-  if (args.empty()) {
-    std::cerr << "uso: pravexnfe-cli validate [--schemas DIR] ARQUIVO...\n";
-    return 2;
-  }
+  checkArguments(args, 1, args.size());
   schema::ListaSchemas lista;
   bool todosValidos = true;
   for (const std::string& arquivo : args) {
@@ -47,19 +45,19 @@ int Executar(Args args) {
     } catch (const std::exception& e) {
       motivo = e.what();
     }
-    if (motivo.empty()) {
-      std::cout << arquivo << ": válido\n";
-      continue;
-    }
-    todosValidos = false;
+    PrintValue("arquivo", arquivo);
+    PrintValue("resultado", motivo.empty() ? "válido" : "inválido");
+    todosValidos = todosValidos && motivo.empty();
     std::erase(motivo, '\r');
-    std::cout << arquivo << ": inválido\n" << motivo << "\n";
+    std::istringstream linhas(motivo);
+    for (std::string linha; std::getline(linhas, linha);)
+      if (!linha.empty()) PrintValue("erro", linha);
   }
   return todosValidos ? 0 : 1;
 }
 
-Register registro("validate", "validate [--schemas DIR] ARQUIVO...  valida NF-e/nfeProc contra o schema",
-                  [](const Args& args) { return Executar(args); });
+Register registro("validar", "validar [--schemas DIR] ARQUIVO...   (valida NF-e/nfeProc contra o schema)",
+                  [](const Args& args) { return Executar(args); }, {"validate"});
 
 } // namespace
 } // namespace pravex::cli

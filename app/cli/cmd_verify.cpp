@@ -1,5 +1,6 @@
-// verify: checks the signature of an NFe/nfeProc, an event or a voiding file.
+// verificar: checks the signature of an NFe/nfeProc, an event or a voiding file.
 #include "CertificadoCli.h"
+#include "NameValue.h"
 
 namespace pravex::cli {
 namespace {
@@ -7,9 +8,9 @@ namespace {
 constexpr const char* kAssinados[] = {"infNFe", "infEvento", "infInut"};
 
 int Verify(Args args) {
-  if (args.size() != 1) throw std::invalid_argument("uso: verify ARQUIVO");
   DFeSSL ssl;
   ConfigurarCertificado(ssl, args);
+  checkArguments(args, 1);
   const std::string xml = LerEntrada(args[0]);
   const char* assinado = kAssinados[0];
   for (const char* nome : kAssinados)
@@ -19,14 +20,16 @@ int Verify(Args args) {
     }
   std::string mensagem;
   if (ssl.VerificarAssinatura(xml, mensagem, assinado)) {
-    std::cout << "Assinatura Válida\n";
-    return 0;
+    PrintValue("assinatura", "válida");
+    return kExitSuccess;
   }
-  std::cout << mensagem << "\n";
-  return 1;
+  PrintValue("assinatura", "inválida");
+  PrintValue("motivo", mensagem);
+  return kExitFailure;
 }
 
-const Register reg("verify", "verify ARQUIVO", [](const Args& a) { return Verify(a); });
+const Register reg("verificar", "verificar ARQUIVO   (confere a assinatura de uma NF-e, evento ou inutilização)",
+                   [](const Args& a) { return Verify(a); }, {"verify"});
 
 } // namespace
 } // namespace pravex::cli

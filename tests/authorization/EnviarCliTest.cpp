@@ -1,0 +1,103 @@
+// pravexnfe-cli enviar against the stand-in, as a script runs it: the authority's answer about each
+// note as name=value lines, a refusal included, and the exit code that tells them apart.
+#include "AutorizacaoFixture.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+using namespace pravex;
+using pravex::teste::LerArquivo;
+
+namespace {
+
+class EnviarCli : public teste::AutorizacaoFixture {
+protected:
+  struct Run {
+    int exitCode = -1;
+    std::string out, err;
+    // The value of the first `name=` line, or "(ausente)".
+    std::string Value(const std::string& name) const {
+      const std::string text = "\n" + out;
+      const auto p = text.find("\n" + name + "=");
+      if (p == std::string::npos) return "(ausente)";
+      const auto start = p + name.size() + 2;
+      return text.substr(start, text.find('\n', start) - start);
+    }
+  };
+
+  void SetUp() override {
+    AutorizacaoFixture::SetUp();
+    IniciarSimulador();
+    // The command finds the schemas and keeps its exchange files in its base folder.
+    std::filesystem::create_directory_symlink(PRAVEX_SCHEMAS_DIR, pasta / "Schemas");
+  }
+
+  // A complete note of the certificate's company, number `nNF`, unsigned, in a file of its own.
+  std::string NoteFile(int nNF) {
+    NotaFiscal& nota = NovaNota(nNF);
+    const auto file = pasta / ("nota-" + std::to_string(nNF) + ".xml");
+    std::ofstream(file, std::ios::binary) << nota.GerarXML();
+    return file.string();
+  }
+
+  Run Enviar(const std::string& options, const std::string& file) {
+    const std::string out = (pasta / "stdout").string(), err = (pasta / "stderr").string();
+    const std::string cmd = "PRAVEXNFE_HOME='" + pasta.string() + "' PRAVEXNFE_SENHA_PFX='" + test::PfxPassword() +
+                            "' " PRAVEX_BIN_DIR "/pravexnfe-cli enviar " + options + " --uf SP --amb 2 --pfx " +
+                            test::PkiFile("empresa.pfx") + " --ca-bundle " + test::PkiFile("ca.pem") +
+                            " --servicos " + engine.Configuracoes().Arquivos().IniServicos() + " '" + file + "' >'" +
+                            out + "' 2>'" + err + "'";
+    const int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, LerArquivo(out), LerArquivo(err)};
+  }
+};
+
+// The second sending of an authorized note is refused with 204: the code and reason reach the
+// script, and the exit code says it failed, on both roads of the batch.
+TEST_F(EnviarCli, SecondSendingOfAnAuthorizedNotePrintsTheRefusal) {
+  struct Case {
+    const char* road;
+    int nNF;
+  };
+  for (const Case& c : {Case{"--sincrono", 901}, Case{"", 902}}) {
+    SCOPED_TRACE(c.road);
+    const std::string file = NoteFile(c.nNF);
+    const std::string options = std::string(c.road) + " --out " + (pasta / "autorizadas").string() + " --lote ";
+
+    const Run first = Enviar(options + "1", file);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.Value("chave").size(), 44u);
+    EXPECT_EQ(first.Value("cStat"), "100");
+    EXPECT_EQ(first.Value("xMotivo"), "Autorizado o uso da NF-e");
+    EXPECT_EQ(first.Value("nProt").size(), 15u);
+    EXPECT_EQ(first.Value("xml"), (pasta / "autorizadas" / (first.Value("chave") + "-nfe.xml")).string());
+    EXPECT_NE(LerArquivo(first.Value("xml")).find("<nProt>" + first.Value("nProt") + "</nProt>"), std::string::npos);
+    EXPECT_EQ(first.err, "");
+
+    const Run second = Enviar(options + "2", file);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.Value("chave"), first.Value("chave"));
+    EXPECT_EQ(second.Value("cStat"), "204");
+    EXPECT_EQ(second.Value("xMotivo"), "Rejeicao: Duplicidade de NF-e");
+    EXPECT_EQ(second.Value("nProt"), "");
+    EXPECT_EQ(second.Value("xml"), "(ausente)");
+    EXPECT_NE(second.err.find("Rejeicao: Duplicidade de NF-e"), std::string::npos) << second.err;
+  }
+}
+
+// An output folder that cannot be made stops the command before anything is sent, so no note gets
+// authorized without its file.
+TEST_F(EnviarCli, UnusableOutputFolderSendsNothing) {
+  const std::string file = NoteFile(903);
+  std::ofstream(pasta / "ocupado") << "um arquivo, não uma pasta";
+  const Run refused = Enviar("--lote 1 --out " + (pasta / "ocupado" / "saida").string(), file);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err, "");
+
+  const Run sent = Enviar("--lote 2 --out " + (pasta / "autorizadas").string(), file);
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  EXPECT_EQ(sent.Value("cStat"), "100");
+}
+
+} // namespace
