@@ -1,6 +1,8 @@
-// pravexnfe-cli validate [--schemas DIR] FILE...: checks NF-e files (bare or with their protocol)
-// against the official schema of their layout version.
+// pravexnfe-cli validate [--schemas DIR] [--regras] FILE...: checks NF-e files (bare or with their
+// protocol) against the official schema of their layout version and, with --regras, against the
+// authority's business rules.
 #include "CliCommand.h"
+#include "RulesReport.h"
 
 #include "engine/schema/ListaSchemas.h"
 #include "engine/schema/ValidadorSchema.h"
@@ -31,11 +33,22 @@ std::string Validar(const std::string& arquivo, const std::string& pastaSchemas,
   return mensagem;
 }
 
+// True when the note breaks none of the business rules.
+bool ReportRules(const std::string& arquivo) {
+  try {
+    return ReportBrokenRules(arquivo, std::cout) == 0;
+  } catch (const std::exception& e) {
+    std::cerr << arquivo << ": " << e.what() << "\n";
+    return false;
+  }
+}
+
 int Executar(Args args) {
   const std::string pasta =
       takeOption(args, "--schemas", (std::filesystem::path(homeDir()) / "Schemas").string());
+  const bool regras = takeFlag(args, "--regras");
   if (args.empty()) {
-    std::cerr << "uso: pravexnfe-cli validate [--schemas DIR] ARQUIVO...\n";
+    std::cerr << "uso: pravexnfe-cli validate [--schemas DIR] [--regras] ARQUIVO...\n";
     return 2;
   }
   schema::ListaSchemas lista;
@@ -47,6 +60,7 @@ int Executar(Args args) {
     } catch (const std::exception& e) {
       motivo = e.what();
     }
+    if (regras && !ReportRules(arquivo)) todosValidos = false;
     if (motivo.empty()) {
       std::cout << arquivo << ": válido\n";
       continue;
@@ -58,7 +72,7 @@ int Executar(Args args) {
   return todosValidos ? 0 : 1;
 }
 
-Register registro("validate", "validate [--schemas DIR] ARQUIVO...  valida NF-e/nfeProc contra o schema",
+Register registro("validate", "validate [--schemas DIR] [--regras] ARQUIVO...  valida NF-e/nfeProc contra o schema (e as regras da SEFAZ)",
                   [](const Args& args) { return Executar(args); });
 
 } // namespace
