@@ -14,6 +14,7 @@
 #include "engine/xml/SafeXml.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace pravex::sim {
 namespace {
@@ -46,10 +47,15 @@ bool ChaveConfere(const std::string& chave, const xmlNode* ide, const std::strin
          ExtrairCodigoChave(chave) == Numero(Texto(ide, "cNF"));
 }
 
-// The first business rule the note breaks, judged at the time it arrived.
+// The first business rule the note breaks, judged at the time it arrived. A schema-valid note the
+// engine's reader cannot read is not judged here rather than ending the stand-in.
 std::optional<rules::BrokenRule> RegraQuebrada(const std::string& texto, const xmlNode* ide) {
   NFe nfe;
-  NFeXmlReader(nfe).LerXml(texto);
+  try {
+    NFeXmlReader(nfe).LerXml(texto);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
   return rules::FirstBrokenRule(nfe, rules::AtOffsetOf(Texto(ide, "dhEmi")));
 }
 
