@@ -1,7 +1,9 @@
-// pravexnfe-cli validar [--schemas DIR] FILE...: checks NF-e files (bare or with their protocol)
-// against the official schema of their layout version.
+// pravexnfe-cli validar [--schemas DIR] [--regras] FILE...: checks NF-e files (bare or with their
+// protocol) against the official schema of their layout version and, with --regras, against the
+// authority's business rules.
 #include "CliCommand.h"
 #include "NameValue.h"
+#include "RulesReport.h"
 
 #include "engine/schema/ListaSchemas.h"
 #include "engine/schema/ValidadorSchema.h"
@@ -32,9 +34,20 @@ std::string Validar(const std::string& arquivo, const std::string& pastaSchemas,
   return mensagem;
 }
 
+// True when the note breaks none of the business rules.
+bool ReportRules(const std::string& arquivo) {
+  try {
+    return ReportBrokenRules(arquivo, std::cout) == 0;
+  } catch (const std::exception& e) {
+    std::cerr << arquivo << ": " << e.what() << "\n";
+    return false;
+  }
+}
+
 int Executar(Args args) {
   const std::string pasta =
       takeOption(args, "--schemas", (std::filesystem::path(homeDir()) / "Schemas").string());
+  const bool regras = takeFlag(args, "--regras");
   checkArguments(args, 1, args.size());
   schema::ListaSchemas lista;
   bool todosValidos = true;
@@ -48,6 +61,7 @@ int Executar(Args args) {
     PrintValue("arquivo", arquivo);
     PrintValue("resultado", motivo.empty() ? "válido" : "inválido");
     todosValidos = todosValidos && motivo.empty();
+    if (regras && !ReportRules(arquivo)) todosValidos = false;
     std::erase(motivo, '\r');
     std::istringstream linhas(motivo);
     for (std::string linha; std::getline(linhas, linha);)
@@ -56,7 +70,9 @@ int Executar(Args args) {
   return todosValidos ? 0 : 1;
 }
 
-Register registro("validar", "validar [--schemas DIR] ARQUIVO...   (valida NF-e/nfeProc contra o schema)",
+Register registro("validar",
+                  "validar [--schemas DIR] [--regras] ARQUIVO...   (valida NF-e/nfeProc contra o schema e, com --regras, "
+                  "contra as regras de validação da SEFAZ)",
                   [](const Args& args) { return Executar(args); }, {"validate"});
 
 } // namespace

@@ -55,10 +55,10 @@ protected:
     engine.Configuracoes().Arquivos().setIniServicos(simulador->WriteTable(pasta.string()));
   }
 
-  // A complete note of the certificate's company, number `nNF`.
+  // A complete and consistent note of the certificate's company, number `nNF`.
   NotaFiscal& NovaNota(int nNF, int modelo = 55) {
     NotaFiscal& nota = engine.NotasFiscais().Add();
-    nota.NFe = notaCompleta(crtRegimeNormal);
+    nota.NFe = notaConsistente(modelo);
     nota.NFe.emit.CNPJCPF = "12345678000195";
     nota.NFe.ide.nNF = nNF;
     nota.NFe.ide.mod = modelo;

@@ -89,7 +89,7 @@ TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   EXPECT_EQ(kit.imposto.IPI.CST, ipi99);
   EXPECT_EQ(kit.imposto.IPI.vIPI, D("7.5"));
   EXPECT_EQ(kit.imposto.PIS.CST, pis01);
-  EXPECT_EQ(kit.imposto.PIS.vPIS, D("2.475"));
+  EXPECT_EQ(kit.imposto.PIS.vPIS, D("2.48"));
   EXPECT_EQ(kit.imposto.IBSCBS.CST, cst000);
   EXPECT_EQ(kit.imposto.IBSCBS.gIBSCBS.gCBS.vCBS, D("1.35"));
   const Det& tile = n.det[2];
@@ -110,7 +110,7 @@ TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   EXPECT_EQ(t.vProd, D("320"));
   EXPECT_EQ(t.vBC, D("316"));
   EXPECT_EQ(t.vDesc, D("4"));
-  EXPECT_EQ(t.vNF, D("336"));
+  EXPECT_EQ(t.vNF, D("347.6"));
   EXPECT_EQ(t.vTotTrib, D("88.2"));
   EXPECT_EQ(t.vFCPUFDest, Decimal());
   EXPECT_EQ(n.total.IBSCBSTot.vBCIBSCBS, D("316"));
@@ -128,20 +128,19 @@ TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
 
   // three bill titles: three payments, one billing with three installments in due-date order
   ASSERT_EQ(n.pag.detPag.size(), 3u);
-  for (const DetPag& p : n.pag.detPag) {
-    EXPECT_EQ(p.tPag, fpDuplicataMercantil);
-    EXPECT_EQ(p.vPag, D("112"));
-  }
+  for (const DetPag& p : n.pag.detPag) EXPECT_EQ(p.tPag, fpDuplicataMercantil);
+  EXPECT_EQ(n.pag.detPag[0].vPag, D("115.87"));
+  EXPECT_EQ(n.pag.detPag[2].vPag, D("115.86"));
   EXPECT_EQ(n.cobr.fat.nFat, "120");
-  EXPECT_EQ(n.cobr.fat.vOrig, D("340"));
+  EXPECT_EQ(n.cobr.fat.vOrig, D("351.6"));
   EXPECT_EQ(n.cobr.fat.vDesc, D("4"));
-  EXPECT_EQ(n.cobr.fat.vLiq, D("336"));
+  EXPECT_EQ(n.cobr.fat.vLiq, D("347.6"));
   ASSERT_EQ(n.cobr.dup.size(), 3u);
   EXPECT_EQ(n.cobr.dup[0].nDup, "001");
   EXPECT_EQ(n.cobr.dup[2].nDup, "003");
   EXPECT_LT(n.cobr.dup[0].dVenc, n.cobr.dup[1].dVenc);
   EXPECT_EQ(context.Sums.InstallmentCounter, 3);
-  EXPECT_EQ(context.Sums.InstallmentSum, D("336"));
+  EXPECT_EQ(context.Sums.InstallmentSum, D("347.6"));
 
   EXPECT_EQ(n.infAdic.infCpl, kStandardAndOrder +
                                   " Valor aproximado dos tributos: Federal R$ 37,80 Estadual R$ 50,40 "
@@ -149,6 +148,7 @@ TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   EXPECT_EQ(context.ComposedAdditionalInfo, n.infAdic.infCpl);
   EXPECT_TRUE(n.infAdic.obsCont.empty());
   ExpectSignedNoteValid();
+  ExpectPassesTheRules();
 }
 
 TEST_F(OrderComposition, FinalConsumerInAnotherStateGetsDifalCardsAndDelivery) {
@@ -201,6 +201,7 @@ TEST_F(OrderComposition, FinalConsumerInAnotherStateGetsDifalCardsAndDelivery) {
                 "Valor do ICMS Interestadual para a UF do remetente: R$ 0,00.\r", 0),
             0u) << n.infAdic.infCpl;
   ExpectSignedNoteValid();
+  ExpectPassesTheRules();
 }
 
 struct RecipientRegistration {
@@ -266,10 +267,10 @@ TEST_F(OrderComposition, CepRules) {
 }
 
 TEST_F(OrderComposition, ReceiptShortOfTheNoteValue) {
-  Exec("UPDATE FIN_TITAR SET TAR_TITVLRO = 111.90 WHERE TAR_ID = 3");
+  Exec("UPDATE FIN_TITAR SET TAR_TITVLRO = 115.76 WHERE TAR_ID = 3");
   Compose(1001);
   EXPECT_EQ(context.CompositionFailed, "") << "0.10 short passes";
-  Exec("UPDATE FIN_TITAR SET TAR_TITVLRO = 111.89 WHERE TAR_ID = 3");
+  Exec("UPDATE FIN_TITAR SET TAR_TITVLRO = 115.75 WHERE TAR_ID = 3");
   Compose(1001);
   ExpectSoftStop(msg::kReceiptShort);
 }
@@ -279,9 +280,10 @@ TEST_F(OrderComposition, WithoutTitlesThePaymentFormOfTheOrderPaysTheNote) {
   const NFe& n = Compose(1001);
   ASSERT_EQ(n.pag.detPag.size(), 1u);
   EXPECT_EQ(n.pag.detPag[0].tPag, fpOutro);  // payment form 3 of an order without titles
-  EXPECT_EQ(n.pag.detPag[0].vPag, D("336"));
+  EXPECT_EQ(n.pag.detPag[0].vPag, D("347.6"));
   EXPECT_TRUE(n.cobr.dup.empty());
   ExpectSignedNoteValid();
+  ExpectPassesTheRules();
 }
 
 TEST_F(OrderComposition, StaticPixTitlesAddObservationFields) {
@@ -289,7 +291,7 @@ TEST_F(OrderComposition, StaticPixTitlesAddObservationFields) {
   const NFe& n = Compose(1001);
   ASSERT_EQ(n.infAdic.obsCont.size(), 2u);
   EXPECT_EQ(n.infAdic.obsCont[0].xCampo, "PagInst(PIX)Estático");
-  EXPECT_EQ(n.infAdic.obsCont[0].xTexto, "336,00");
+  EXPECT_EQ(n.infAdic.obsCont[0].xTexto, "347,60");
   EXPECT_EQ(n.infAdic.obsCont[1].xCampo, "TOTAL R$");
   EXPECT_EQ(n.pag.detPag[0].tPag, fpPagamentoInstantaneo);
   EXPECT_TRUE(n.cobr.dup.empty());
@@ -369,6 +371,7 @@ TEST_F(OrderComposition, TaxReformSwitch) {
   for (const Det& det : off.det) EXPECT_EQ(det.imposto.IBSCBS.CST, cstIBSCBSVazio);
   EXPECT_EQ(off.total.IBSCBSTot.vBCIBSCBS, Decimal());
   ExpectSignedNoteValid();
+  ExpectPassesTheRules();
 
   Exec("UPDATE PARAM_EMP_TRIBUTOS_ENCARGOS SET PTBE_ATIVAR_REFORMA = 'T'");
   Exec("UPDATE EMP_NFSI SET NFSI_LKCOD_CST_IBSCBS = NULL WHERE NFSI_ID = 6");
@@ -382,6 +385,7 @@ TEST_F(OrderComposition, AdditionalInformationIsCutAt5000Characters) {
   EXPECT_EQ(CharCount(n.infAdic.infCpl), 5000u);
   EXPECT_EQ(context.ComposedAdditionalInfo, n.infAdic.infCpl);
   ExpectSignedNoteValid();
+  ExpectPassesTheRules();
 }
 
 TEST_F(OrderComposition, ItemStopsNameTheProduct) {

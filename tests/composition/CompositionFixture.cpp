@@ -1,5 +1,9 @@
 #include "CompositionFixture.h"
 
+#include "engine/rules/BusinessRules.h"
+#include "engine/rules/ReceiptTime.h"
+#include "engine/xml/NFeXmlReader.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -86,6 +90,20 @@ void CompositionTest::ExpectSignedNoteValid() {
   Note().Assinar();
   ASSERT_FALSE(Note().XMLAssinado().empty());
   EXPECT_TRUE(Note().Validar()) << Note().ErroValidacao;
+}
+
+void CompositionTest::ExpectPassesTheRules() {
+  // Judged on the XML as the authority receives it, sent now.
+  const std::string& xml = Note().XMLOriginal();
+  NFe sent;
+  NFeXmlReader(sent).LerXml(xml);
+  const std::size_t at = xml.find("<dhEmi>");
+  const std::string dhEmi = at == std::string::npos ? std::string() : xml.substr(at + 7, 25);
+  for (const rules::BrokenRule& broken : rules::BrokenRules(sent, rules::AtOffsetOf(dhEmi))) {
+    std::string values;
+    for (const auto& [name, value] : broken.values) values += " " + name + "=" + value;
+    ADD_FAILURE() << broken.cStat << " " << broken.xMotivo << values;
+  }
 }
 
 std::string CompositionTest::LastMessage() const {

@@ -28,6 +28,8 @@ protected:
   NotaFiscal& Note() { return engine.NotasFiscais()[0]; }
   // Signs the composed note with the test company's certificate and validates it.
   void ExpectSignedNoteValid();
+  // After signing: the note as sent breaks none of the authority's business rules.
+  void ExpectPassesTheRules();
   std::string LastMessage() const;
 
   std::filesystem::path home;

@@ -151,8 +151,8 @@ TEST_F(OrderQueries, ItemTaxesOfOneItem) {
 
   Row pis = module->PIS(1001, 105, 6).at(0);
   EXPECT_EQ(pis.text("CST"), "01");
-  EXPECT_EQ(pis.money("VL_PIS"), Decimal::parse("0.594"));
-  EXPECT_EQ(module->COFINS(1001, 105, 6).at(0).money("VL_COFINS"), Decimal::parse("2.736"));
+  EXPECT_EQ(pis.money("VL_PIS"), Decimal::parse("0.59"));
+  EXPECT_EQ(module->COFINS(1001, 105, 6).at(0).money("VL_COFINS"), Decimal::parse("2.74"));
 
   // ST rows only for products whose PIS / COFINS situation is 5.
   Rows water = module->PISST(1003, 108, 9);
@@ -182,9 +182,9 @@ TEST_F(OrderQueries, TotalsComeFromTheHeaderAndTheNonComponentItems) {
   EXPECT_EQ(t.money("VL_FRETE"), Decimal(20));
   EXPECT_EQ(t.money("VL_DESCONTO"), Decimal(4));
   EXPECT_EQ(t.money("VL_IPI"), Decimal::parse("7.5"));
-  EXPECT_EQ(t.money("VL_PIS"), Decimal::parse("5.214"));
-  EXPECT_EQ(t.money("VL_COFINS"), Decimal::parse("24.016"));
-  EXPECT_EQ(t.money("VL_NF"), Decimal(336));
+  EXPECT_EQ(t.money("VL_PIS"), Decimal::parse("5.22"));
+  EXPECT_EQ(t.money("VL_COFINS"), Decimal::parse("24.02"));
+  EXPECT_EQ(t.money("VL_NF"), Decimal::parse("347.6"));
   EXPECT_EQ(module->ICMSTot(1002).at(0).money("VL_ICMS_UF_DEST"), Decimal(48));
   EXPECT_TRUE(module->ICMSTot(1006).empty());
   EXPECT_EQ(module->IbsCbsTot(1001).at(0).money("CBS_VLR_TOTAL"), Decimal::parse("2.844"));
@@ -231,7 +231,7 @@ TEST_F(OrderQueries, PaymentsInstallmentsAndDownloaders) {
   EXPECT_EQ(cards[0].text("ADM_CNPJ"), "01027058000191");
   EXPECT_EQ(cards[1].text("TAR_CRTTIPO"), "D");
   EXPECT_EQ(cards[1].text("TAR_CRTNUMORDEMPGTO"), "998877");
-  for (const Row& r : cards) EXPECT_EQ(r.money("VLR_TOT_REC"), Decimal(800));  // every title counts
+  for (const Row& r : cards) EXPECT_EQ(r.money("VLR_TOT_REC"), Decimal(860));  // every title counts
 
   Rows counter = module->FormaPag(1003);
   EXPECT_EQ(column(counter, "TAR_FKDOC_ID"), (std::vector<std::string>{"10", "25"}));
@@ -244,7 +244,7 @@ TEST_F(OrderQueries, PaymentsInstallmentsAndDownloaders) {
   ASSERT_EQ(dues.size(), 3u);
   EXPECT_LT(dues[0].dateTime("TAR_TITDTVENCIMENTO"), dues[1].dateTime("TAR_TITDTVENCIMENTO"));
   EXPECT_LT(dues[1].dateTime("TAR_TITDTVENCIMENTO"), dues[2].dateTime("TAR_TITDTVENCIMENTO"));
-  EXPECT_EQ(dues[2].money("TAR_TITVLRO"), Decimal(112));
+  EXPECT_EQ(dues[2].money("TAR_TITVLRO"), Decimal::parse("115.86"));
 
   std::vector<std::string> parties = column(module->AutDocsXml(1001), "CPFCNPJ");
   std::sort(parties.begin(), parties.end());

@@ -1,15 +1,20 @@
 // enviNFe → retEnviNFe (synchronous 104 with the protocol, or 103 with a receipt); consReciNFe →
 // retConsReciNFe (105 while the scenario says, then 104 with the protocols). Every NFe is checked:
-// signature, access key, issuer against the client certificate, number or key already used.
+// signature, access key, issuer against the client certificate, the business rules, number or key
+// already used.
 #include "Servicos.h"
 
 #include "engine/key/ChaveAcesso.h"
+#include "engine/rules/BusinessRules.h"
+#include "engine/rules/ReceiptTime.h"
 #include "engine/signature/DFeXmlSignLibXml2.h"
 #include "engine/webservices/RespostaXml.h"
 #include "engine/webservices/RetornoAutorizacao.h"
+#include "engine/xml/NFeXmlReader.h"
 #include "engine/xml/SafeXml.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace pravex::sim {
 namespace {
@@ -42,6 +47,18 @@ bool ChaveConfere(const std::string& chave, const xmlNode* ide, const std::strin
          ExtrairCodigoChave(chave) == Numero(Texto(ide, "cNF"));
 }
 
+// The first business rule the note breaks, judged at the time it arrived. A schema-valid note the
+// engine's reader cannot read is not judged here rather than ending the stand-in.
+std::optional<rules::BrokenRule> RegraQuebrada(const std::string& texto, const xmlNode* ide) {
+  NFe nfe;
+  try {
+    NFeXmlReader(nfe).LerXml(texto);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return rules::FirstBrokenRule(nfe, rules::AtOffsetOf(Texto(ide, "dhEmi")));
+}
+
 bool Negado(const Cenarios& cenarios, const std::string& nNF) {
   if (!cenarios.Tem("deny")) return false;
   const int numero = cenarios.Inteiro("deny", 0);
@@ -68,6 +85,8 @@ std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe
     a = {502, "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos correspondentes"};
   else if (p.cnpjCliente.size() < 8 || cnpj.compare(0, 8, p.cnpjCliente, 0, 8) != 0)
     a = {213, "Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"};
+  else if (const auto regra = RegraQuebrada(texto, ide))
+    a = {regra->cStat, regra->xMotivo};
   else if (const auto r = estado.PorChave(chave))
     a = {204, "Rejeicao: Duplicidade de NF-e"};
   else if (const auto outra = estado.ChavePorNumero(numero))

@@ -253,6 +253,48 @@ inline NFe notaCompleta(RegimeTributario crt) {
   return n;
 }
 
+// A note the authority accepts: issued now, two items (ICMS 00 and 10) whose amounts add up to the
+// totals, payments with change and two installments that cover the total. The NFC-e has no IPI.
+inline NFe notaConsistente(int modelo = 55) {
+  NFe n = notaCompleta(crtRegimeNormal);
+  n.ide.dEmi = n.ide.dSaiEnt = DateTime::nowLocal();
+  n.det.resize(2);
+  n.det[1].imposto.ICMSUFDest = {};
+  IcmsTot& t = n.total.ICMSTot;
+  t = {};
+  t.vBC = Decimal::parse("20.00");
+  t.vICMS = Decimal::parse("3.60");
+  t.vFCP = Decimal::parse("0.20");
+  t.vBCST = Decimal::parse("14.00");
+  t.vST = Decimal::parse("0.72");
+  t.vProd = Decimal::parse("20.00");
+  t.vDesc = Decimal::parse("1.00");
+  t.vIPI = Decimal::parse("1.00");
+  t.vPIS = Decimal::parse("0.34");
+  t.vCOFINS = Decimal::parse("1.52");
+  t.vNF = Decimal::parse("20.72");  // 20.00 - 1.00 + 0.72 + 1.00
+  t.vTotTrib = Decimal::parse("2.46");
+  IbsCbsTot& b = n.total.IBSCBSTot;
+  b.vBCIBSCBS = Decimal::parse("20.00");
+  b.gIBS.gIBSUF.vIBSUF = b.gIBS.vIBS = Decimal::parse("0.02");
+  b.gCBS.vCBS = Decimal::parse("0.18");
+  n.cobr.fat = {"4321", Decimal::parse("21.72"), Decimal::parse("1.00"), Decimal::parse("20.72")};
+  n.cobr.dup[0].vDup = n.cobr.dup[1].vDup = Decimal::parse("10.36");
+  n.pag.detPag[0].vPag = Decimal::parse("10.72");
+  n.pag.detPag[1].vPag = Decimal::parse("15.00");
+  n.pag.vTroco = Decimal::parse("5.00");
+  if (modelo == 65) {
+    for (Det& d : n.det) d.imposto.IPI = {};
+    t.vIPI = Decimal();
+    t.vNF = n.cobr.fat.vLiq = Decimal::parse("19.72");
+    n.cobr.fat.vOrig = Decimal::parse("20.72");
+    n.cobr.dup[0].vDup = Decimal::parse("9.86");
+    n.cobr.dup[1].vDup = Decimal::parse("9.86");
+    n.pag.vTroco = Decimal::parse("6.00");
+  }
+  return n;
+}
+
 inline void assinaturaFicticia(NFe& n) {
   n.signature.DigestValue = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
   n.signature.SignatureValue = "QUJDRA==";
