@@ -3,52 +3,15 @@
 #include "engine/rules/BusinessRules.h"
 #include "engine/rules/ReceiptTime.h"
 #include "engine/xml/NFeXmlReader.h"
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <regex>
-#include <stdexcept>
-#include <unistd.h>
+#include "support/DemoHome.h"
+#include "support/SefazSim.h"
 
 namespace pravex::composition::test {
 namespace fs = std::filesystem;
-namespace {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The demo database of this run, made by the project's script once.
-const fs::path& templateHome() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("pravex-compose-template-" + std::to_string(::getpid()));
-    fs::remove_all(f);
-    const std::string command =
-        "bash '" PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh' '" + f.string() + "' >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("make-demo-home.sh failed");
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(fs::temp_directory_path() / ("pravex-compose-template-" + std::to_string(::getpid())), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
-
-} // namespace
 
 void CompositionTest::SetUp() {
   static int counter = 0;
-  home = fs::temp_directory_path() /
-         ("pravex-compose-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  fs::remove_all(home);
-  fs::copy(templateHome(), home, fs::copy_options::recursive);
-  const std::string database = (home / "DB/PRAVEX.FDB").string();
-  const std::string ini = std::regex_replace(readFile(home / "dbxconnections.ini"),
-                                             std::regex("Database=[^\r\n]*"), "Database=" + database);
-  std::ofstream(home / "dbxconnections.ini", std::ios::binary | std::ios::trunc) << ini;
+  home = pravex::test::CopyDemoHome("compose-" + std::to_string(++counter));
   dm = std::make_unique<erp::Dm>(home);
   dm->connect();
   module = std::make_unique<erp::Dm_NFe>(dm->MyDB());
@@ -56,7 +19,7 @@ void CompositionTest::SetUp() {
   auto& conf = engine.Configuracoes();
   conf.Geral().setSSLLib(SSLLib::libWinCrypt);
   conf.Certificados().setArquivoPFX(PRAVEX_TEST_PKI_DIR "/empresa.pfx");
-  conf.Certificados().setSenha(readFile(PRAVEX_TEST_PKI_DIR "/pfx-password.txt"));
+  conf.Certificados().setSenha(pravex::test::PfxPassword());
   conf.Arquivos().setPathSalvar((home / "Docs").string());
   conf.Arquivos().setPathSchemas(PRAVEX_SCHEMAS_DIR);
   conf.Arquivos().Salvar = false;
