@@ -2,7 +2,7 @@
 #include "engine/xml/NFeXmlReader.h"
 #include "engine/xml/NFeXmlWriter.h"
 
-#include "NFeFixture.h"
+#include "support/NFeFixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "engine/schema/ValidadorSchema.h"
 #include "engine/xml/SafeXml.h"
 
-#include "../../tests/engine/schema/AmostraNFe.h"
+#include "support/AmostraNFe.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // An engine set up as the program sets it (test PKI's empresa.pfx, homologation in SP), its files
 // in a temporary folder, and the stand-in of the tax authority when a test starts it.
 #include "engine/NFeEngine.h"
-#include "engine/xml/NFeFixture.h"
+#include "support/NFeFixture.h"
 #include "support/SefazSim.h"
 
 #include <gtest/gtest.h>

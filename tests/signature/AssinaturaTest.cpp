@@ -2,7 +2,7 @@
 #include "Fixtures.h"
 #include "NFeExemplo.h"
 
-#include "../engine/schema/AmostraNFe.h"
+#include "support/AmostraNFe.h"
 #include "engine/core/EDFeException.h"
 #include "engine/schema/ValidadorSchema.h"
 

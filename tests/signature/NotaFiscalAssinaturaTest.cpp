@@ -1,7 +1,7 @@
 // The engine signs its documents: issuer check, signature read back, schema, independent check, saving.
 #include "Fixtures.h"
 
-#include "../engine/xml/NFeFixture.h"
+#include "support/NFeFixture.h"
 #include "engine/NFeEngine.h"
 #include "engine/core/EDFeException.h"
 

@@ -1,7 +1,7 @@
 #include "engine/NFeEngine.h"
 #include "engine/core/EDFeException.h"
 
-#include "../schema/AmostraNFe.h"
+#include "support/AmostraNFe.h"
 
 #include <gtest/gtest.h>
 

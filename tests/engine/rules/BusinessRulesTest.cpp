@@ -1,6 +1,6 @@
 // The business rules' exceptions and limits, on the document model; every rule's code and text is
 // tested through the stand-in (tests/authorization).
-#include "../xml/NFeFixture.h"
+#include "support/NFeFixture.h"
 #include "engine/rules/BusinessRules.h"
 #include "engine/rules/ReceiptTime.h"
 

@@ -5,7 +5,7 @@
 #include "engine/schema/ValidadorSchema.h"
 #include "engine/xml/SafeXml.h"
 
-#include "AmostraNFe.h"
+#include "support/AmostraNFe.h"
 
 #include <gtest/gtest.h>
 

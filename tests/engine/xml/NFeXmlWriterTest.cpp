@@ -1,7 +1,7 @@
 #include "engine/xml/NFeXmlReader.h"
 #include "engine/xml/NFeXmlWriter.h"
 
-#include "NFeFixture.h"
+#include "support/NFeFixture.h"
 #include "support/SchemaCheck.h"
 
 #include <gtest/gtest.h>
