@@ -1,5 +1,5 @@
 // Time to write the DANFE PDF of a one-sheet note and of a ten-sheet note.
-#include "NotaExemplo.h"
+#include "support/NotaExemplo.h"
 #include "reports/DANFeReport.h"
 
 #include <QBuffer>

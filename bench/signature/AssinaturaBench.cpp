@@ -1,6 +1,6 @@
 // Signing and verifying a 50-item NF-e, and signing a batch of 50 notes (goals: 2 ms, 1 ms, 100 ms).
-#include "Fixtures.h"
-#include "NFeExemplo.h"
+#include "support/SignatureFixtures.h"
+#include "support/NFeExemplo.h"
 
 #include <benchmark/benchmark.h>
 

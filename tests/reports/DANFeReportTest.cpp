@@ -1,4 +1,4 @@
-#include "NotaExemplo.h"
+#include "support/NotaExemplo.h"
 
 #include "engine/NFeEngine.h"
 #include "engine/core/EDFeException.h"

@@ -1,5 +1,5 @@
 // The business rules' exceptions and limits, on the document model; every rule's code and text is
-// tested through the stand-in (tests/authorization).
+// tested through the stand-in (tests/engine/authorization).
 #include "support/NFeFixture.h"
 #include "engine/rules/BusinessRules.h"
 #include "engine/rules/ReceiptTime.h"

@@ -1,5 +1,5 @@
 // The per-user certificate store: import, permissions, listing and loading by serial number.
-#include "Fixtures.h"
+#include "support/SignatureFixtures.h"
 
 #include "engine/certificates/DFeCertStore.h"
 #include "engine/core/EDFeException.h"

@@ -1,7 +1,7 @@
 // The pravexnfe-cli certificate and signature commands, run as the operator or a script would:
 // results as name=value lines on standard output, messages on the error output.
-#include "Fixtures.h"
-#include "NFeExemplo.h"
+#include "support/SignatureFixtures.h"
+#include "support/NFeExemplo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The enveloped XML signature: what signing produces, what verification catches, and an independent check.
-#include "Fixtures.h"
-#include "NFeExemplo.h"
+#include "support/SignatureFixtures.h"
+#include "support/NFeExemplo.h"
 
 #include "support/AmostraNFe.h"
 #include "engine/core/EDFeException.h"

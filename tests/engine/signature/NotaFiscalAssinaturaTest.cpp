@@ -1,5 +1,5 @@
 // The engine signs its documents: issuer check, signature read back, schema, independent check, saving.
-#include "Fixtures.h"
+#include "support/SignatureFixtures.h"
 
 #include "support/NFeFixture.h"
 #include "engine/NFeEngine.h"

@@ -1,5 +1,5 @@
 // Loading the certificate from a PFX and the data it exposes.
-#include "Fixtures.h"
+#include "support/SignatureFixtures.h"
 
 #include "engine/core/EDFeException.h"
 #include "engine/ssl/DFeSSLLoaded.h"
