@@ -8,6 +8,8 @@
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/RecordTexts.h"
+#include "workflows/SendAnswer.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <QScopeGuard>
@@ -17,6 +19,13 @@
 namespace pravex::workflows {
 
 namespace {
+
+// The order's last attempt ended without the authority's answer ("0 - …") or with a duplicity.
+bool OutcomeUnknown(const erp::Rows& order) {
+  if (order.empty() || order.front().text("NFS_NF_CHAVEACESSO").empty()) return false;
+  const std::string status = order.front().text("NFS_NF_RET");
+  return status.rfind("0 - ", 0) == 0 || status.rfind("204 - ", 0) == 0;
+}
 
 // The list's VALOR; an empty or unreadable value counts as zero.
 double OrderValue(const ListRow& row) {
@@ -108,6 +117,7 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
   state_.CurrentOrderId = orderId;
   state_.CurrentReturnId = generationReturnId;
   state_.ResetReturnValues();
+  sent_ = false;
   // A failure before the authority answers must not be recorded with an earlier note's answer.
   s_.Engine().WebServices().Enviar.Clear();
   s_.Engine().WebServices().Retorno.Clear();
@@ -147,6 +157,10 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
         returnId = records_.RecordOutcome();
         break;
       case EmissionAction::GenerateAndSend:
+        if (ResolvedBeforeSending(model, order, returnId)) {
+          authorizedToPrint = true;
+          break;
+        }
         if (!ComposeAndGenerate(model)) return Outcome(0);
         returnId = SendAndRecord(model, synchronous, ReturnKind::Sent);
         authorizedToPrint = true;
@@ -154,6 +168,10 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
       case EmissionAction::SendStored: {
         // The order keeps the key of its stored XML also when that file cannot be sent.
         if (!order.empty()) state_.AccessKey = order.front().text("NFS_NF_CHAVEACESSO");
+        if (ResolvedBeforeSending(model, order, returnId)) {
+          authorizedToPrint = true;
+          break;
+        }
         const std::string path = records_.StoredXmlPath(orderId);
         if (path.empty()) throw EDFeException("XML da nota não encontrado para o pedido " + std::to_string(orderId));
         notas.LoadFromFile(path);
@@ -170,8 +188,27 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
   } catch (const SilentAbort&) {
     throw;
   } catch (const std::exception& e) {
-    state_.LastFailure = records_.LastSendStatus(&e);
-    records_.RecordSendFailure(orderId, model, state_.RandomCode, state_.AccessKey);
+    const int answered = AnswerOfSend(s_.Engine()).cStat;
+    const bool unknown = sent_ && (answered == 0 || answered == 204);
+    bool resolved = false;
+    if (unknown) {
+      try {
+        resolved = RecordIfAuthorized(model, returnId);
+      } catch (const std::exception&) {
+        // The authority cannot be reached for the consultation either: the outcome stays unknown.
+      }
+    }
+    if (resolved) {
+      authorizedToPrint = true;
+    } else {
+      state_.LastFailure = records_.LastSendStatus(&e);
+      records_.RecordSendFailure(orderId, model, state_.RandomCode, state_.AccessKey);
+      if (unknown && answered == 0)
+        s_.Op().ShowMessage(QStringLiteral("A SEFAZ não respondeu ao envio desta NF-e (") +
+                            QString::fromUtf8(e.what()).simplified() +
+                            QStringLiteral("). Ela pode ter sido autorizada: o próximo envio deste pedido "
+                                           "consultará a SEFAZ antes de enviar de novo."));
+    }
   }
   // Printed once the outcome is recorded: a printer failure must not turn an authorized note
   // into a failed send.
@@ -207,7 +244,40 @@ long long Emission::SendAndRecord(ModeloDF model, bool synchronous, ReturnKind k
   return records_.RecordOutcome();
 }
 
+bool Emission::ResolvedBeforeSending(ModeloDF model, const erp::Rows& order, long long& returnId) {
+  if (!OutcomeUnknown(order)) return false;
+  const std::string pending = ExistingFile(InProcessingFolder(s_.ExecutableFolder(), model) +
+                                           NoteFileName(order.front().text("NFS_NF_CHAVEACESSO")));
+  if (pending.empty()) return false;
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
+  notas.Clear();
+  notas.LoadFromFile(pending);
+  state_.Composition.NoteNumberText = order.front().text("NFS_NF_NUM");
+  collector_.AdditionalInfoOfOrder(state_.CurrentOrderId, notas[0].NFe);
+  if (RecordIfAuthorized(model, returnId)) return true;
+  notas.Clear();
+  return false;
+}
+
+bool Emission::RecordIfAuthorized(ModeloDF model, long long& returnId) {
+  NFeEngine& engine = s_.Engine();
+  engine.Consultar();
+  const auto& consulta = engine.WebServices().Consulta;
+  s_.View().ShowResponse(consulta.RetWS, consulta.RetornoWS);
+  NotaFiscal& nota = engine.NotasFiscais()[0];
+  if (nota.NFe.procNFe.nProt.empty() || !nota.Confirmada()) return false;
+  state_.AccessKey = nota.NumID();
+  collector_.CollectReturnValues(model, state_.Lot, ReturnKind::SentAndConsulted, 0);
+  records_.SaveCopy(AuthorizedFolder(s_.ExecutableFolder(), model), true);
+  returnId = records_.RecordOutcome();
+  s_.Op().ShowMessage(QStringLiteral("A SEFAZ já havia autorizado esta NF-e (protocolo ") +
+                      QString::fromStdString(nota.NFe.procNFe.nProt) +
+                      QStringLiteral("): a autorização foi registrada sem novo envio."));
+  return true;
+}
+
 void Emission::Send(bool synchronous) {
+  sent_ = true;
   const auto start = std::chrono::steady_clock::now();
   s_.Engine().Enviar(state_.Lot, false, synchronous, false);
   state_.Elapsed =

@@ -40,6 +40,13 @@ private:
   // Sends, shows and collects the answer, stores the note under "Autorizadas" and records it.
   long long SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind);
   void Send(bool synchronous);
+  // A note whose send got no answer, or a duplicity, may be authorized all the same: the note
+  // loaded in the engine is consulted, and when the authority has it authorized it is stored and
+  // recorded with the original protocol. False when the authority does not have it authorized.
+  bool RecordIfAuthorized(ModeloDF model, long long& returnId);
+  // Before a new send of an order whose last attempt got no answer (or a duplicity): its pending
+  // XML is consulted first; true when that settled the order.
+  bool ResolvedBeforeSending(ModeloDF model, const erp::Rows& order, long long& returnId);
   void PrintAuthorized();
   EmissionOutcome Outcome(long long returnId) const;
 
@@ -52,6 +59,7 @@ private:
   OfflineDeadline deadline_;
   OrderXmlConsultation consultation_;
   int folderYear_ = 0, folderMonth_ = 0;
+  bool sent_ = false;  // the note went out to the authority in this workflow
 };
 
 } // namespace pravex::workflows

@@ -52,7 +52,7 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
       v.NF_SERIE = id.Text("SERIE");
     }
     const DateTime now = s_.Now();
-    if (kind == ReturnKind::Consulted) {
+    if (kind == ReturnKind::Consulted || kind == ReturnKind::SentAndConsulted) {
       const NFe& nfe = engine.NotasFiscais()[0].NFe;
       v.NF_MODELO = std::to_string(nfe.ide.mod);
       v.NF_SERIE = ZeroPadded(nfe.ide.serie, 3);

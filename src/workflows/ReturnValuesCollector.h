@@ -7,8 +7,9 @@
 
 namespace pravex::workflows {
 
-// The road whose outcome is collected.
-enum class ReturnKind { Generated, Sent, SentStored, Consulted };
+// The road whose outcome is collected. SentAndConsulted: a send whose answer was lost (or was a
+// duplicity), resolved by consulting the note's key.
+enum class ReturnKind { Generated, Sent, SentStored, Consulted, SentAndConsulted };
 
 class ReturnValuesCollector {
 public:

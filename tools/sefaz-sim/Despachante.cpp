@@ -119,6 +119,13 @@ RespostaHttp Despachante::Atender(const std::string& caminho, const std::string&
                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>" + resultado +
                          "</soap:Body></soap:Envelope>";
   if (cenarios_.Tem("malformed")) resposta.resize(resposta.size() / 2);
+  // The batch is processed (and remembered) like any other; its answer, and the next ones up to the
+  // scenario's count, never arrive whole.
+  if (cenarios_.Tem("lost-answer") && (servico->raiz == "enviNFe" || respostasPerdidas_ > 0) &&
+      respostasPerdidas_ < cenarios_.Inteiro("lost-answer", 1)) {
+    ++respostasPerdidas_;
+    resposta.resize(resposta.size() / 2);
+  }
   return comAtraso({200, resposta});
 }
 

@@ -6,6 +6,7 @@
 
 #include <libxml/tree.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ private:
   std::string pastaSchemas_;
   Cenarios cenarios_;
   std::vector<Servico> servicos_;
+  // Batches processed whose answer was lost on the way ("lost-answer").
+  mutable std::atomic<int> respostasPerdidas_{0};
 };
 
 // The current date-time with the offset of Brasília ("2024-05-01T10:00:00-03:00"), shifted by `segundos`.
