@@ -5,6 +5,7 @@
 #include "composition/RowView.h"
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
+#include "engine/webservices/CodigosStatus.h"
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
@@ -20,11 +21,27 @@ namespace pravex::workflows {
 
 namespace {
 
-// The order's last attempt ended without the authority's answer ("0 - …") or with a duplicity.
+// The answers after which the note may be authorized all the same: none at all, a duplicity, a
+// batch still in process.
+bool AnswerLeavesOutcomeUnknown(int cStat) { return cStat == 0 || cStat == 204 || cStat == 105; }
+
+// The order's last attempt ended with such an answer ("0 - …", "204 - …", "105 - …").
 bool OutcomeUnknown(const erp::Rows& order) {
   if (order.empty() || order.front().text("NFS_NF_CHAVEACESSO").empty()) return false;
   const std::string status = order.front().text("NFS_NF_RET");
-  return status.rfind("0 - ", 0) == 0 || status.rfind("204 - ", 0) == 0;
+  const std::size_t dash = status.find(" - ");
+  return dash != std::string::npos && dash > 0 && dash <= 3 && status.find_first_not_of("0123456789") == dash &&
+         AnswerLeavesOutcomeUnknown(std::stoi(status.substr(0, dash)));
+}
+
+// A return record of the order's key says the authority authorized its note.
+bool AlreadyAuthorized(erp::Dm_NFe& dm, const erp::Rows& order) {
+  if (order.empty() || order.front().text("NFS_NF_CHAVEACESSO").empty()) return false;
+  for (const erp::Row& record : dm.NFSRetornoByKey(order.front().text("NFS_NF_CHAVEACESSO")))
+    if (webservices::ClasseDoStatus(static_cast<int>(record.integer("NFSR_RECIBO_CODSTATUS"))) ==
+        webservices::ClasseStatus::Autorizado)
+      return true;
+  return false;
 }
 
 // The list's VALOR; an empty or unreadable value counts as zero.
@@ -76,12 +93,15 @@ EmissionOutcome Emission::btnGerarClick(const SelectedRow& order) {
 }
 
 EmissionOutcome Emission::btnGerarEnviarNFeClick(const SelectedRow& order) {
+  // The lists follow the database whatever fails after the record (a printer, a refusal).
+  const auto refresh = qScopeGuard([this] {
+    s_.View().Refresh(List::Saidas);
+    s_.View().Refresh(List::XmlSaidas);
+    s_.View().Refresh(List::NFs);
+  });
   const EmissionOutcome outcome = GenerateFromSelectedOrder(EmissionAction::GenerateAndSend, order);
-  s_.View().Refresh(List::Saidas);
   if (outcome.Stopped) return outcome;
   const bool offline = s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine;
-  s_.View().Refresh(List::XmlSaidas);
-  s_.View().Refresh(List::NFs);
   s_.View().BringToFront(offline ? pgXmlSaidas : pgNFs);
   return outcome;
 }
@@ -97,9 +117,11 @@ EmissionOutcome Emission::btnEnviarClick(const SelectedRow& xml) {
   }
   const ModeloDF model = s_.Model();
   if (model == moNFCe && !deadline_.CheckOfflineDeadline(xml)) return {};
+  const auto refresh = qScopeGuard([this] {
+    s_.View().Refresh(List::XmlSaidas);
+    s_.View().Refresh(List::NFs);
+  });
   const EmissionOutcome outcome = RunEmissionWorkflow(model, EmissionAction::SendStored, orderId, generationId, xml);
-  s_.View().Refresh(List::XmlSaidas);
-  s_.View().Refresh(List::NFs);
   s_.View().BringToFront(pgNFs);
   return outcome;
 }
@@ -143,6 +165,13 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
   NotasFiscais& notas = s_.Engine().NotasFiscais();
   notas.Clear();
   WorkflowEnd end(s_);
+  // An authorized note is never sent again, nor its record overwritten by a later answer.
+  if (action != EmissionAction::Generate && AlreadyAuthorized(s_.Dm(), order)) {
+    s_.Op().ShowMessage(QStringLiteral("Este pedido já possui NF-e autorizada (chave ") +
+                        QString::fromStdString(order.front().text("NFS_NF_CHAVEACESSO")) +
+                        QStringLiteral("): ela não será enviada de novo."));
+    throw SilentAbort();
+  }
   bool authorizedToPrint = false;
   try {
     switch (action) {
@@ -189,7 +218,7 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
     throw;
   } catch (const std::exception& e) {
     const int answered = AnswerOfSend(s_.Engine()).cStat;
-    const bool unknown = sent_ && (answered == 0 || answered == 204);
+    const bool unknown = sent_ && AnswerLeavesOutcomeUnknown(answered);
     bool resolved = false;
     if (unknown) {
       try {

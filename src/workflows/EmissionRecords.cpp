@@ -14,6 +14,10 @@ void EmissionRecords::RecordKeyAndCode(long long orderId, const std::string& acc
 
 std::string EmissionRecords::LastSendStatus(const std::exception* failure) const {
   const SendAnswer answer = AnswerOfSend(s_.Engine());
+  // A batch still in process keeps its receipt, by which the authority answers later.
+  const std::string& receipt = s_.Engine().WebServices().Retorno.Recibo;
+  if (answer.cStat == 105 && !receipt.empty())
+    return std::to_string(answer.cStat) + " - " + answer.xMotivo + " (recibo " + receipt + ")";
   if (answer.cStat > 0) return std::to_string(answer.cStat) + " - " + answer.xMotivo;
   // No answer of the authority: the failure's own message.
   return "0 - " + QString::fromUtf8(failure ? failure->what() : "").simplified().toStdString();

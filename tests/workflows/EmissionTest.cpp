@@ -29,6 +29,15 @@ protected:
     const erp::Rows rows = Query("SELECT INFADIC_INFCOMPL FROM EMP_NFS_INF_ADICIONAIS WHERE INFADIC_ID = ?", {id});
     return rows.empty() ? std::string() : rows.front().text("INFADIC_INFCOMPL");
   }
+  void GenerateAndSendExpectingPrinterFailure(long long order) {
+    Select(List::Saidas, "CODIGO", order);
+    try {
+      Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
+      FAIL() << "printing without a printer must fail";
+    } catch (const EDFeException& e) {
+      EXPECT_STREQ(e.what(), "Não há impressora instalada!");
+    }
+  }
   std::string AuthorizedFile(const std::string& key) {
     return ThisMonth(AuthorizedFolder(Home(), moNFe)) + NoteFileName(key);
   }
@@ -213,6 +222,24 @@ TEST_F(Emission, AMissingPrinterDoesNotUndoTheAuthorization) {
   EXPECT_EQ(Order(1001).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
   ASSERT_EQ(ReturnRecords(1001).size(), 1u);
   EXPECT_EQ(ReturnRecords(1001)[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+}
+
+TEST_F(Emission, AnAuthorizedOrderIsNeverSentAgainAndTheListsFollowAfterAPrinterFailure) {
+  Start();
+  S().Danfe.PrintToPdf = false;
+  GenerateAndSendExpectingPrinterFailure(1001);
+  // The lists were refreshed although the printer failed: the order left "Saídas".
+  for (List list : {List::Saidas, List::XmlSaidas, List::NFs})
+    EXPECT_NE(std::find(view.refreshed.begin(), view.refreshed.end(), list), view.refreshed.end());
+  EXPECT_FALSE(Listed(List::Saidas, "CODIGO", 1001));
+  const std::string key = Order(1001).text("NFS_NF_CHAVEACESSO");
+
+  // The same row pressed again (a list not yet refreshed on another screen): refused, nothing written.
+  EXPECT_THROW(Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas)), SilentAbort);
+  EXPECT_EQ(LastMessage(), "Este pedido já possui NF-e autorizada (chave " + key + "): ela não será enviada de novo.");
+  EXPECT_EQ(Order(1001).text("NFS_NF_RET"), "Autorizado o uso da NF-e");
+  EXPECT_EQ(ReturnRecords(1001).size(), 1u);
+  EXPECT_FALSE(fs::exists(InProcessingFolder(Home(), moNFe) + NoteFileName(key)));
 }
 
 TEST_F(Emission, AsynchronousSendRecordsTheBatchResult) {

@@ -103,4 +103,14 @@ TEST_F(LostAnswer, ADuplicityAnswerToTheSameNoteIsSettledByConsultingTheKey) {
   EXPECT_EQ(ReturnRecords(1002).size(), 2u);
 }
 
+TEST_F(LostAnswer, ABatchStillInProcessWhenThePollsRunOutIsSettledByConsultingTheKey) {
+  Start({"async-105=20"});
+  S().Settings().Sincrono = false;
+  GenerateAndSend(1001);
+  const std::string key = Order(1001).text("NFS_NF_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u);
+  ExpectAuthorizedOnce(1001, key);
+  EXPECT_EQ(ReturnRecords(1001).size(), 1u);
+}
+
 } // namespace pravex::workflows::test
