@@ -9,7 +9,8 @@ class Cenarios {
 public:
   // "status-108", "status-109", "delay=MS", "http500", "malformed", "no-result", "tmed=S";
   // authorization: "async-105=N" (N answers 105 before 104), "sync-103" (a synchronous batch only
-  // received), "deny[=nNF]" (302 for that number, or for every one), "wrong-digval".
+  // received), "deny[=nNF]" (302 for that number, or for every one), "wrong-digval"; events: "cancel-late" (a
+  // cancellation after the deadline, 155).
   void Adicionar(const std::string& cenario);
   bool Tem(const std::string& nome) const { return valores_.count(nome) != 0; }
   int Inteiro(const std::string& nome, int padrao) const;
