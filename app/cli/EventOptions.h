@@ -1,0 +1,88 @@
+#pragma once
+// What the event and voiding commands share: the folders the program keeps their files in, the
+// event batch sent, and the name=value lines of an answer.
+#include "EngineOptions.h"
+
+#include "engine/core/DocumentoFiscal.h"
+#include "engine/core/EDFeException.h"
+#include "engine/key/ChaveAcesso.h"
+#include "engine/webservices/NFeEnvEvento.h"
+
+#include <iostream>
+
+namespace pravex::cli {
+
+inline constexpr int kMinimoJustificativa = 15;
+
+// Characters, not bytes: the limits count what the operator typed.
+inline std::size_t Caracteres(const std::string& texto) {
+  std::size_t n = 0;
+  for (char c : texto) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The program's folders under the base folder ("Arquivos NFe/EVENTOS/", ".../INUTILIZAÇÃO/"), with
+// monthly sub-folders; events are always saved.
+inline void ConfigurarPastasEventos(NFeEngine& engine) {
+  auto& arquivos = engine.Configuracoes().Arquivos();
+  const bool nfce = engine.Configuracoes().Geral().ModeloDFCodigo() == 65;
+  const std::string raiz = homeDir() + (nfce ? "/Arquivos NFCe/" : "/Arquivos NFe/");
+  arquivos.Salvar = true;
+  arquivos.SalvarEvento = true;
+  arquivos.setSepararPorMes(true);
+  arquivos.PathInu = raiz + "INUTILIZAÇÃO/";
+  arquivos.PathEvento = raiz + "EVENTOS/";
+}
+
+// The key of --chave, checked; or, with ARQUIVO, the note loaded from it (its key, issuer and protocol
+// complete the event). Gives the key.
+inline std::string ChaveOuNota(Args& args, NFeEngine& engine) {
+  const std::string chave = takeOption(args, "--chave");
+  if (chave.empty() == (args.size() != 1)) throw std::invalid_argument("informe ARQUIVO ou --chave CHAVE");
+  if (!chave.empty()) {
+    const std::string digitos = SomenteNumeros(chave);
+    if (!ValidarChave(digitos)) throw EDFeException("Chave \"" + chave + "\" inválida.");
+    return digitos;
+  }
+  if (args.front().rfind("--", 0) == 0) throw std::invalid_argument("opção desconhecida: " + args.front());
+  if (!engine.NotasFiscais().LoadFromFile(args.front())) throw std::invalid_argument("nenhuma NF-e em " + args.front());
+  return engine.NotasFiscais()[0].NumID();
+}
+
+inline void RecusarOpcoesRestantes(const Args& args) {
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0 || a == "-o") throw std::invalid_argument("opção desconhecida: " + a);
+}
+
+// The one event of the batch: the note's key, or the key given with the author given or else the
+// issuer inside the key.
+inline ItemEvento& NovoEvento(NFeEngine& engine, TpEvento tipo, const std::string& chave, const std::string& autor) {
+  ItemEvento& evento = engine.EventoNFe().Evento.emplace_back();
+  evento.InfEvento.tpEvento = tipo;
+  evento.InfEvento.chNFe = chave;
+  evento.InfEvento.CNPJ = engine.NotasFiscais().Count() == 0 && autor.empty() ? chave.substr(6, 14) : autor;
+  evento.InfEvento.dhEvento = DateTime::nowLocal();
+  evento.InfEvento.versaoEvento = "1.00";
+  return evento;
+}
+
+// Sends the one event of the batch and prints its answer; 0 when registered.
+inline int EnviarEventoUnico(NFeEngine& engine, long long lote) {
+  engine.EnviarEvento(lote);
+  const ItemEvento& evento = engine.EventoNFe().Evento.front();
+  const RetInfEvento& r = evento.RetInfEvento;
+  std::cout << "chave=" << SomenteNumeros(evento.InfEvento.chNFe) << "\ncStat=" << r.cStat << "\nxMotivo=" << r.xMotivo
+            << "\nnProt=" << r.nProt << "\narquivo=" << r.NomeArquivo << "\n";
+  if (webservices::EventoRegistrado(r.cStat)) return 0;
+  std::cerr << "Evento não registrado: " << r.cStat << " - " << r.xMotivo << "\n";
+  return 3;
+}
+
+inline long long Lote(Args& args) {
+  const std::string lote = takeOption(args, "--lote", "1");
+  if (lote.empty() || lote.size() > 15 || lote.find_first_not_of("0123456789") != std::string::npos)
+    throw std::invalid_argument("--lote: informe um número de até 15 dígitos");
+  return std::stoll(lote);
+}
+
+} // namespace pravex::cli
