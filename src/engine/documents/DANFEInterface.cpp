@@ -9,9 +9,9 @@ namespace {
 
 } // namespace
 
-void DANFEInterface::ImprimirEvento(const EventoNFe&, const NotasFiscais&) { SemImpressao(); }
-void DANFEInterface::ImprimirEventoPDF(const EventoNFe&, const NotasFiscais&) { SemImpressao(); }
-void DANFEInterface::ImprimirInutilizacao(const InutNFe&, const NotasFiscais&) { SemImpressao(); }
-void DANFEInterface::ImprimirInutilizacaoPDF(const InutNFe&, const NotasFiscais&) { SemImpressao(); }
+void DANFEInterface::ImprimirEvento(const EventoNFe&, NotasFiscais&) { SemImpressao(); }
+void DANFEInterface::ImprimirEventoPDF(const EventoNFe&, NotasFiscais&) { SemImpressao(); }
+void DANFEInterface::ImprimirInutilizacao(const InutNFe&, NotasFiscais&) { SemImpressao(); }
+void DANFEInterface::ImprimirInutilizacaoPDF(const InutNFe&, NotasFiscais&) { SemImpressao(); }
 
 } // namespace pravex

@@ -23,10 +23,10 @@ public:
 
   // One page per event of the batch; `notas` gives the note an event refers to, when loaded.
   // A report without these printouts refuses them.
-  virtual void ImprimirEvento(const EventoNFe& eventos, const NotasFiscais& notas);
-  virtual void ImprimirEventoPDF(const EventoNFe& eventos, const NotasFiscais& notas);
-  virtual void ImprimirInutilizacao(const InutNFe& inutilizacao, const NotasFiscais& notas);
-  virtual void ImprimirInutilizacaoPDF(const InutNFe& inutilizacao, const NotasFiscais& notas);
+  virtual void ImprimirEvento(const EventoNFe& eventos, NotasFiscais& notas);
+  virtual void ImprimirEventoPDF(const EventoNFe& eventos, NotasFiscais& notas);
+  virtual void ImprimirInutilizacao(const InutNFe& inutilizacao, NotasFiscais& notas);
+  virtual void ImprimirInutilizacaoPDF(const InutNFe& inutilizacao, NotasFiscais& notas);
 };
 
 } // namespace pravex
