@@ -54,16 +54,11 @@ inline void RecusarOpcoesRestantes(const Args& args) {
     if (a.rfind("--", 0) == 0 || a == "-o") throw std::invalid_argument("opção desconhecida: " + a);
 }
 
-// The one event of the batch: the note's key, or the key given with the author given or else the
-// issuer inside the key.
-inline ItemEvento& NovoEvento(NFeEngine& engine, TpEvento tipo, const std::string& chave, const std::string& autor) {
-  ItemEvento& evento = engine.EventoNFe().Evento.emplace_back();
-  evento.InfEvento.tpEvento = tipo;
-  evento.InfEvento.chNFe = chave;
-  evento.InfEvento.CNPJ = engine.NotasFiscais().Count() == 0 && autor.empty() ? chave.substr(6, 14) : autor;
-  evento.InfEvento.dhEvento = DateTime::nowLocal();
-  evento.InfEvento.versaoEvento = "1.00";
-  return evento;
+inline long long Lote(Args& args) {
+  const std::string lote = takeOption(args, "--lote", "1");
+  if (lote.empty() || lote.size() > 15 || lote.find_first_not_of("0123456789") != std::string::npos)
+    throw std::invalid_argument("--lote: informe um número de até 15 dígitos");
+  return std::stoll(lote);
 }
 
 // Sends the one event of the batch and prints its answer; 0 when registered.
@@ -78,11 +73,35 @@ inline int EnviarEventoUnico(NFeEngine& engine, long long lote) {
   return 3;
 }
 
-inline long long Lote(Args& args) {
-  const std::string lote = takeOption(args, "--lote", "1");
-  if (lote.empty() || lote.size() > 15 || lote.find_first_not_of("0123456789") != std::string::npos)
-    throw std::invalid_argument("--lote: informe um número de até 15 dígitos");
-  return std::stoll(lote);
-}
+
+// An event command: the engine configured from the options (the command takes its own options
+// first), the key of --chave or of the note in ARQUIVO, the author of --cnpj and the lot of --lote.
+struct ComandoEvento {
+  NFeEngine engine;
+  std::string chave, autor;
+  long long lote = 1;
+
+  explicit ComandoEvento(Args& args) {
+    autor = takeOption(args, "--cnpj");
+    lote = Lote(args);
+    ConfigurarEngine(args, engine);
+    ConfigurarPastasEventos(engine);
+    chave = ChaveOuNota(args, engine);
+    RecusarOpcoesRestantes(args);
+  }
+  bool NotaCarregada() { return engine.NotasFiscais().Count() > 0; }
+
+  // The one event of the batch; without a note the author is --cnpj or else the issuer inside the key.
+  ItemEvento& NovoEvento(TpEvento tipo) {
+    ItemEvento& evento = engine.EventoNFe().Evento.emplace_back();
+    evento.InfEvento.tpEvento = tipo;
+    evento.InfEvento.chNFe = chave;
+    evento.InfEvento.CNPJ = !NotaCarregada() && autor.empty() ? chave.substr(6, 14) : autor;
+    evento.InfEvento.dhEvento = DateTime::nowLocal();
+    evento.InfEvento.versaoEvento = "1.00";
+    return evento;
+  }
+  int Enviar() { return EnviarEventoUnico(engine, lote); }
+};
 
 } // namespace pravex::cli

@@ -12,22 +12,15 @@ namespace {
 int cancelar(Args args) {
   const std::string protocolo = takeOption(args, "--protocolo");
   const std::string justificativa = takeOption(args, "--justificativa");
-  const std::string autor = takeOption(args, "--cnpj");
-  const long long lote = Lote(args);
-  NFeEngine engine;
-  ConfigurarEngine(args, engine);
-  ConfigurarPastasEventos(engine);
-  const std::string chave = ChaveOuNota(args, engine);
-  RecusarOpcoesRestantes(args);
-  if (engine.NotasFiscais().Count() == 0 && protocolo.empty())
+  ComandoEvento comando(args);
+  if (!comando.NotaCarregada() && protocolo.empty())
     throw std::invalid_argument("--protocolo: informe o protocolo de autorização da nota");
   if (Caracteres(Aparar(justificativa)) < kMinimoJustificativa)
     throw EDFeException("A justificativa deve conter mais de 15 caracteres!");
-
-  ItemEvento& evento = NovoEvento(engine, teCancelamento, chave, autor);
+  ItemEvento& evento = comando.NovoEvento(teCancelamento);
   evento.InfEvento.detEvento.nProt = protocolo;
   evento.InfEvento.detEvento.xJust = justificativa;
-  return EnviarEventoUnico(engine, lote);
+  return comando.Enviar();
 }
 
 const Register registrar("cancelar",

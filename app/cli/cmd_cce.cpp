@@ -13,13 +13,7 @@ constexpr int kMaximoCartas = 20;
 int cce(Args args) {
   const std::string seq = takeOption(args, "--seq");
   const std::string correcao = takeOption(args, "--correcao");
-  const std::string autor = takeOption(args, "--cnpj");
-  const long long lote = Lote(args);
-  NFeEngine engine;
-  ConfigurarEngine(args, engine);
-  ConfigurarPastasEventos(engine);
-  const std::string chave = ChaveOuNota(args, engine);
-  RecusarOpcoesRestantes(args);
+  ComandoEvento comando(args);
   int sequencia = 0;
   if (!seq.empty() && seq.size() <= 2 && seq.find_first_not_of("0123456789") == std::string::npos)
     sequencia = std::stoi(seq);
@@ -27,11 +21,10 @@ int cce(Args args) {
     throw std::invalid_argument("--seq: a sequência da carta de correção vai de 1 a 20");
   if (Caracteres(Aparar(correcao)) < kMinimoJustificativa)
     throw EDFeException("A correção precisa ter pelo menos 15 caracteres.");
-
-  ItemEvento& evento = NovoEvento(engine, teCCe, chave, autor);
+  ItemEvento& evento = comando.NovoEvento(teCCe);
   evento.InfEvento.nSeqEvento = sequencia;
   evento.InfEvento.detEvento.xCorrecao = correcao;
-  return EnviarEventoUnico(engine, lote);
+  return comando.Enviar();
 }
 
 const Register registrar("cce",
