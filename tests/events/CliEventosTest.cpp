@@ -114,6 +114,7 @@ TEST_F(CliEventos, VoidsARangeAndReportsTheRepeatedOne) {
   EXPECT_EQ(Valor(segunda.saida, "cStat"), "563");
   EXPECT_EQ(Valor(segunda.saida, "nProt"), Valor(primeira.saida, "nProt"));
   EXPECT_EQ(Valor(segunda.saida, "arquivo"), arquivo);
+  EXPECT_NE(teste::LerArquivo(arquivo).find("<cStat>102</cStat>"), std::string::npos) << "the granted receipt stays";
 }
 
 TEST_F(CliEventos, BadInputGetsItsMessageAndSendsNothing) {

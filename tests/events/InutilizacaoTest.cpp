@@ -79,7 +79,12 @@ TEST_F(Inutilizacao, RangeIsVoidedThenRepeatedWith563AndBothAnswersAreComposed) 
   EXPECT_EQ(lida.RetInutNFe.cStat, 102);
   EXPECT_EQ(lida.RetInutNFe.nProt, protocolo);
 
-  // Again: refused with 563, which carries the first protocol; its file is composed all the same.
+  // Again: refused with 563, which carries the first protocol. The receipt of the granting stays as it
+  // was; without it, the 563 answer is composed and saved in its place.
+  EXPECT_FALSE(Falha([&] { engine.WebServices().Inutiliza(kCNPJ, kJustificativa, ano, 55, 1, 10, 20); }).empty());
+  EXPECT_EQ(Cliente().cStat, 563);
+  EXPECT_EQ(Cliente().NomeArquivo, arquivo.string());
+  EXPECT_EQ(LerArquivo(arquivo), esperado);
   std::filesystem::remove(arquivo);
   EXPECT_EQ(Falha([&] { engine.WebServices().Inutiliza(kCNPJ, kJustificativa, ano, 55, 1, 10, 20); }),
             "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de inutilizacao");

@@ -113,6 +113,8 @@ void NFeInutilizacao::SalvarProcInut() {
   const ArquivosConfNFe& arquivos = engine.Configuracoes().Arquivos();
   const std::string pasta = arquivos.GetPathInu({}, SomenteNumeros(CNPJ));
   NomeArquivo = (std::filesystem::path(pasta) / (SomenteNumeros(ID) + "-procInutNFe.xml")).string();
+  // A range asked again must not replace the receipt of its granting with the repeated answer.
+  if (cStat == 563 && std::filesystem::exists(NomeArquivo)) return;
   if (arquivos.Salvar && !engine.Gravar(NomeArquivo, XML_ProcInutNFe)) NomeArquivo.clear();
 }
 

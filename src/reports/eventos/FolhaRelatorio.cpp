@@ -62,6 +62,7 @@ void FolhaRelatorio::Cabecalho(const QStringList& linhas, const std::string& log
 }
 
 void FolhaRelatorio::TituloBloco(const QString& titulo) {
+  y_ += 1.5;  // clear of the frame above
   canvas_.tituloBloco(QPointF(kMargem, y_), titulo);
   y_ += canvas_.alturaLinha(DanfeCanvas::kTituloBloco) + 0.5;
 }
