@@ -2,6 +2,7 @@
 // the batch file name.
 #include "engine/core/EDFeException.h"
 #include "engine/events/EventoNFe.h"
+#include "engine/events/InutNFe.h"
 #include "engine/key/ChaveAcesso.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,33 @@ TEST(EventoNFeWriter, AlertsForWrongKeyAuthorAndTooManyEvents) {
 
   lote.Evento.clear();
   EXPECT_THROW(lote.ObterNomeArquivo(), EDFeException);
+}
+
+TEST(InutNFeWriter, IdOfTheRange) {
+  struct Caso {
+    int cUF;
+    std::string documento, id, tag;
+  };
+  // Mato Grosso (51) lets a producer void with a CPF, padded to 14 digits in the Id.
+  const Caso casos[] = {
+      {35, "12345678000195", "ID3525" "12345678000195" "55" "001" "000000010" "000000020", "<CNPJ>12345678000195</CNPJ>"},
+      {51, "52998224725", "ID5125" "00052998224725" "55" "001" "000000010" "000000020", "<CPF>52998224725</CPF>"},
+  };
+  for (const Caso& c : casos) {
+    InutNFe inut;
+    inut.cUF = c.cUF;
+    inut.ano = 2025;
+    inut.CNPJ = c.documento;
+    inut.serie = 1;
+    inut.nNFIni = 10;
+    inut.nNFFin = 20;
+    inut.xJust = "Numeracao pulada & perdida";
+    const std::string xml = inut.GerarXML();
+    EXPECT_EQ(inut.Id, c.id);
+    EXPECT_NE(xml.find("<ano>25</ano>" + c.tag + "<mod>55</mod><serie>1</serie><nNFIni>10</nNFIni>"), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<xJust>Numeracao pulada &amp; perdida</xJust>"), std::string::npos);
+  }
 }
 
 } // namespace

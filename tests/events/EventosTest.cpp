@@ -256,6 +256,39 @@ TEST_F(Eventos, BadInputIsRefusedBeforeAnythingIsSent) {
             "ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21");
 }
 
+TEST_F(Eventos, CancellationWithoutProtocolAsksTheAuthorityForIt) {
+  IniciarSimulador();
+  const std::string chave = Autorizar(807);
+  const std::string protocolo = engine.NotasFiscais()[0].NFe.procNFe.nProt;
+  engine.NotasFiscais()[0].NFe.procNFe.nProt.clear();
+  engine.EventoNFe().Clear();
+  NovoEvento(teCancelamento);
+  ASSERT_TRUE(engine.EnviarEvento(10));
+  EXPECT_EQ(Requisicoes("NFeConsulta"), 1);
+  EXPECT_EQ(engine.EventoNFe().Evento[0].InfEvento.detEvento.nProt, protocolo);
+  EXPECT_EQ(engine.EventoNFe().Evento[0].RetInfEvento.cStat, 135);
+}
+
+TEST_F(Eventos, BatchNotProcessedRaisesTheAuthorityReason) {
+  // The stand-in refuses a bad batch before looking at its events; here its answer comes through the
+  // transport seam, as a real authority would give it to a batch it could not process.
+  engine.OnTransmit = [](const std::string&, const std::string&, const std::string&, const std::string&,
+                         std::string& resposta, int& http, int& erro) {
+    resposta = "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+               "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4\"><retEnvEvento "
+               "versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>11</idLote><tpAmb>2</tpAmb>"
+               "<verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>489</cStat><xMotivo>Rejeicao: CNPJ informado "
+               "invalido</xMotivo></retEnvEvento></nfeResultMsg></soap12:Body></soap12:Envelope>";
+    http = 200;
+    erro = 0;
+  };
+  const std::string chave = GerarChaveAcesso(35, "12345678000195", 1, 55, 11223344, 1, 31, DateTime::nowLocal());
+  NovoEvento(teCCe, chave, 1).InfEvento.CNPJ = "12345678000195";
+  EXPECT_EQ(Falha([&] { engine.EnviarEvento(11); }), "Rejeicao: CNPJ informado invalido");
+  EXPECT_EQ(engine.WebServices().EnvEvento.cStat, 489);
+  EXPECT_FALSE(std::filesystem::exists(pasta / "Eventos"));
+}
+
 TEST_F(Eventos, EventOfANoteThatIsNotLoadedFails) {
   IniciarSimulador();
   Autorizar(806);
