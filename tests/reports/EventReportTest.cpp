@@ -132,8 +132,11 @@ TEST_F(EventReport, VoidingReceiptShowsTheRangeAndTheProtocol) {
   inut.nNFIni = 15;
   inut.nNFFin = 18;
   inut.xJust = "Numeracao pulada|por falha no sistema";
-  inut.RetInutNFe = {"4.00", taHomologacao, "SP_NFE_PL_009", 102, "Inutilizacao de numero homologado", 35,
-                     {2024, 3, 15, 10, 0, 0}, "135240000777777"};
+  inut.RetInutNFe.cStat = 102;
+  inut.RetInutNFe.xMotivo = "Inutilizacao de numero homologado";
+  inut.RetInutNFe.cUF = 35;
+  inut.RetInutNFe.dhRecbto = {2024, 3, 15, 10, 0, 0};
+  inut.RetInutNFe.nProt = "135240000777777";
   DAInutReport relatorio;
   relatorio.Opcoes.Sistema = "PravexNFe";
   relatorio.Opcoes.Usuario = "JOAO";

@@ -37,6 +37,15 @@ std::string InutNFe::GerarXML() {
          "</xJust></infInut></inutNFe>";
 }
 
+RetInutNFe LerRetInutNFe(const xmlNode* ret) {
+  pravex::RetInutNFe r;
+  const xmlNode* inf = xml::child(ret, "infInut");
+  webservices::LerCabecalho(inf, r);
+  r.versao = xml::attribute(ret, "versao");
+  r.nProt = webservices::Texto(inf, "nProt");
+  return r;
+}
+
 void InutNFe::LerXML(const std::string& arquivo) { LerXMLFromString(LerArquivoXml(arquivo), arquivo); }
 
 void InutNFe::LerXMLFromString(const std::string& texto, const std::string& arquivo) {
@@ -58,14 +67,7 @@ void InutNFe::LerXMLFromString(const std::string& texto, const std::string& arqu
   nNFIni = webservices::Inteiro(dados, "nNFIni");
   nNFFin = webservices::Inteiro(dados, "nNFFin");
   xJust = Texto(dados, "xJust");
-  RetInutNFe = {xml::attribute(xml::findFirst(raiz, "retInutNFe"), "versao"),
-                webservices::Ambiente(ret),
-                Texto(ret, "verAplic"),
-                webservices::Inteiro(ret, "cStat"),
-                Texto(ret, "xMotivo"),
-                webservices::Inteiro(ret, "cUF"),
-                webservices::DataHora(ret, "dhRecbto"),
-                Texto(ret, "nProt")};
+  RetInutNFe = LerRetInutNFe(xml::findFirst(raiz, "retInutNFe"));
   NomeArquivo = arquivo;
 }
 

@@ -3,21 +3,19 @@
 // printable model a stored ProcInutNFe loads into.
 #include "engine/core/DateTime.h"
 #include "engine/model/NFeEnums.h"
+#include "engine/webservices/RetornoAutorizacao.h"
 
 #include <string>
 
 namespace pravex {
 
-struct RetInutNFe {
-  std::string versao;
-  TpAmb tpAmb = taHomologacao;
-  std::string verAplic;
-  int cStat = 0;
-  std::string xMotivo;
-  int cUF = 0;
-  DateTime dhRecbto;
+// The answer (retInutNFe): the fields every answer shares, and the protocol.
+struct RetInutNFe : webservices::CabecalhoRetorno {
   std::string nProt;
 };
+
+// The answer read from a retInutNFe element (empty for none).
+RetInutNFe LerRetInutNFe(const xmlNode* retInutNFe);
 
 class InutNFe {
 public:

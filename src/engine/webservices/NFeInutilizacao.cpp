@@ -88,16 +88,15 @@ std::string NFeInutilizacao::GerarPrefixoArquivo() const { return SomenteNumeros
 bool NFeInutilizacao::TratarResposta() {
   ExtrairRetWS();
   xml::DocPtr doc = xml::parseUntrusted(RetWS, "Erro ao ler o retorno da inutilização: ");
-  const xmlNode* ret = RaizResposta(doc.get(), "retInutNFe");
-  const xmlNode* inf = xml::child(ret, "infInut");
-  versao = xml::attribute(ret, "versao");
-  TpAmb = Ambiente(inf);
-  verAplic = Texto(inf, "verAplic");
-  cStat = Inteiro(inf, "cStat");
-  xMotivo = Texto(inf, "xMotivo");
-  cUF = Inteiro(inf, "cUF");
-  dhRecbto = DataHora(inf, "dhRecbto");
-  Protocolo = Texto(inf, "nProt");
+  const RetInutNFe r = LerRetInutNFe(RaizResposta(doc.get(), "retInutNFe"));
+  versao = r.versao;
+  TpAmb = r.tpAmb;
+  verAplic = r.verAplic;
+  cStat = r.cStat;
+  xMotivo = r.xMotivo;
+  cUF = r.cUF;
+  dhRecbto = r.dhRecbto;
+  Protocolo = r.nProt;
   Msg = xMotivo;
   if (ComporProcInut(cStat)) SalvarProcInut();
   return cStat == 102;
