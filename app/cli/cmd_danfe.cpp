@@ -1,4 +1,5 @@
 // pravexnfe-cli danfe FILE [-o OUT.pdf] [--paisagem]: the DANFE PDF of a stored NF-e.
+#include "AplicacaoGrafica.h"
 #include "CliCommand.h"
 #include "NameValue.h"
 
@@ -7,7 +8,6 @@
 #include "reports/DANFeReport.h"
 #include "reports/danfe/DesenhoDANFE.h"
 
-#include <QGuiApplication>
 #include <cstdlib>
 
 namespace {
@@ -19,13 +19,7 @@ int danfe(pravex::cli::Args args) {
   pravex::NFe nfe;
   pravex::NFeXmlReader(nfe).LerXml(pravex::LerArquivoXml(args[0]));
 
-  // Fonts need a Qt application; without a display the offscreen platform serves.
-  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char nome[] = "pravexnfe-cli";
-  char* argv[] = {nome, nullptr};
-  QGuiApplication app(argc, argv);
+  const auto app = pravex::cli::AplicacaoGrafica();
 
   pravex::reports::DANFeReport report;
   report.Opcoes.TipoDANFE = paisagem ? pravex::tiPaisagem : pravex::tiRetrato;

@@ -1,6 +1,7 @@
 // pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao]: issues an order of the
 // base folder's ERP database through the program's own workflow on an issuer session (no window),
 // on the base folder's settings; prints the key, the status and where the XML and the DANFE are.
+#include "AplicacaoGrafica.h"
 #include "CliCommand.h"
 #include "operator/HeadlessOperator.h"
 
@@ -13,7 +14,6 @@
 #include "workflows/Emission.h"
 #include "workflows/NoteFolders.h"
 
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <iostream>
@@ -60,11 +60,7 @@ int emitir(cli::Args args) {
   const long long orderId = std::atoll(pedido.c_str());
 
   // Drawing the DANFE into a PDF needs a GUI application, not a screen.
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "pravexnfe";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
+  const auto app = cli::AplicacaoGrafica();
   try {
     const QString base = QString::fromStdString(home);
     erp::Dm dm(home);

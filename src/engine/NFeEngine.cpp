@@ -1,7 +1,10 @@
 #include "engine/NFeEngine.h"
 
 #include "engine/core/EDFeException.h"
+#include "engine/core/DocumentoFiscal.h"
 #include "engine/key/ChaveContingenciaNFe.h"
+#include "engine/webservices/ProtocoloNota.h"
+#include "engine/xml/TextoXml.h"
 
 namespace pravex {
 
@@ -13,6 +16,8 @@ NFeEngine::NFeEngine()
       MostrarMensagem(contextoWebServices_->Hooks.MostrarMensagem), Aguardar(contextoWebServices_->Aguardar) {
   DefinirConfiguracoes(std::make_unique<ConfiguracoesNFe>(*this));
   notasFiscais_ = std::make_unique<pravex::NotasFiscais>(*this);
+  eventoNFe_ = std::make_unique<pravex::EventoNFe>();
+  inutNFe_ = std::make_unique<pravex::InutNFe>();
 
   webservices::WebServiceContext& ctx = *contextoWebServices_;
   ctx.Hooks.OnGerarLog = [this](const std::string& mensagem, bool& tratado) {
@@ -25,7 +30,7 @@ NFeEngine::NFeEngine()
       [this](StatusNFeEngine s) { SetStatus(s); },
       [this](const std::string& nome, const std::string& conteudo) { return Gravar(nome, conteudo); },
   });
-  webServices_ = std::make_unique<webservices::WebServices>(ctx, notasFiscais_.get());
+  webServices_ = std::make_unique<webservices::WebServices>(ctx, notasFiscais_.get(), eventoNFe_.get());
 }
 
 NFeEngine::~NFeEngine() = default;
@@ -103,6 +108,71 @@ bool NFeEngine::Consultar(const std::string& AChave, bool AExtrairEventos) {
   for (int i = 0; i < notas.Count(); ++i) consultar(notas.Items(i).NumID());
   return true;
 }
+
+bool NFeEngine::EnviarEvento(long long idLote) {
+  pravex::EventoNFe& eventos = EventoNFe();
+  if (eventos.Evento.empty()) {
+    GerarException("ERRO: Nenhum Evento adicionado ao Lote");
+    return false;
+  }
+  if (eventos.Evento.size() > static_cast<std::size_t>(kMaximoEventosLote)) {
+    GerarException("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: " +
+                   std::to_string(eventos.Evento.size()));
+    return false;
+  }
+  try {
+    for (ItemEvento& item : eventos.Evento) PrepararEvento(item);
+  } catch (const EDFeException& e) {
+    GerarException(e.what());
+    return false;
+  }
+  const ConfiguracoesNFe& c = Configuracoes();
+  eventos.idLote = idLote;
+  eventos.Opcoes = {c.Geral().RetirarAcentos, c.Geral().RetirarEspacos, c.WebServices().QuebradeLinha,
+                    c.WebServices().TimeZoneConf.ModoDeteccao, c.WebServices().TimeZoneConf.TimeZoneStr};
+  webservices::NFeEnvEvento& cliente = webServices_->EnvEvento;
+  if (cliente.Executar()) return true;
+  GerarException(cliente.Msg);
+  return false;
+}
+
+void NFeEngine::PrepararEvento(ItemEvento& item) {
+  InfEvento& inf = item.InfEvento;
+  if (inf.nSeqEvento == 0) inf.nSeqEvento = 1;
+  inf.tpAmb = Configuracoes().WebServices().Ambiente;
+  pravex::NotasFiscais& notas = NotasFiscais();
+  if (notas.Count() == 0) return;
+  NotaFiscal* nota = &notas.Items(0);
+  if (const std::string chave = SomenteNumeros(inf.chNFe); !chave.empty()) {
+    nota = webservices::LocalizarNota(&notas, chave);
+    if (!nota) throw EDFeException("Não existe NFe com a chave [" + inf.chNFe + "] carregada");
+  }
+  if (Aparar(inf.CNPJ).empty()) inf.CNPJ = nota->NFe.emit.CNPJCPF;
+  if (Aparar(inf.chNFe).empty()) inf.chNFe = nota->NumID();
+  if (inf.tpEvento != teCancelamento || !Aparar(inf.detEvento.nProt).empty()) return;
+  inf.detEvento.nProt = nota->NFe.procNFe.nProt;
+  if (!inf.detEvento.nProt.empty()) return;
+  webservices::NFeConsulta& consulta = webServices_->Consulta;
+  consulta.setNFeChave(inf.chNFe);
+  if (!consulta.Executar()) throw EDFeException(consulta.Msg);
+  inf.detEvento.nProt = consulta.Protocolo;
+}
+
+bool NFeEngine::Inutilizar(const std::string& CNPJ, const std::string& AJustificativa, int Ano, int Serie,
+                           int NumeroInicial, int NumeroFinal) {
+  return webServices_->Inutiliza(CNPJ, AJustificativa, Ano, Configuracoes().Geral().ModeloDFCodigo(), Serie,
+                                 NumeroInicial, NumeroFinal);
+}
+
+DANFEInterface& NFeEngine::ComponenteDANFE() {
+  if (!DANFE) throw EDFeException("Componente DA" + GetNomeModeloDFe() + " não associado.");
+  return *DANFE;
+}
+
+void NFeEngine::ImprimirEvento() { ComponenteDANFE().ImprimirEvento(EventoNFe(), NotasFiscais()); }
+void NFeEngine::ImprimirEventoPDF() { ComponenteDANFE().ImprimirEventoPDF(EventoNFe(), NotasFiscais()); }
+void NFeEngine::ImprimirInutilizacao() { ComponenteDANFE().ImprimirInutilizacao(InutNFe(), NotasFiscais()); }
+void NFeEngine::ImprimirInutilizacaoPDF() { ComponenteDANFE().ImprimirInutilizacaoPDF(InutNFe(), NotasFiscais()); }
 
 std::string NFeEngine::GetNomeModeloDFe() const {
   return Configuracoes().Geral().ModeloDF == moNFCe ? "NFCe" : "NFe";

@@ -3,6 +3,8 @@
 #include "engine/DFeEngine.h"
 #include "engine/documents/DANFEInterface.h"
 #include "engine/documents/NotasFiscais.h"
+#include "engine/events/EventoNFe.h"
+#include "engine/events/InutNFe.h"
 #include "engine/webservices/StatusNFeEngine.h"
 #include "engine/webservices/WebServices.h"
 
@@ -27,6 +29,9 @@ public:
 
   pravex::NotasFiscais& NotasFiscais() { return *notasFiscais_; }
   webservices::WebServices& WebServices() { return *webServices_; }
+  // The batch of events to send, and the voiding a stored ProcInutNFe loads into for printing.
+  pravex::EventoNFe& EventoNFe() { return *eventoNFe_; }
+  pravex::InutNFe& InutNFe() { return *inutNFe_; }
 
   // The web-service hooks: OnTransmit replaces the transport; MostrarMensagem shows a summary to the
   // operator (Visualizar).
@@ -45,6 +50,18 @@ public:
   }
   // Consults the key (emptying the documents first) or, without a key, every loaded document.
   bool Consultar(const std::string& AChave = "", bool AExtrairEventos = false);
+  // Completes the events from the loaded documents and sends them as lot `idLote`; raises the
+  // client's message when the batch was not processed. Each event's answer is in its RetInfEvento.
+  bool EnviarEvento(long long idLote);
+  // Voids a range of the configured model (see WebServices::Inutiliza).
+  bool Inutilizar(const std::string& CNPJ, const std::string& AJustificativa, int Ano, int Serie, int NumeroInicial,
+                  int NumeroFinal);
+  // Hand the batch or the loaded voiding to the linked report.
+  void ImprimirEvento();
+  void ImprimirEventoPDF();
+  void ImprimirInutilizacao();
+  void ImprimirInutilizacaoPDF();
+
   // The linked report (not owned); none by default.
   DANFEInterface* DANFE = nullptr;
 
@@ -65,8 +82,13 @@ protected:
 
 private:
   void LerConfiguracaoWebServices(webservices::WebServiceSettings& s) const;
+  // The event completed from the loaded documents, before sending.
+  void PrepararEvento(ItemEvento& item);
+  DANFEInterface& ComponenteDANFE();
 
   std::unique_ptr<pravex::NotasFiscais> notasFiscais_;
+  std::unique_ptr<pravex::EventoNFe> eventoNFe_;
+  std::unique_ptr<pravex::InutNFe> inutNFe_;
   std::unique_ptr<webservices::WebServices> webServices_;
   StatusNFeEngine status_ = StatusNFeEngine::stIdle;
 };

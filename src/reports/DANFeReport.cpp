@@ -1,40 +1,36 @@
 #include "reports/DANFeReport.h"
 
 #include "engine/core/EDFeException.h"
-#include "engine/documents/NotaFiscal.h"
+#include "engine/documents/NotasFiscais.h"
+#include "reports/DAInutReport.h"
+#include "reports/DANFeEventReport.h"
+#include "reports/SaidaRelatorio.h"
 #include "reports/danfe/DesenhoDANFE.h"
 
-#include <QDateTime>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <filesystem>
 
 namespace pravex::reports {
-
 namespace {
-const char* const kSemImpressora = "Não há impressora instalada!";
-constexpr int kResolucaoPDF = 600;
+
+std::vector<const NFe*> Documentos(NotasFiscais& notas) {
+  std::vector<const NFe*> r;
+  for (int i = 0; i < notas.Count(); ++i) r.push_back(&notas.Items(i).NFe);
+  return r;
 }
 
+} // namespace
+
 int DANFeReport::Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo) {
-  const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-  return desenharDANFE(nfe, Opcoes, dispositivo, agora);
+  return desenharDANFE(nfe, Opcoes, dispositivo, MomentoImpressao());
 }
 
 void DANFeReport::GerarPDF(const NFe& nfe, const std::string& arquivo) {
-  QPdfWriter pdf(QString::fromStdString(arquivo));
-  pdf.setResolution(kResolucaoPDF);
-  pdf.setCreator(QString::fromStdString(Opcoes.Sistema));
-  pdf.setTitle(QStringLiteral("DANFE ") + QString::fromStdString(chaveDoDocumento(nfe)));
-  Desenhar(nfe, pdf);
+  const auto pdf = AbrirPDF(arquivo, QStringLiteral("DANFE ") + QString::fromStdString(chaveDoDocumento(nfe)), Opcoes.Sistema);
+  Desenhar(nfe, *pdf);
 }
 
 std::string DANFeReport::ImprimirDANFEPDF(const NFe& nfe) {
   const std::string nome = NomeDocumento.empty() ? chaveDoDocumento(nfe) + "-nfe.pdf" : NomeDocumento;
-  const std::filesystem::path pasta = PathPDF.empty() ? std::filesystem::current_path() : std::filesystem::path(PathPDF);
-  std::filesystem::create_directories(pasta);
-  const std::string arquivo = (pasta / nome).string();
+  const std::string arquivo = ArquivoNaPasta(PathPDF, nome);
   GerarPDF(nfe, arquivo);
   arquivoPDF_ = arquivo;
   return arquivo;
@@ -44,16 +40,34 @@ void DANFeReport::ImprimirDANFEPDF(NotaFiscal& nota) { ImprimirDANFEPDF(nota.NFe
 
 void DANFeReport::ImprimirDANFE(NotaFiscal& nota) { ImprimirDANFE(nota.NFe); }
 
+OpcoesEventos DANFeReport::OpcoesDosEventos() const {
+  return {Opcoes.Logo, Opcoes.MarcaDagua, Opcoes.Sistema, Opcoes.Usuario, Opcoes.QuebradeLinha, PathPDF, Impressora};
+}
+
+void DANFeReport::ImprimirEvento(const EventoNFe& eventos, NotasFiscais& notas) {
+  DANFeEventReport relatorio{OpcoesDosEventos()};
+  relatorio.ImprimirEvento(eventos, Documentos(notas));
+}
+
+void DANFeReport::ImprimirEventoPDF(const EventoNFe& eventos, NotasFiscais& notas) {
+  DANFeEventReport relatorio{OpcoesDosEventos()};
+  arquivoPDF_ = relatorio.ImprimirEventoPDF(eventos, Documentos(notas));
+}
+
+void DANFeReport::ImprimirInutilizacao(const InutNFe& inutilizacao, NotasFiscais& notas) {
+  DAInutReport relatorio{OpcoesDosEventos()};
+  relatorio.ImprimirInutilizacao(inutilizacao, notas.Count() > 0 ? &notas.Items(0).NFe : nullptr);
+}
+
+void DANFeReport::ImprimirInutilizacaoPDF(const InutNFe& inutilizacao, NotasFiscais& notas) {
+  DAInutReport relatorio{OpcoesDosEventos()};
+  arquivoPDF_ = relatorio.ImprimirInutilizacaoPDF(inutilizacao, notas.Count() > 0 ? &notas.Items(0).NFe : nullptr);
+}
+
 void DANFeReport::ImprimirDANFE(const NFe& nfe) {
-  const QString nome = QString::fromStdString(Impressora);
-  if (Impressora.empty() || Impressora == kSemImpressora) throw EDFeException(kSemImpressora);
-  const QPrinterInfo info = QPrinterInfo::printerInfo(nome);
-  if (info.isNull()) throw EDFeException("Impressora não encontrada: " + Impressora);
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setCopyCount(std::max(1, NumCopias));
-  printer.setDocName(QStringLiteral("DANFE ") + QString::fromStdString(chaveDoDocumento(nfe)));
-  printer.setFullPage(true);
-  Desenhar(nfe, printer);
+  const auto printer =
+      AbrirImpressora(Impressora, QStringLiteral("DANFE ") + QString::fromStdString(chaveDoDocumento(nfe)), NumCopias);
+  Desenhar(nfe, *printer);
 }
 
 } // namespace pravex::reports

@@ -41,4 +41,26 @@ void EngineDanfe::ImprimirDANFEPDF(NotaFiscal& nota) {
   arquivoPDF_ = report.ArquivoPDF();
 }
 
+void EngineDanfe::ImprimirEvento(const EventoNFe& eventos, NotasFiscais& notas) {
+  if (PrintToPdf) return ImprimirEventoPDF(eventos, notas);
+  ReportOf(reports_.DANFeReport1).ImprimirEvento(eventos, notas);
+}
+
+void EngineDanfe::ImprimirEventoPDF(const EventoNFe& eventos, NotasFiscais& notas) {
+  reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
+  report.ImprimirEventoPDF(eventos, notas);
+  arquivoPDF_ = report.ArquivoPDF();
+}
+
+void EngineDanfe::ImprimirInutilizacao(const InutNFe& inutilizacao, NotasFiscais& notas) {
+  if (PrintToPdf) return ImprimirInutilizacaoPDF(inutilizacao, notas);
+  ReportOf(reports_.DANFeReport1).ImprimirInutilizacao(inutilizacao, notas);
+}
+
+void EngineDanfe::ImprimirInutilizacaoPDF(const InutNFe& inutilizacao, NotasFiscais& notas) {
+  reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
+  report.ImprimirInutilizacaoPDF(inutilizacao, notas);
+  arquivoPDF_ = report.ArquivoPDF();
+}
+
 } // namespace pravex::session

@@ -19,6 +19,11 @@ public:
   void ImprimirDANFEPDF(NotaFiscal& nota) override;
   std::string ArquivoPDF() const override { return arquivoPDF_; }
   TpImp TipoDANFE() const override;
+  // Events and voidings always print on the NF-e DANFE report's settings.
+  void ImprimirEvento(const EventoNFe& eventos, NotasFiscais& notas) override;
+  void ImprimirEventoPDF(const EventoNFe& eventos, NotasFiscais& notas) override;
+  void ImprimirInutilizacao(const InutNFe& inutilizacao, NotasFiscais& notas) override;
+  void ImprimirInutilizacaoPDF(const InutNFe& inutilizacao, NotasFiscais& notas) override;
 
 private:
   void RequireNFeReport() const;

@@ -53,6 +53,28 @@ void Autorizacoes::Registrar(const Registro& r, const std::string& numero) {
   Gravar();
 }
 
+void Autorizacoes::RegistrarEvento(const std::string& chave, int cStat, const std::string& procEvento) {
+  std::lock_guard trava(mutex_);
+  Registro& r = porChave_.at(chave);
+  r.cStat = cStat;
+  r.eventos.push_back(procEvento);
+  Gravar();
+}
+
+std::vector<Inutilizacao> Autorizacoes::Inutilizacoes(const std::string& faixa) const {
+  std::lock_guard trava(mutex_);
+  std::vector<Inutilizacao> r;
+  for (const Inutilizacao& i : inutilizacoes_)
+    if (i.faixa == faixa) r.push_back(i);
+  return r;
+}
+
+void Autorizacoes::RegistrarInutilizacao(const Inutilizacao& i) {
+  std::lock_guard trava(mutex_);
+  inutilizacoes_.push_back(i);
+  Gravar();
+}
+
 std::string Autorizacoes::NovoProtocolo(int cUF) {
   std::lock_guard trava(mutex_);
   char buf[32];
@@ -83,13 +105,15 @@ std::optional<Lote> Autorizacoes::ConsultarLote(const std::string& recibo) {
   return atual;
 }
 
-// One line per document: key, number, cStat, protocol, events; and the counter.
+// One line per document: key, number, cStat, protocol, events; one per voiding; and the counter.
 void Autorizacoes::Carregar() {
   std::ifstream in(arquivo_, std::ios::binary);
   for (std::string linha; std::getline(in, linha);) {
     const std::vector<std::string> c = Campos(linha);
     if (c.size() == 2 && c[0] == "sequencia") {
       sequencia_ = std::stoll(c[1]);
+    } else if (c.size() == 5 && c[0] == "inutilizacao") {
+      inutilizacoes_.push_back({c[1], std::stoi(c[2]), std::stoi(c[3]), c[4]});
     } else if (c.size() >= 4) {
       Registro r{c[0], std::stoi(c[2]), c[3], {c.begin() + 4, c.end()}};
       porChave_[r.chave] = r;
@@ -111,6 +135,8 @@ void Autorizacoes::Gravar() const {
       for (const std::string& e : r.eventos) out << '\t' << e;
       out << '\n';
     }
+    for (const Inutilizacao& i : inutilizacoes_)
+      out << "inutilizacao\t" << i.faixa << '\t' << i.inicio << '\t' << i.fim << '\t' << i.retInutNFe << '\n';
     if (!out) throw std::runtime_error("não foi possível gravar " + temporario);
   }
   std::filesystem::rename(temporario, arquivo_);

@@ -3,6 +3,8 @@
 #include "Autorizacoes.h"
 #include "Despachante.h"
 
+#include <string>
+
 namespace pravex::sim {
 
 Servico ServicoStatus();
@@ -10,5 +12,7 @@ Servico ServicoCadastro();
 Servico ServicoAutorizacao(Autorizacoes& estado);
 Servico ServicoRetAutorizacao(Autorizacoes& estado);
 Servico ServicoConsultaProtocolo(Autorizacoes& estado);
+Servico ServicoEvento(Autorizacoes& estado, std::string pastaSchemas);
+Servico ServicoInutilizacao(Autorizacoes& estado);
 
 } // namespace pravex::sim

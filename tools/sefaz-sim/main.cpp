@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     despachante.Registrar(ServicoAutorizacao(autorizacoes));
     despachante.Registrar(ServicoRetAutorizacao(autorizacoes));
     despachante.Registrar(ServicoConsultaProtocolo(autorizacoes));
+    despachante.Registrar(ServicoEvento(autorizacoes, schemas));
+    despachante.Registrar(ServicoInutilizacao(autorizacoes));
     ServidorTls servidor(cert, chave, ca, despachante);
     std::cout << servidor.Escutar(porta) << std::endl;
     servidor.Servir();

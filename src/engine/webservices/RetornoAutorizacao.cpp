@@ -6,16 +6,6 @@
 namespace pravex::webservices {
 namespace {
 
-void LerCabecalho(const xmlNode* ret, CabecalhoRetorno& r) {
-  r.versao = xml::attribute(ret, "versao");
-  r.tpAmb = Ambiente(ret);
-  r.verAplic = Texto(ret, "verAplic");
-  r.cStat = Inteiro(ret, "cStat");
-  r.xMotivo = Texto(ret, "xMotivo");
-  r.cUF = Inteiro(ret, "cUF");
-  r.dhRecbto = DataHora(ret, "dhRecbto");
-}
-
 ProtNFe LerProtNFe(const xmlNode* prot, const std::string& texto) {
   ProtNFe p;
   const xmlNode* inf = xml::child(prot, "infProt");
@@ -35,6 +25,16 @@ ProtNFe LerProtNFe(const xmlNode* prot, const std::string& texto) {
 }
 
 } // namespace
+
+void LerCabecalho(const xmlNode* ret, CabecalhoRetorno& r) {
+  r.versao = xml::attribute(ret, "versao");
+  r.tpAmb = Ambiente(ret);
+  r.verAplic = Texto(ret, "verAplic");
+  r.cStat = Inteiro(ret, "cStat");
+  r.xMotivo = Texto(ret, "xMotivo");
+  r.cUF = Inteiro(ret, "cUF");
+  r.dhRecbto = DataHora(ret, "dhRecbto");
+}
 
 std::vector<std::string> RecortarElementos(std::string_view texto, std::string_view nome) {
   std::vector<std::string> elementos;

@@ -6,6 +6,8 @@
 #include "engine/core/DateTime.h"
 #include "engine/model/NFeEnums.h"
 
+#include <libxml/tree.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,9 @@ struct RetConsSitNFe : CabecalhoRetorno {
   // From the first "<procEventoNFe" to the closing retConsSitNFe (empty without events).
   std::string XMLEventos;
 };
+
+// The shared fields of `ret`, the element that holds them (versao is its attribute).
+void LerCabecalho(const xmlNode* ret, CabecalhoRetorno& r);
 
 RetEnviNFe LerRetEnviNFe(const std::string& xml);
 RetConsReciNFe LerRetConsReciNFe(const std::string& xml);

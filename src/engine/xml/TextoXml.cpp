@@ -114,4 +114,18 @@ std::string FusoHorarioSistema(const DateTime& quando) {
   return buf;
 }
 
+std::string EscaparTextoXml(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+    case '&': r += "&amp;"; break;
+    case '<': r += "&lt;"; break;
+    case '>': r += "&gt;"; break;
+    default: r += c;
+    }
+  }
+  return r;
+}
+
 } // namespace pravex

@@ -17,6 +17,9 @@ inline std::string Aparar(std::string_view text) {
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
   return std::string(text.substr(b, e - b));
 }
+// Text content for XML: &, < and > as entities.
+std::string EscaparTextoXml(std::string_view text);
+
 // Every double blank becomes one blank.
 std::string RetirarEspacos(std::string_view text);
 // CR LF and lone CR become LF; LF becomes `quebra` unless `quebra` is LF itself.

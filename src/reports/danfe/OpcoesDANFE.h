@@ -21,6 +21,7 @@ struct CasasDecimaisDANFE {
 struct OpcoesDANFE {
   TpImp TipoDANFE = tiRetrato;
   std::string Logo;
+  std::string MarcaDagua;  // watermark of the event and voiding printouts
   bool LogoEmCima = false;
   bool ExpandeLogoMarca = false;
   int TamanhoLogoHeight = 0;  // mm; 0 means "fit the box"
