@@ -42,7 +42,7 @@ public:
   QLineEdit* edtNumSerie;
   QToolButton* SpeedButton1;
   QLabel* lblCertificado;
-  QLabel* lblCABundle;  // the CA bundle the servers are checked with, from [WebService] CABundle
+  QLabel* lblCABundle; // the CA bundle the servers are checked with, from [WebService] CABundle
   // " Email "
   QGroupBox* gbEmail;
   QLineEdit* edtEmailAssunto;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -41,7 +41,8 @@ protected:
   static void SetUpTestSuite() {
     const fs::path out = test::RunFolder() / "package";
     root = test::RunFolder() / "root";
-    const Outcome made = Shell("cpack -G DEB --config '" PRAVEX_BUILD_DIR "/CPackConfig.cmake' -B '" + out.string() + "'");
+    const Outcome made =
+        Shell("cpack -G DEB --config '" PRAVEX_BUILD_DIR "/CPackConfig.cmake' -B '" + out.string() + "'");
     ASSERT_EQ(made.code, 0) << made.out << made.err;
     for (const fs::directory_entry& e : fs::directory_iterator(out))
       if (e.path().extension() == ".deb") deb = e.path();
@@ -66,9 +67,11 @@ TEST_F(Package, PassesLintianAndTheDesktopValidators) {
   EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
 
   const fs::path share = root / "usr/share";
-  const Outcome desktop = Shell("desktop-file-validate '" + (share / "applications/br.com.pravex.PravexNFe.desktop").string() + "'");
+  const Outcome desktop =
+      Shell("desktop-file-validate '" + (share / "applications/br.com.pravex.PravexNFe.desktop").string() + "'");
   EXPECT_EQ(desktop.code, 0) << desktop.out << desktop.err;
-  const Outcome metainfo = Shell("appstreamcli validate --no-net '" + (share / "metainfo/br.com.pravex.PravexNFe.metainfo.xml").string() + "'");
+  const Outcome metainfo = Shell("appstreamcli validate --no-net '" +
+                                 (share / "metainfo/br.com.pravex.PravexNFe.metainfo.xml").string() + "'");
   EXPECT_EQ(metainfo.code, 0) << metainfo.out << metainfo.err;
   EXPECT_TRUE(fs::exists(share / "icons/hicolor/scalable/apps/br.com.pravex.PravexNFe.svg"));
 }
@@ -115,7 +118,8 @@ TEST_F(Package, InstalledProgramStartsOffScreenOnAFreshUsersFolder) {
   EXPECT_EQ(first.code, 1) << first.err;
   EXPECT_NE(first.err.find("Pasta base criada"), std::string::npos) << first.err;
   EXPECT_NE(first.err.find(base.string()), std::string::npos) << first.err;
-  for (const char* file : {"dbxconnections.ini", "dbxdrivers.ini", "Recursos/Cabeçalho - NFe.jpg", "Recursos/Cabeçalho - NFCe.jpg"})
+  for (const char* file :
+       {"dbxconnections.ini", "dbxdrivers.ini", "Recursos/Cabeçalho - NFe.jpg", "Recursos/Cabeçalho - NFCe.jpg"})
     EXPECT_TRUE(fs::exists(base / file)) << file;
 
   // With the office's ERP database where the default connection file expects it, the window opens

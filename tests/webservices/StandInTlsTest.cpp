@@ -178,7 +178,8 @@ TEST_F(StandIn, ServerOfAnUnknownCaIsRefusedNamingTheCaBundleSetting) {
   Start({}, PkiFile("unknown-server.pem"), PkiFile("unknown-server.key"));
   std::string msg = FailureOf(ws.StatusServico);
   EXPECT_NE(msg.find("Falha ajustando parâmetros de segurança na Conexão. O certificado do servidor " + sim->BaseUrl()),
-            std::string::npos) << msg;
+            std::string::npos)
+      << msg;
   EXPECT_NE(msg.find("autoridade certificadora desconhecida"), std::string::npos) << msg;
   EXPECT_NE(msg.find("[WebService] CABundle (em uso: " + PkiFile("ca.pem") + ")"), std::string::npos) << msg;
   EXPECT_EQ(ws.StatusServico.cStat, 0);

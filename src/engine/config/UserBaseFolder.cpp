@@ -67,8 +67,7 @@ fs::path DefaultBaseFolder(const fs::path& programFolder, std::ostream& notice) 
   const fs::path folder = UserDataFolder();
   if (PrepareBaseFolder(folder, shipped))
     notice << "Pasta base criada com os padrões de " << shipped.string() << ": " << folder.string() << "\n";
-  else
-    notice << "Pasta base: " << folder.string() << "\n";
+  else notice << "Pasta base: " << folder.string() << "\n";
   return folder;
 }
 

@@ -235,7 +235,8 @@ HttpResponse trocar(Troca& t) {
     std::string detalhe = *erro ? erro : curl_easy_strerror(rc);
     if (t.falhaCertificado) detalhe = t.detalheCertificado;
     long verificacao = X509_V_OK;
-    if (rc == CURLE_PEER_FAILED_VERIFICATION && curl_easy_getinfo(e.h, CURLINFO_SSL_VERIFYRESULT, &verificacao) == CURLE_OK &&
+    if (rc == CURLE_PEER_FAILED_VERIFICATION &&
+        curl_easy_getinfo(e.h, CURLINFO_SSL_VERIFYRESULT, &verificacao) == CURLE_OK &&
         autoridadeDesconhecida(verificacao))
       detalhe = explicarAutoridadeDesconhecida(req.URL, t.ssl.CABundle);
     if (t.excedeuTamanho) detalhe = "resposta maior que " + std::to_string(kMaxRespostaBytes) + " bytes";
