@@ -18,9 +18,6 @@ PKI="$BUILD/test-pki"
 
 bash "$ROOT/scripts/make-demo-home.sh" "$DEMO"
 DEMO="$(cd "$DEMO" && pwd)"
-mkdir -p "$DEMO/Recursos"
-cp "$ROOT/data/Recursos/"* "$DEMO/Recursos/"
-ln -sfn "$ROOT/Schemas" "$DEMO/Schemas"
 
 # The company certificate goes into a store of the demo's own, not the user's.
 export PRAVEXNFE_CERT_STORE="$DEMO/certificados"

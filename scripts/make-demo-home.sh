@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes DIR a base folder for PravexNFe with the demo ERP database and the connection files.
+# Makes DIR a base folder for PravexNFe with the demo ERP database, the connection files, the header
+# pictures and the official schemas (a link to the project's Schemas/ when the folder has none).
 #   scripts/make-demo-home.sh DIR                    embedded database file DIR/DB/PRAVEX.FDB
 #   scripts/make-demo-home.sh DIR --server HOST/PORT the same file, created and reached through
 #                                                    a Firebird server (which must be able to write DIR/DB)
@@ -46,4 +47,8 @@ rm -f "$DB_FILE"
 
 sed "s|^Database=.*|Database=$DB_LOCATION|" "$ROOT/db/dbxconnections.ini" > "$HOME_DIR/dbxconnections.ini"
 cp "$ROOT/db/dbxdrivers.ini" "$HOME_DIR/dbxdrivers.ini"
+# The main window stops at start without its header pictures.
+mkdir -p "$HOME_DIR/Recursos"
+cp "$ROOT/data/Recursos/"* "$HOME_DIR/Recursos/"
+[ -e "$HOME_DIR/Schemas" ] || [ ! -d "$ROOT/Schemas" ] || ln -s "$ROOT/Schemas" "$HOME_DIR/Schemas"
 echo "demo ERP database: $DB_LOCATION"

@@ -48,7 +48,8 @@ bool takeFlag(Args& args, const std::string& name);
 // than `min` or more than `max` arguments are left.
 void checkArguments(const Args& args, std::size_t min, std::size_t max);
 inline void checkArguments(const Args& args, std::size_t count) { checkArguments(args, count, count); }
-// The base folder: $PRAVEXNFE_HOME, or the folder of this executable.
+// The base folder: $PRAVEXNFE_HOME, or the folder of this executable in a build tree, or the user's
+// data folder for an installed program.
 std::string homeDir();
 
 } // namespace pravex::cli

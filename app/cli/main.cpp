@@ -1,5 +1,7 @@
 #include "CliCommand.h"
 
+#include "engine/config/UserBaseFolder.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -45,7 +47,9 @@ void checkArguments(const Args& args, std::size_t min, std::size_t max) {
 
 std::string homeDir() {
   if (const char* home = std::getenv("PRAVEXNFE_HOME"); home && *home) return home;
-  return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  static const std::string folder =
+      pravex::DefaultBaseFolder(std::filesystem::canonical("/proc/self/exe").parent_path(), std::cerr).string();
+  return folder;
 }
 
 namespace {

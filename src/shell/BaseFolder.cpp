@@ -1,8 +1,12 @@
 #include "shell/BaseFolder.h"
 
+#include "engine/config/UserBaseFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <iostream>
 
 namespace pravex::shell {
 
@@ -14,7 +18,8 @@ QString ResolveBaseFolder(const QStringList& arguments) {
   else if (const QString env = qEnvironmentVariable("PRAVEXNFE_HOME"); !env.isEmpty())
     folder = env;
   else
-    folder = QCoreApplication::applicationDirPath();
+    folder = QString::fromStdString(
+        DefaultBaseFolder(QCoreApplication::applicationDirPath().toStdString(), std::cerr).string());
   return QDir::cleanPath(QDir(folder).absolutePath());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's base folder: where the settings file, the connection files, the pictures and the
-// stored XML and PDF files live. It is the executable's folder unless "--home DIR" or the
-// PRAVEXNFE_HOME variable names another one.
+// stored XML and PDF files live. "--home DIR" or the PRAVEXNFE_HOME variable name it; else it is
+// the executable's folder in a build tree, the user's data folder for an installed program.
 #include <QString>
 #include <QStringList>
 

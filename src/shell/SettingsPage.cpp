@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -92,10 +93,15 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   lblCertificado = new QLabel(gbCertificado_);
   lblCertificado->setObjectName(QStringLiteral("lblCertificado"));
   lblCertificado->setWordWrap(true);
+  lblCABundle = new QLabel(gbCertificado_);
+  lblCABundle->setObjectName(QStringLiteral("lblCABundle"));
+  lblCABundle->setWordWrap(true);
+  lblCABundle->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* cert = new QGridLayout(gbCertificado_);
   cert->addWidget(lblCertificado, 0, 0, 1, 2);
   cert->addWidget(edtNumSerie, 1, 0);
   cert->addWidget(SpeedButton1, 1, 1);
+  cert->addWidget(lblCABundle, 2, 0, 1, 2);
 
   // --- " Impressão " and " Email " ---
   rightColumn_ = new QWidget(this);
@@ -231,6 +237,12 @@ QWidget* SettingsPage::BuildEnginePage() {
   return pageWidget;
 }
 
+QString SettingsPage::CABundleText(const QString& bundle) {
+  const QString head = QStringLiteral("Cadeia de CAs dos servidores (CABundle): ");
+  if (bundle.isEmpty()) return head + QStringLiteral("nenhuma, só o repositório do sistema (sem a cadeia ICP-Brasil)");
+  return head + bundle + (QFileInfo::exists(bundle) ? QString() : QStringLiteral(" (arquivo não encontrado)"));
+}
+
 QString SettingsPage::Digits(const QString& text) {
   QString out;
   for (const QChar c : text)
@@ -266,6 +278,7 @@ void SettingsPage::Show(const session::IssuerSettings& s) {
   edtCaminho->setText(s.CaminhoCertificado);
   edtNumSerie->setText(s.NumSerie);
   lblCertificado->setText(QString(kInstrucaoCertificado).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  lblCABundle->setText(CABundleText(s.CABundle));
   for (QWidget* hidden : std::initializer_list<QWidget*>{lblSenha, edtCaminho, edtSenha, sbtnCaminhoCert}) hidden->hide();
   ckSalvar->setChecked(s.Salvar);
   edtPathLogs->setText(s.PathSalvar);

@@ -42,6 +42,7 @@ public:
   QLineEdit* edtNumSerie;
   QToolButton* SpeedButton1;
   QLabel* lblCertificado;
+  QLabel* lblCABundle; // the CA bundle the servers are checked with, from [WebService] CABundle
   // " Email "
   QGroupBox* gbEmail;
   QLineEdit* edtEmailAssunto;
@@ -97,6 +98,8 @@ public:
   // through their handlers, which may ask the operator.
   void Read(session::IssuerSettings& settings) const;
   void ShowEmitente(const session::EmitenteFields& e);
+  // What the page says about the servers' CA bundle (empty: the system's store alone).
+  static QString CABundleText(const QString& bundle);
   session::EmitenteFields Emitente() const;
   // Digits only, as the masked CNPJ, CEP and phone edits keep them.
   static QString Digits(const QString& text);

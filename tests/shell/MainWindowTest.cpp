@@ -284,5 +284,18 @@ TEST_F(MainWindowTest, EscClosesTheWindow) {
   EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(MainWindowTest, SettingsPageShowsTheServersCaBundleInUse) {
+  const QString bundle = QString::fromStdString(PRAVEX_SOURCE_DIR "/README.md"); // any file that exists
+  WindowFixture f(QStringLiteral("[WebService]\nCABundle=") + bundle + QStringLiteral("\n"));
+  EXPECT_EQ(f.window->Settings->lblCABundle->text(),
+            QStringLiteral("Cadeia de CAs dos servidores (CABundle): ") + bundle);
+  EXPECT_EQ(
+      SettingsPage::CABundleText(QString()),
+      QStringLiteral("Cadeia de CAs dos servidores (CABundle): nenhuma, só o repositório do sistema (sem a cadeia "
+                     "ICP-Brasil)"));
+  EXPECT_EQ(SettingsPage::CABundleText(QStringLiteral("/nao/existe.pem")),
+            QStringLiteral("Cadeia de CAs dos servidores (CABundle): /nao/existe.pem (arquivo não encontrado)"));
+}
+
 } // namespace
 } // namespace pravex::shell::test

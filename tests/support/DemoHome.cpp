@@ -35,9 +35,6 @@ const fs::path& DemoTemplate() {
     const fs::path f = RunFolder() / "template";
     const std::string command = "bash '" PRAVEX_SOURCE_DIR "/scripts/make-demo-home.sh' '" + f.string() + "' >/dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("make-demo-home.sh failed");
-    fs::create_directories(f / "Recursos");
-    for (const char* picture : {"Cabeçalho - NFe.jpg", "Cabeçalho - NFCe.jpg"})
-      fs::copy_file(fs::path(PRAVEX_SOURCE_DIR "/data/Recursos") / picture, f / "Recursos" / picture);
     return f;
   }();
   return home;
@@ -46,7 +43,7 @@ const fs::path& DemoTemplate() {
 fs::path CopyDemoHome(const std::string& name) {
   const fs::path home = RunFolder() / name;
   fs::remove_all(home);
-  fs::copy(DemoTemplate(), home, fs::copy_options::recursive);
+  fs::copy(DemoTemplate(), home, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   const std::string database = (home / "DB/PRAVEX.FDB").string();
   const std::string ini = std::regex_replace(ReadFile((home / "dbxconnections.ini").string()),
                                              std::regex("Database=[^\r\n]*"), "Database=" + database);

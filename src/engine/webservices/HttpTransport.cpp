@@ -113,6 +113,27 @@ std::string mensagemErro(int interno, long http, const std::string& url, const s
          "\r\n" + descricao + "\r\n" + body;
 }
 
+// A server certificate no trusted authority vouches for. The authorities' servers need the ICP-Brasil
+// chain, which the system's CA store lacks: the operator must learn which setting brings it.
+bool autoridadeDesconhecida(long verificacao) {
+  switch (verificacao) {
+  case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+  case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+  case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+  case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+  case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT: return true;
+  default: return false;
+  }
+}
+
+std::string explicarAutoridadeDesconhecida(const std::string& url, const std::string& caBundle) {
+  return "O certificado do servidor " + url +
+         " foi emitido por uma autoridade certificadora desconhecida: nem o repositório de CAs do sistema nem o "
+         "arquivo da configuração [WebService] CABundle (" +
+         (caBundle.empty() ? std::string("não definido") : "em uso: " + caBundle) +
+         ") a contêm. Os servidores da SEFAZ usam a cadeia ICP-Brasil; indique em CABundle um arquivo PEM com ela.";
+}
+
 const char* passoDoErro(CURLcode c) {
   switch (c) {
   case CURLE_COULDNT_RESOLVE_HOST:
@@ -213,6 +234,11 @@ HttpResponse trocar(Troca& t) {
       lancar("Conexão foi abortada", interno, t.resp.HttpCode, t.resp.Body);
     std::string detalhe = *erro ? erro : curl_easy_strerror(rc);
     if (t.falhaCertificado) detalhe = t.detalheCertificado;
+    long verificacao = X509_V_OK;
+    if (rc == CURLE_PEER_FAILED_VERIFICATION &&
+        curl_easy_getinfo(e.h, CURLINFO_SSL_VERIFYRESULT, &verificacao) == CURLE_OK &&
+        autoridadeDesconhecida(verificacao))
+      detalhe = explicarAutoridadeDesconhecida(req.URL, t.ssl.CABundle);
     if (t.excedeuTamanho) detalhe = "resposta maior que " + std::to_string(kMaxRespostaBytes) + " bytes";
     const std::string passo = t.falhaCertificado && rc == CURLE_SSL_CACERT_BADFILE ? "Falha ajustando SSL."
                                                                                    : passoDoErro(rc);

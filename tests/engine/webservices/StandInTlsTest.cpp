@@ -174,11 +174,22 @@ TEST_F(StandIn, MissingOrBrokenResultElement) {
   EXPECT_EQ(msg, "Erro ao obter resposta do webservice.\r\n" + ws.StatusServico.RetornoWS);
 }
 
-TEST_F(StandIn, ServerOfAnUnknownCaIsRefused) {
+TEST_F(StandIn, ServerOfAnUnknownCaIsRefusedNamingTheCaBundleSetting) {
   Start({}, PkiFile("unknown-server.pem"), PkiFile("unknown-server.key"));
-  const std::string msg = FailureOf(ws.StatusServico);
-  EXPECT_NE(msg.find("Falha ajustando parâmetros de segurança na Conexão."), std::string::npos) << msg;
+  std::string msg = FailureOf(ws.StatusServico);
+  EXPECT_NE(msg.find("Falha ajustando parâmetros de segurança na Conexão. O certificado do servidor " + sim->BaseUrl()),
+            std::string::npos)
+      << msg;
+  EXPECT_NE(msg.find("autoridade certificadora desconhecida"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("[WebService] CABundle (em uso: " + PkiFile("ca.pem") + ")"), std::string::npos) << msg;
   EXPECT_EQ(ws.StatusServico.cStat, 0);
+
+  // Without the bundle the stand-in's own CA is just as unknown.
+  sim.reset();
+  ssl.CABundle.clear();
+  Start();
+  msg = FailureOf(ws.StatusServico);
+  EXPECT_NE(msg.find("[WebService] CABundle (não definido)"), std::string::npos) << msg;
 }
 
 TEST_F(StandIn, ClientWithoutCertificateIsRefused) {
