@@ -1,0 +1,402 @@
+#include "engine/txt/NFeRTXT.h"
+
+#include "engine/core/EDFeException.h"
+#include "engine/key/ChaveAcesso.h"
+#include "engine/txt/LayoutTXT.h"
+#include "engine/txt/PreenchedorRegistro.h"
+#include "engine/xml/NFeLayout.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace pravex {
+
+namespace {
+
+// A record that fills the last entry of a list found the list empty.
+struct SemAnterior {
+  const char* registro;
+};
+
+template <class T> T& ultimo(std::vector<T>& lista, const char* registro) {
+  if (lista.empty()) throw SemAnterior{registro};
+  return lista.back();
+}
+Det& item(NFe& n) { return ultimo(n.det, "H"); }
+bool sempre(NFe&) { return true; }
+void nada(NFe&) {}
+
+void paisPadrao(Endereco& e) {
+  if (e.cPais == 0) {
+    e.cPais = 1058;
+    e.xPais = "BRASIL";
+  }
+}
+
+// What each record does to the document: the entry it creates first (or whether it applies at all),
+// the path of the group its fields fill, the ICMS/PIS/COFINS situation it stands for, and what
+// follows from the fields. A record with two rows fills two groups.
+struct Efeito {
+  std::string_view id;
+  std::vector<std::string_view> caminho;
+  std::string_view escolha = {};
+  bool (*antes)(NFe&) = sempre;
+  void (*depois)(NFe&) = nada;
+};
+
+#define CRIA(expr)                                                                                                     \
+  [](NFe& n) {                                                                                                         \
+    expr;                                                                                                              \
+    return true;                                                                                                       \
+  }
+#define DEPOIS(expr) [](NFe& n) { expr; }
+
+const std::vector<Efeito>& efeitos() {
+  static const std::vector<Efeito> tabela = {
+      {"B", {"ide"}},
+      {"BA02", {"ide", "NFref"}, {}, CRIA(n.ide.NFref.emplace_back())},
+      {"BA03", {"ide", "NFref", "refNF"}, {}, CRIA(n.ide.NFref.emplace_back())},
+      {"BA10", {"ide", "NFref", "refNFP"}, {}, CRIA(n.ide.NFref.emplace_back())},
+      {"BA10", {"ide", "NFref"}},
+      {"BA13", {"ide", "NFref", "refNFP"}, {}, CRIA(ultimo(n.ide.NFref, "BA10"))},
+      {"BA14", {"ide", "NFref", "refNFP"}, {}, CRIA(ultimo(n.ide.NFref, "BA10"))},
+      {"B20I", {"ide", "NFref"}, {}, CRIA(n.ide.NFref.emplace_back())},
+      {"BA20", {"ide", "NFref", "refECF"}, {}, CRIA(n.ide.NFref.emplace_back())},
+      {"C", {"emit"}},
+      {"C02", {"emit"}, {}, [](NFe& n) { return n.emit.CNPJCPF.empty(); }},
+      {"C02A", {"emit"}, {}, [](NFe& n) { return n.emit.CNPJCPF.empty(); }},
+      {"C05", {"emit", "enderEmit"}, {}, sempre, DEPOIS(paisPadrao(n.emit.enderEmit))},
+      {"D", {"avulsa"}},
+      {"E", {"dest"}},
+      {"E02", {"dest"}},
+      {"E03", {"dest"}},
+      {"E03A", {"dest"}},
+      {"E05", {"dest", "enderDest"}, {}, sempre, DEPOIS(paisPadrao(n.dest.enderDest))},
+      {"F", {"retirada"}},
+      {"F02", {"retirada"}},
+      {"F02A", {"retirada"}},
+      {"F02B", {"retirada"}},
+      {"G", {"entrega"}},
+      {"G02", {"entrega"}},
+      {"G02A", {"entrega"}},
+      {"G02B", {"entrega"}},
+      {"GA02", {"autXML"}, {}, CRIA(n.autXML.emplace_back())},
+      {"GA03", {"autXML"}, {}, CRIA(n.autXML.emplace_back())},
+      // the record's own NItem is not used: items are numbered as they come
+      {"H", {"det"}, {}, CRIA(n.det.emplace_back()), DEPOIS(n.det.back().nItem = static_cast<int>(n.det.size()))},
+      {"I", {"det", "prod"}, {}, CRIA(item(n))},
+      {"I05A", {"det", "prod", "NVE"}, {}, CRIA(item(n).prod.NVE.emplace_back())},
+      {"I05C", {"det", "prod"}, {}, CRIA(item(n))},
+      {"I18", {"det", "prod", "DI"}, {}, CRIA(item(n).prod.DI.emplace_back())},
+      {"I25", {"det", "prod", "DI", "adi"}, {}, CRIA(ultimo(item(n).prod.DI, "I18").adi.emplace_back())},
+      {"I50", {"det", "prod", "detExport"}, {}, CRIA(item(n).prod.detExport.emplace_back())},
+      {"I52", {"det", "prod", "detExport", "exportInd"}, {}, CRIA(ultimo(item(n).prod.detExport, "I50"))},
+      {"I80", {"det", "prod", "rastro"}, {}, CRIA(item(n).prod.rastro.emplace_back())},
+      {"JA", {"det", "prod", "veicProd"}, {}, CRIA(item(n))},
+      {"K", {"det", "prod", "med"}, {}, CRIA(item(n).prod.med.emplace_back())},
+      {"L", {"det", "prod", "arma"}, {}, CRIA(item(n).prod.arma.emplace_back())},
+      {"LA", {"det", "prod", "comb"}, {}, CRIA(item(n))},
+      {"LA07", {"det", "prod", "comb", "CIDE"}, {}, CRIA(item(n))},
+      {"LA11", {"det", "prod", "comb", "encerrante"}, {}, CRIA(item(n))},
+      {"LB", {"det", "prod"}, {}, CRIA(item(n))},
+      {"M", {"det", "imposto"}, {}, CRIA(item(n))},
+      {"N02", {"det", "imposto", "ICMS", "*"}, "ICMS00", CRIA(item(n))},
+      {"N03", {"det", "imposto", "ICMS", "*"}, "ICMS10", CRIA(item(n))},
+      {"N04", {"det", "imposto", "ICMS", "*"}, "ICMS20", CRIA(item(n))},
+      {"N05", {"det", "imposto", "ICMS", "*"}, "ICMS30", CRIA(item(n))},
+      {"N06", {"det", "imposto", "ICMS", "*"}, "ICMS40", CRIA(item(n))},
+      {"N07", {"det", "imposto", "ICMS", "*"}, "ICMS51", CRIA(item(n))},
+      {"N08", {"det", "imposto", "ICMS", "*"}, "ICMS60", CRIA(item(n))},
+      {"N09", {"det", "imposto", "ICMS", "*"}, "ICMS70", CRIA(item(n))},
+      {"N10", {"det", "imposto", "ICMS", "*"}, "ICMS90", CRIA(item(n))},
+      {"N10A", {"det", "imposto", "ICMS", "*"}, "ICMSPart", CRIA(item(n))},
+      {"N10B", {"det", "imposto", "ICMS", "*"}, "ICMSST", CRIA(item(n))},
+      {"N10C", {"det", "imposto", "ICMS", "*"}, "ICMSSN101", CRIA(item(n))},
+      {"N10D", {"det", "imposto", "ICMS", "*"}, "ICMSSN102", CRIA(item(n))},
+      {"N10E", {"det", "imposto", "ICMS", "*"}, "ICMSSN201", CRIA(item(n))},
+      {"N10F", {"det", "imposto", "ICMS", "*"}, "ICMSSN202", CRIA(item(n))},
+      {"N10G", {"det", "imposto", "ICMS", "*"}, "ICMSSN500", CRIA(item(n))},
+      {"N10H", {"det", "imposto", "ICMS", "*"}, "ICMSSN900", CRIA(item(n))},
+      {"NA", {"det", "imposto", "ICMSUFDest"}, {}, CRIA(item(n))},
+      {"O", {"det", "imposto", "IPI"}, {}, CRIA(item(n))},
+      {"O07", {"det", "imposto", "IPI", "*"}, {}, CRIA(item(n))},
+      {"O08", {"det", "imposto", "IPI", "*"}, {}, CRIA(item(n))},
+      {"O10", {"det", "imposto", "IPI", "*"}, {}, CRIA(item(n))},
+      {"O11", {"det", "imposto", "IPI", "*"}, {}, CRIA(item(n))},
+      {"P", {"det", "imposto", "II"}, {}, CRIA(item(n))},
+      {"Q02", {"det", "imposto", "PIS", "*"}, "PISAliq", CRIA(item(n))},
+      {"Q03", {"det", "imposto", "PIS", "*"}, "PISQtde", CRIA(item(n))},
+      {"Q04", {"det", "imposto", "PIS", "*"}, "PISNT", CRIA(item(n))},
+      {"Q05", {"det", "imposto", "PIS", "*"}, "PISOutr", CRIA(item(n))},
+      {"Q07", {"det", "imposto", "PIS", "*"}, "PISOutr", CRIA(item(n))},
+      {"Q10", {"det", "imposto", "PIS", "*"}, "PISOutr", CRIA(item(n))},
+      {"R", {"det", "imposto", "PISST"}, {}, CRIA(item(n))},
+      {"R02", {"det", "imposto", "PISST"}, {}, CRIA(item(n))},
+      {"R04", {"det", "imposto", "PISST"}, {}, CRIA(item(n))},
+      {"S02", {"det", "imposto", "COFINS", "*"}, "COFINSAliq", CRIA(item(n))},
+      {"S03", {"det", "imposto", "COFINS", "*"}, "COFINSQtde", CRIA(item(n))},
+      {"S04", {"det", "imposto", "COFINS", "*"}, "COFINSNT", CRIA(item(n))},
+      {"S05", {"det", "imposto", "COFINS", "*"}, "COFINSOutr", CRIA(item(n))},
+      {"S07", {"det", "imposto", "COFINS", "*"}, "COFINSOutr", CRIA(item(n))},
+      {"S09", {"det", "imposto", "COFINS", "*"}, "COFINSOutr", CRIA(item(n))},
+      {"T", {"det", "imposto", "COFINSST"}, {}, CRIA(item(n))},
+      {"T02", {"det", "imposto", "COFINSST"}, {}, CRIA(item(n))},
+      {"T04", {"det", "imposto", "COFINSST"}, {}, CRIA(item(n))},
+      {"U", {"det", "imposto", "ISSQN"}, {}, CRIA(item(n))},
+      {"UA", {"det", "impostoDevol"}, {}, CRIA(item(n))},
+      {"UA3", {"det", "impostoDevol", "IPI"}, {}, CRIA(item(n))},
+      {"W02", {"total", "ICMSTot"}},
+      {"W04C", {"total", "ICMSTot"}},
+      {"W04E", {"total", "ICMSTot"}},
+      {"W04G", {"total", "ICMSTot"}},
+      {"W17", {"total", "ISSQNtot"}},
+      {"W23", {"total", "retTrib"}},
+      {"X", {"transp"}},
+      {"X03", {"transp", "transporta"}},
+      {"X04", {"transp", "transporta"}},
+      {"X05", {"transp", "transporta"}},
+      {"X11", {"transp", "retTransp"}},
+      {"X18", {"transp", "veicTransp"}},
+      {"X22", {"transp", "reboque"}, {}, CRIA(n.transp.reboque.emplace_back())},
+      {"X25A", {"transp"}},
+      {"X25B", {"transp"}},
+      {"X26", {"transp", "vol"}, {}, CRIA(n.transp.vol.emplace_back())},
+      {"X33", {"transp", "vol", "lacres"}, {}, CRIA(ultimo(n.transp.vol, "X26").lacres.emplace_back())},
+      {"Y02", {"cobr", "fat"}},
+      {"Y07", {"cobr", "dup"}, {}, CRIA(n.cobr.dup.emplace_back())},
+      {"YA01", {"pag", "detPag"}, {}, CRIA(n.pag.detPag.emplace_back())},
+      {"YA04",
+       {"pag", "detPag", "card"},
+       {},
+       CRIA(ultimo(n.pag.detPag, "YA01")),
+       DEPOIS(n.pag.detPag.back().card.tpIntegra = tiPagIntegrado)},
+      {"YA09", {"pag"}},
+      // before 4.00 the payment record carries the payment and its card
+      {"YA", {"pag"}, {}, CRIA(n.pag.detPag.emplace_back())},
+      {"YA",
+       {"pag", "card"},
+       {},
+       sempre,
+       DEPOIS(auto& c = n.pag.detPag.back().card;
+              if (!c.CNPJ.empty() || !c.cAut.empty()) c.tpIntegra = tiPagIntegrado)},
+      {"Z", {"infAdic"}},
+      {"Z04", {"infAdic", "obsCont"}, {}, CRIA(n.infAdic.obsCont.emplace_back())},
+      {"Z07", {"infAdic", "obsFisco"}, {}, CRIA(n.infAdic.obsFisco.emplace_back())},
+      {"Z10", {"infAdic", "procRef"}, {}, CRIA(n.infAdic.procRef.emplace_back())},
+      {"ZA", {"exporta"}},
+      {"ZB", {"compra"}},
+      {"ZC", {"cana"}},
+      {"ZC04", {"cana", "forDia"}, {}, CRIA(n.cana.forDia.emplace_back())},
+      {"ZC10", {"cana", "deduc"}, {}, CRIA(n.cana.deduc.emplace_back())},
+      {"ZD01", {"infRespTec"}},
+  };
+  return tabela;
+}
+
+#undef CRIA
+#undef DEPOIS
+
+// Opening records of a group and the technical responsible's CSRT (a setting of this issuer, not a
+// value of the note): known, with nothing to fill.
+bool semEfeito(std::string_view id) {
+  for (std::string_view s : {"A", "N", "Q", "S", "W", "Y", "ZD07"})
+    if (id == s) return true;
+  return false;
+}
+
+bool utf8Valido(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
+    if (n == 9 || i + n >= s.size() + (n == 0 ? 1 : 0)) return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+void acrescentarUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string deUtf16(std::string_view s, bool bigEndian) {
+  if (s.size() % 2) throw EDFeException("Arquivo TXT inválido: texto UTF-16 truncado.");
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); i += 2) {
+    auto unidade = [&](std::size_t p) {
+      const auto a = static_cast<unsigned char>(s[p]), b = static_cast<unsigned char>(s[p + 1]);
+      return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    unsigned cp = static_cast<unsigned>(unidade(i));
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < s.size()) {
+      const unsigned baixo = static_cast<unsigned>(unidade(i + 2));
+      if (baixo >= 0xDC00 && baixo <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (baixo - 0xDC00);
+        i += 2;
+      }
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) throw EDFeException("Arquivo TXT inválido: texto UTF-16 malformado.");
+    acrescentarUtf8(r, cp);
+  }
+  return r;
+}
+
+std::string deWindows1252(std::string_view s) {
+  static constexpr unsigned short k80a9F[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  std::string r;
+  r.reserve(s.size() + s.size() / 8);
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    acrescentarUtf8(r, c >= 0x80 && c < 0xA0 ? k80a9F[c - 0x80] : c);
+  }
+  return r;
+}
+
+} // namespace
+
+bool NFeRTXT::CarregarArquivo(const std::string& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CarregarTexto(bytes);
+  return true;
+}
+
+void NFeRTXT::CarregarTexto(std::string_view bytes) {
+  std::string texto;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    texto = bytes.substr(3);
+    if (!utf8Valido(texto)) throw EDFeException("Arquivo TXT inválido: o texto não é UTF-8 válido.");
+  } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+    texto = deUtf16(bytes.substr(2), bytes[0] == '\xFE');
+  } else {
+    texto = utf8Valido(bytes) ? std::string(bytes) : deWindows1252(bytes);
+  }
+  ConteudoArquivo_.clear();
+  std::istringstream linhas(texto);
+  for (std::string linha; std::getline(linhas, linha);) {
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    for (char c : linha)
+      if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
+        throw EDFeException("Arquivo TXT inválido: caractere de controle na linha " +
+                            std::to_string(ConteudoArquivo_.size() + 1) + ".");
+    ConteudoArquivo_.push_back(std::move(linha));
+  }
+}
+
+bool NFeRTXT::LerTxt() {
+  notas_.clear();
+  ignorados_.clear();
+  if (ConteudoArquivo_.empty()) return false;
+
+  const std::string& cabecalho = ConteudoArquivo_.front();
+  if (cabecalho.rfind("NOTAFISCAL", 0) != 0 && cabecalho.rfind("NOTA FISCAL", 0) != 0 &&
+      cabecalho.find("NOTAFISCAL|") == std::string::npos)
+    return false;
+  const std::string versao =
+      ConteudoArquivo_.size() > 1 && ConteudoArquivo_[1].size() >= 6 ? ConteudoArquivo_[1].substr(2, 4) : std::string();
+  if (versao.size() != 4 || !LayoutTXT::DaVersao(versao)) return false;
+
+  for (std::size_t i = 1; i < ConteudoArquivo_.size(); ++i) {
+    const std::string& linha = ConteudoArquivo_[i];
+    if (PreenchedorRegistro::Aparado(linha).empty()) continue;
+    RegistroTXT r;
+    r.linha = static_cast<int>(i + 1);
+    std::istringstream campos(linha + "|");
+    for (std::string campo; std::getline(campos, campo, '|');) r.valores.push_back(std::move(campo));
+    if (linha.find('|') == std::string::npos || PreenchedorRegistro::Aparado(r.valores.front()).empty())
+      throw EDFeException("Arquivo TXT inválido: linha " + std::to_string(r.linha) +
+                          " sem identificador de registro: " + linha);
+    r.id = LayoutTXT::IdentificadorAtual(PreenchedorRegistro::Aparado(r.valores.front()));
+    if (r.id == "A") {
+      if (!notas_.empty()) conferirNota();
+      iniciarNota(r);
+    } else {
+      lerRegistro(r);
+    }
+  }
+  conferirNota();
+
+  // "NOTAFISCAL|n" announces how many notes follow; fewer means the file was cut short.
+  const std::size_t barra = cabecalho.find('|');
+  if (barra != std::string::npos) {
+    const std::string anunciadas =
+        PreenchedorRegistro::Aparado(cabecalho.substr(barra + 1, cabecalho.find('|', barra + 1) - barra - 1));
+    if (!anunciadas.empty() && anunciadas.find_first_not_of("0123456789") == std::string::npos &&
+        anunciadas.size() < 6 && std::stoi(anunciadas) != static_cast<int>(notas_.size()))
+      throw EDFeException("Arquivo TXT incompleto: o cabeçalho anuncia " + anunciadas + " nota(s) e o arquivo traz " +
+                          std::to_string(notas_.size()) + ".");
+  }
+  return true;
+}
+
+void NFeRTXT::iniciarNota(const RegistroTXT& a) {
+  const std::string& linha = ConteudoArquivo_[static_cast<std::size_t>(a.linha - 1)];
+  const std::string versao = linha.size() >= 6 ? linha.substr(2, 4) : std::string();
+  LayoutArquivoTXT_ = LayoutTXT::DaVersao(versao);
+  if (!LayoutArquivoTXT_)
+    throw EDFeException("Arquivo TXT inválido: versão de leiaute \"" + versao + "\" não suportada na linha " +
+                        std::to_string(a.linha) + ".");
+  NFe& n = notas_.emplace_back();
+  n.infNFe.versao = std::stod(versao.substr(0, 1)) + std::stod(versao.substr(2, 2)) / 100.0;
+  std::string id = linha.size() > 7 ? linha.substr(7) : std::string();
+  while (!id.empty() && (id.back() == '|' || id.back() == ' ')) id.pop_back();
+  n.infNFe.Id = id;
+  const std::string chave = id.rfind("NFe", 0) == 0 ? id.substr(3) : id;
+  if (!id.empty() && !ValidarChave(chave))
+    throw EDFeException("Chave de acesso inválida no registro A (linha " + std::to_string(a.linha) + "): " + id);
+  lidos_.clear();
+}
+
+void NFeRTXT::lerRegistro(const RegistroTXT& r) {
+  if (notas_.empty())
+    throw EDFeException("Arquivo TXT inválido: registro " + r.valores.front() + " antes do registro A (linha " +
+                        std::to_string(r.linha) + ").");
+  if (!LayoutArquivoTXT_->Conhece(r.id) || semEfeito(r.id)) {
+    if (!LayoutArquivoTXT_->Conhece(r.id)) ignorados_.push_back({r.linha, r.valores.front()});
+    lidos_.push_back(r.id);
+    return;
+  }
+  NFe& n = notas_.back();
+  try {
+    for (const Efeito& e : efeitos()) {
+      if (e.id != r.id || !e.antes(n)) continue;
+      PreenchedorRegistro preenchedor(*LayoutArquivoTXT_, r, e.caminho, e.escolha);
+      layout::infNFe(preenchedor, n);
+      e.depois(n);
+    }
+  } catch (const SemAnterior& falta) {
+    throw EDFeException("Arquivo TXT inválido: registro " + r.valores.front() + " sem o registro " + falta.registro +
+                        " que o precede (linha " + std::to_string(r.linha) + ").");
+  }
+  lidos_.push_back(r.id);
+}
+
+void NFeRTXT::conferirNota() const {
+  for (const char* obrigatorio : {"B", "H", "W02"})
+    if (std::find(lidos_.begin(), lidos_.end(), obrigatorio) == lidos_.end())
+      throw EDFeException("Arquivo TXT incompleto: a nota " + std::to_string(notas_.size()) + " não tem o registro " +
+                          obrigatorio + ".");
+}
+
+} // namespace pravex
