@@ -8,6 +8,7 @@
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/OrderValue.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <QScopeGuard>
@@ -15,19 +16,6 @@
 #include <chrono>
 
 namespace pravex::workflows {
-
-namespace {
-
-// The list's VALOR; an empty or unreadable value counts as zero.
-double OrderValue(const ListRow& row) {
-  QString text = row.Text(QStringLiteral("VALOR")).trimmed();
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  return ok ? value : 0;
-}
-
-} // namespace
 
 Emission::Emission(IssuerSession& s)
     : s_(s), numbering_(s), records_(s, state_), collector_(s, state_), response_(s), deadline_(s),

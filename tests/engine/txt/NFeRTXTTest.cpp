@@ -4,7 +4,7 @@
 #include "engine/ssl/DFeSSL.h"
 #include "engine/xml/NFeXmlWriter.h"
 
-#include "NotasTXT.h"
+#include "support/NotasTXT.h"
 #include "support/SchemaCheck.h"
 
 #include <gtest/gtest.h>

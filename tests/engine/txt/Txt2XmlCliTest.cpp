@@ -1,6 +1,6 @@
 // pravexnfe-cli txt2xml as support staff run it: one XML per note named by its key, name=value
 // results, the records it did not understand, and a non-zero exit on any error.
-#include "NotasTXT.h"
+#include "support/NotasTXT.h"
 
 #include <gtest/gtest.h>
 
