@@ -282,15 +282,12 @@ const LayoutTXT* LayoutTXT::DaVersao(std::string_view versao) {
   return nullptr;
 }
 
-int LayoutTXT::Posicao(std::string_view registro, std::string_view campo) const {
-  const auto it = campos_.find(registro);
-  if (it == campos_.end()) return 0;
-  const std::string nome = maiusculas(campo);
-  const auto pos = std::find(it->second.begin(), it->second.end(), nome);
-  return pos == it->second.end() ? 0 : static_cast<int>(pos - it->second.begin()) + 1;
-}
-
 bool LayoutTXT::Conhece(std::string_view registro) const { return campos_.find(registro) != campos_.end(); }
+
+const std::vector<std::string>* LayoutTXT::Campos(std::string_view registro) const {
+  const auto it = campos_.find(registro);
+  return it == campos_.end() ? nullptr : &it->second;
+}
 
 std::string LayoutTXT::IdentificadorAtual(std::string_view registro) {
   static constexpr std::pair<std::string_view, std::string_view> kAntigos[] = {

@@ -12,10 +12,9 @@ public:
   // The table of a layout version ("1.10", "2.00", "3.10", "4.00"); null for any other.
   static const LayoutTXT* DaVersao(std::string_view versao);
 
-  // 1-based position of `campo` in the record, 0 when the record or the field is not in the table.
-  // Identifiers and names match without regard to case.
-  int Posicao(std::string_view registro, std::string_view campo) const;
   bool Conhece(std::string_view registro) const;
+  // The record's field names, upper case; null when the table has no such record.
+  const std::vector<std::string>* Campos(std::string_view registro) const;
   // The identifier today's layout uses for an old one ("B13" is "BA02"); upper case.
   static std::string IdentificadorAtual(std::string_view registro);
 

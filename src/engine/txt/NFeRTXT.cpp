@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace pravex {
@@ -198,6 +199,18 @@ const std::vector<Efeito>& efeitos() {
 #undef CRIA
 #undef DEPOIS
 
+// The rows of one record, in table order.
+const std::vector<const Efeito*>& efeitosDe(std::string_view id) {
+  static const std::map<std::string_view, std::vector<const Efeito*>, std::less<>> porId = [] {
+    std::map<std::string_view, std::vector<const Efeito*>, std::less<>> m;
+    for (const Efeito& e : efeitos()) m[e.id].push_back(&e);
+    return m;
+  }();
+  static const std::vector<const Efeito*> nenhum;
+  const auto it = porId.find(id);
+  return it == porId.end() ? nenhum : it->second;
+}
+
 // Opening records of a group and the technical responsible's CSRT (a setting of this issuer, not a
 // value of the note): known, with nothing to fill.
 bool semEfeito(std::string_view id) {
@@ -322,8 +335,10 @@ bool NFeRTXT::LerTxt() {
     if (PreenchedorRegistro::Aparado(linha).empty()) continue;
     RegistroTXT r;
     r.linha = static_cast<int>(i + 1);
-    std::istringstream campos(linha + "|");
-    for (std::string campo; std::getline(campos, campo, '|');) r.valores.push_back(std::move(campo));
+    for (std::size_t inicio = 0, fim; inicio <= linha.size(); inicio = fim + 1) {
+      fim = std::min(linha.find('|', inicio), linha.size());
+      r.valores.emplace_back(linha, inicio, fim - inicio);
+    }
     if (linha.find('|') == std::string::npos || PreenchedorRegistro::Aparado(r.valores.front()).empty())
       throw EDFeException("Arquivo TXT inválido: linha " + std::to_string(r.linha) +
                           " sem identificador de registro: " + linha);
@@ -379,11 +394,11 @@ void NFeRTXT::lerRegistro(const RegistroTXT& r) {
   }
   NFe& n = notas_.back();
   try {
-    for (const Efeito& e : efeitos()) {
-      if (e.id != r.id || !e.antes(n)) continue;
-      PreenchedorRegistro preenchedor(*LayoutArquivoTXT_, r, e.caminho, e.escolha);
+    for (const Efeito* e : efeitosDe(r.id)) {
+      if (!e->antes(n)) continue;
+      PreenchedorRegistro preenchedor(*LayoutArquivoTXT_, r, e->caminho, e->escolha);
       layout::infNFe(preenchedor, n);
-      e.depois(n);
+      e->depois(n);
     }
   } catch (const SemAnterior& falta) {
     throw EDFeException("Arquivo TXT inválido: registro " + r.valores.front() + " sem o registro " + falta.registro +

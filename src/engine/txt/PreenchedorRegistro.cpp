@@ -99,19 +99,20 @@ bool numero(std::string_view s, std::size_t pos, std::size_t len, int& out) {
 
 PreenchedorRegistro::PreenchedorRegistro(const LayoutTXT& layout, const RegistroTXT& registro,
                                          std::vector<std::string_view> caminho, std::string_view escolha)
-    : layout_(layout), registro_(registro), caminho_(std::move(caminho)), escolha_(escolha) {}
+    : campos_(layout.Campos(registro.id)), registro_(registro), caminho_(std::move(caminho)), escolha_(escolha) {}
 
 bool PreenchedorRegistro::proximo(std::string_view tag) const {
   return nivel_ < caminho_.size() && (caminho_[nivel_] == tag || caminho_[nivel_] == "*");
 }
 
 bool PreenchedorRegistro::valor(std::string_view tag, std::string& texto) const {
-  if (!naFolha()) return false;
-  const int pos = layout_.Posicao(registro_.id, tag);
-  if (pos <= 0) return false;
-  texto = static_cast<std::size_t>(pos) < registro_.valores.size() ? registro_.valores[static_cast<std::size_t>(pos)]
-                                                                   : std::string();
-  return true;
+  if (!naFolha() || !campos_) return false;
+  for (std::size_t i = 0; i < campos_->size(); ++i)
+    if (IguaisSemCaixa((*campos_)[i], tag)) {
+      texto = i + 1 < registro_.valores.size() ? registro_.valores[i + 1] : std::string();
+      return true;
+    }
+  return false;
 }
 
 void PreenchedorRegistro::Invalido(std::string_view campo, std::string_view texto) const {
@@ -121,8 +122,11 @@ void PreenchedorRegistro::Invalido(std::string_view campo, std::string_view text
 
 bool PreenchedorRegistro::IguaisSemCaixa(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  // names and codes are ASCII: letters differ in case by one bit
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && ((x ^ y) != 0x20 || ((x | 0x20) < 'a' || (x | 0x20) > 'z'))) return false;
+  }
   return true;
 }
 

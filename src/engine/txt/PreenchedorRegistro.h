@@ -96,7 +96,7 @@ private:
   // The record's text for the field named `tag`; false when the layout or the line has none.
   bool valor(std::string_view tag, std::string& texto) const;
 
-  const LayoutTXT& layout_;
+  const std::vector<std::string>* campos_; // of the record, in the file's layout
   const RegistroTXT& registro_;
   std::vector<std::string_view> caminho_;
   std::string_view escolha_;
