@@ -1,6 +1,7 @@
 #include "engine/txt/PreenchedorRegistro.h"
 
 #include "engine/core/EDFeException.h"
+#include "engine/txt/CodificacaoTXT.h"
 #include "engine/txt/LayoutTXT.h"
 
 #include <cctype>
@@ -16,24 +17,6 @@ std::size_t caracteres(std::string_view utf8) {
   for (char c : utf8)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
   return n;
-}
-
-void utf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Files exported from XML carry its character references; a CDATA section is taken as written.
@@ -59,7 +42,7 @@ std::string semReferencias(std::string_view s) {
       const auto res = fim == std::string_view::npos ? std::from_chars_result{ini, std::errc::invalid_argument}
                                                      : std::from_chars(ini, s.data() + fim, cp, 16);
       if (res.ec == std::errc() && res.ptr == s.data() + fim && cp > 0 && cp <= 0x10FFFF) {
-        utf8(r, cp);
+        AcrescentarUtf8(r, cp);
         i = fim + 1;
         trocado = true;
       }
