@@ -52,9 +52,10 @@ std::string semReferencias(std::string_view s) {
   return r;
 }
 
-// "1.234,56" and "1234.56" alike: the last separator is the decimal one.
+// "1.234,56" and "1234.56" alike: the last separator is the decimal one. Empty reads as zero.
 std::string decimalComPonto(std::string_view texto) {
-  std::string s = "0" + PreenchedorRegistro::Aparado(texto);
+  std::string s = PreenchedorRegistro::Aparado(texto);
+  if (s.empty()) return "0";
   const std::size_t ultimo = s.find_last_of(".,");
   std::string r;
   for (std::size_t i = 0; i < s.size(); ++i) {
