@@ -4,6 +4,7 @@
 #include "WorkflowFixture.h"
 
 #include "composition/Messages.h"
+#include "engine/core/EDFeException.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/NoteImport.h"
 
@@ -228,6 +229,12 @@ TEST_F(NoteImportTest, StopsWithNothingWritten) {
       EXPECT_TRUE(op.texts().isEmpty() || op.shown().back().kind != ScriptedOperator::Kind::Message)
           << Shown().toStdString();
   }
+  // a typed order number that is not a number reaches the error dialog
+  op = ScriptedOperator();
+  op.No().Answer(QStringLiteral("12a"));
+  EXPECT_THROW(import->btnImpXMLClick(order), EDFeException);
+  EXPECT_FALSE(op.waitOverlayOpen());
+
   EXPECT_EQ(Query("SELECT COUNT(*) AS N FROM EMP_NFS_RETORNO").front().integer("N"), before);
   EXPECT_FALSE(fs::exists(StoredFile(kTxtKey, 2025, 1)));
 }
