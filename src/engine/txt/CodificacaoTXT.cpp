@@ -6,15 +6,27 @@ namespace pravex {
 
 namespace {
 
-bool utf8Valido(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-    if (n == 9 || i + n >= s.size() + (n == 0 ? 1 : 0)) return false;
-    for (std::size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
+// Decodes the character at `i` and moves past it; false on a sequence that is not UTF-8 (overlong
+// forms and surrogates included).
+bool proximoCaractere(std::string_view s, std::size_t& i, unsigned long& cp) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const std::size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 4;
+  if (n == 4 || i + n >= s.size() + (n == 0 ? 1 : 0)) return false;
+  static constexpr unsigned long kMinimo[] = {0, 0x80, 0x800, 0x10000};
+  cp = n == 0 ? c : c & (0x3F >> n);
+  for (std::size_t k = 1; k <= n; ++k) {
+    const auto d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0) != 0x80) return false;
+    cp = cp << 6 | (d & 0x3F);
   }
+  i += n + 1;
+  return cp >= kMinimo[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+bool utf8Valido(std::string_view s) {
+  unsigned long cp = 0;
+  for (std::size_t i = 0; i < s.size();)
+    if (!proximoCaractere(s, i, cp)) return false;
   return true;
 }
 
@@ -77,6 +89,16 @@ std::string deWindows1252(std::string_view s) {
 }
 
 } // namespace
+
+bool SoCaracteresXml(std::string_view utf8) {
+  unsigned long cp = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (!proximoCaractere(utf8, i, cp)) return false;
+    // what an XML 1.0 document may hold: the note is written as one
+    if (cp < 0x20 ? cp != '\t' : (cp == 0x7F || cp == 0xFFFE || cp == 0xFFFF)) return false;
+  }
+  return true;
+}
 
 std::string TextoEmUtf8(std::string_view bytes) {
   std::string texto;

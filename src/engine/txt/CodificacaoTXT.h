@@ -9,5 +9,8 @@ namespace pravex {
 // else Windows-1252 (the ANSI code page of the systems that export these files).
 std::string TextoEmUtf8(std::string_view bytes);
 void AcrescentarUtf8(std::string& out, unsigned long codePoint);
+// True when every character of the UTF-8 text may stand in an XML document (tab, but no other
+// control character, no U+FFFE or U+FFFF).
+bool SoCaracteresXml(std::string_view utf8);
 
 } // namespace pravex

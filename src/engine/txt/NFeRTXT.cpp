@@ -236,10 +236,9 @@ void NFeRTXT::CarregarTexto(std::string_view bytes) {
   std::istringstream linhas(texto);
   for (std::string linha; std::getline(linhas, linha);) {
     if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-    for (char c : linha)
-      if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
-        throw EDFeException("Arquivo TXT inválido: caractere de controle na linha " +
-                            std::to_string(ConteudoArquivo_.size() + 1) + ".");
+    if (!SoCaracteresXml(linha))
+      throw EDFeException("Arquivo TXT inválido: caractere não permitido na linha " +
+                          std::to_string(ConteudoArquivo_.size() + 1) + ".");
     ConteudoArquivo_.push_back(std::move(linha));
   }
 }

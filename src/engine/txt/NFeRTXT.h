@@ -21,7 +21,8 @@ public:
   // False when the file does not exist. The bytes are decoded as CarregarTexto says.
   bool CarregarArquivo(const std::string& arquivo);
   // A byte-order mark chooses UTF-8 or UTF-16; without one the text is UTF-8 when it is valid
-  // UTF-8, else Windows-1252. Control characters other than tab and line ends are refused.
+  // UTF-8, else Windows-1252. Characters an XML document cannot hold (control characters other than
+  // tab and line ends, U+FFFE, U+FFFF) are refused.
   void CarregarTexto(std::string_view bytes);
 
   // Reads the loaded lines: one document per "A" record. False when there are no lines, the header

@@ -208,12 +208,25 @@ TEST(NFeRTXT, RegistroDesconhecidoNaoMudaNadaEFicaListado) {
   EXPECT_EQ(r.RegistrosIgnorados()[0].registro, "QQ9");
 }
 
-TEST(NFeRTXT, ArquivoLatin1SemMarcaELidoComoWindows1252) {
-  std::string texto = arquivoTXT("4.00", false);
-  const std::size_t p = texto.find("PRODUTO UM");
-  texto.replace(p, 10, "CAF\xC9 \x96 UM"); // "CAFÉ – UM" in Windows-1252
-  const std::vector<NFe> notas = ler(texto);
-  EXPECT_EQ(notas[0].det[0].prod.xProd, "CAFÉ – UM");
+TEST(NFeRTXT, TextoQueNaoEUtf8ValidoELidoComoWindows1252) {
+  struct Caso {
+    const char* nome;
+    const char* bytes;
+    const char* lido;
+  } casos[] = {
+      {"Latin-1", "CAF\xC9 \x96 UM", "CAFÉ – UM"},
+      // crafted for the fuzz target, which then aborted: an overlong form passed as UTF-8
+      {"forma longa demais",
+       "0\xC0\x80"
+       "1",
+       "0À€1"},
+  };
+  for (const Caso& c : casos) {
+    std::string texto = arquivoTXT("4.00", false);
+    texto.replace(texto.find("PRODUTO UM"), 10, c.bytes);
+    const std::vector<NFe> notas = ler(texto);
+    EXPECT_EQ(notas[0].det[0].prod.xProd, c.lido) << c.nome;
+  }
 }
 
 TEST(NFeRTXT, EntradaRuimFalhaComMensagemQueNomeiaLinhaOuCampo) {
@@ -247,7 +260,18 @@ TEST(NFeRTXT, EntradaRuimFalhaComMensagemQueNomeiaLinhaOuCampo) {
       {"dígito da chave errado", trocar(boa, "A|4.00|", "A|4.00|NFe" + chaveErrada + "|"),
        "Chave de acesso inválida no registro A (linha 2)"},
       {"caractere de controle", trocar(boa, "PRODUTO UM", std::string("PRODUTO\0UM", 10)),
-       "caractere de controle na linha 11"},
+       "caractere não permitido na linha 11"},
+      // crafted for the fuzz target, which then aborted: a character XML cannot hold made an XML that did not read back
+      {"não-caractere U+FFFE",
+       trocar(boa, "I|001|",
+              "I|0\xEF\xBF\xBE"
+              "1|"),
+       "caractere não permitido na linha 11"},
+      {"UTF-8 inválido após a marca",
+       "\xEF\xBB\xBF" + trocar(boa, "I|001|",
+                               "I|0\xC0\x80"
+                               "1|"),
+       "o texto não é UTF-8 válido"},
       {"UTF-16 truncado", utf16 + "N\0O\0T", "texto UTF-16 truncado"},
   };
   for (const Caso& c : casos)
