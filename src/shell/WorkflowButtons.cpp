@@ -15,7 +15,7 @@ using session::List;
 
 WorkflowButtons::WorkflowButtons(F_PravexNFe& window)
     : QObject(&window), Emissao(window.Session()), Consultas(window.Session()), Diagnostico(window.Session()),
-      Impressao(window.Session()), w_(window) {
+      Impressao(window.Session()), Importacao(window.Session()), w_(window) {
   ConnectLists();
   BuildEnginePanel();
 }
@@ -31,6 +31,8 @@ void WorkflowButtons::ConnectLists() {
   bind(l.Btn_ConsultarXmlPedido, &WorkflowButtons::Btn_ConsultarXmlPedidoClick);
   bind(l.btn_Reimprimir, &WorkflowButtons::btn_ReimprimirClick);
   bind(l.btnConsultarXMLDev, &WorkflowButtons::ConsultarXmlDev);
+  bind(l.btnImpXML, &WorkflowButtons::btnImpXMLClick);
+  bind(l.btnImpXmlEntradas, &WorkflowButtons::btnImpXmlEntradasClick);
   for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
     bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
 
@@ -86,5 +88,9 @@ void WorkflowButtons::btnConsultarClick() { Consultas.btnConsultarClick(w_.Selec
 void WorkflowButtons::ConsultarXmlDev() { Consultas.ConsultarXmlDev(w_.SelectedRow(List::NfsEntradas)); }
 
 void WorkflowButtons::btnConsultarCadClick() { Consultas.btnConsultarCadClick(); }
+
+void WorkflowButtons::btnImpXMLClick() { Importacao.btnImpXMLClick(w_.SelectedRow(List::Saidas)); }
+
+void WorkflowButtons::btnImpXmlEntradasClick() { Importacao.btnImpXmlEntradasClick(w_.SelectedRow(List::Entradas)); }
 
 } // namespace pravex::shell

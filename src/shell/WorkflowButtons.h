@@ -6,6 +6,7 @@
 #include "workflows/Consultations.h"
 #include "workflows/DiagnosticXml.h"
 #include "workflows/Emission.h"
+#include "workflows/NoteImport.h"
 #include "workflows/Printing.h"
 #endif
 
@@ -26,6 +27,7 @@ public:
   workflows::Consultations Consultas;
   workflows::DiagnosticXml Diagnostico;
   workflows::Printing Impressao;
+  workflows::NoteImport Importacao;
 
   // --- the handlers ---
   void btnGerarClick();
@@ -36,6 +38,8 @@ public:
   void btnConsultarClick();
   void ConsultarXmlDev();
   void btnConsultarCadClick();
+  void btnImpXMLClick();
+  void btnImpXmlEntradasClick();
 
 private:
   void ConnectLists();

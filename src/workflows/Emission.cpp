@@ -9,6 +9,7 @@
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/OrderValue.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
 #include "workflows/WorkflowEnd.h"
@@ -42,15 +43,6 @@ bool AlreadyAuthorized(erp::Dm_NFe& dm, const erp::Rows& order) {
         webservices::ClasseStatus::Autorizado)
       return true;
   return false;
-}
-
-// The list's VALOR; an empty or unreadable value counts as zero.
-double OrderValue(const ListRow& row) {
-  QString text = row.Text(QStringLiteral("VALOR")).trimmed();
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  return ok ? value : 0;
 }
 
 } // namespace

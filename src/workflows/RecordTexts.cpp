@@ -50,4 +50,15 @@ std::string Truncated(const std::string& text, int length) {
 
 std::string EnvironmentText(TpAmb tpAmb) { return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO"; }
 
+std::string DirectionText(TpNF tpNF) { return tpNF == tnSaida ? "SAÍDA" : "ENTRADA"; }
+
+std::string PurposeText(FinNFe finNFe) {
+  switch (finNFe) {
+  case fnNormal: return "NORMAL / OUTRAS";
+  case fnComplementar: return "COMPLEMENTAR";
+  case fnAjuste: return "AJUSTE";
+  default: return "DEVOLUÇÃO";
+  }
+}
+
 } // namespace pravex::workflows

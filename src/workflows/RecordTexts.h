@@ -20,5 +20,9 @@ std::string ZeroPadded(long long value, int digits);
 std::string Truncated(const std::string& text, int length);
 // "PRODUÇÃO" for production, "HOMOLOGAÇÃO" otherwise.
 std::string EnvironmentText(TpAmb tpAmb);
+// "SAÍDA" or "ENTRADA", as NFSR_TIPO holds the note's direction.
+std::string DirectionText(TpNF tpNF);
+// NFSR_FINALIDADE: "NORMAL / OUTRAS", "COMPLEMENTAR", "AJUSTE", any other "DEVOLUÇÃO".
+std::string PurposeText(FinNFe finNFe);
 
 } // namespace pravex::workflows

@@ -6,21 +6,8 @@
 
 namespace pravex::workflows {
 
-namespace {
-
-std::string PurposeText(FinNFe finNFe) {
-  switch (finNFe) {
-    case fnNormal: return "NORMAL / OUTRAS";
-    case fnComplementar: return "COMPLEMENTAR";
-    case fnAjuste: return "AJUSTE";
-    default: return "DEVOLUÇÃO";
-  }
-}
-
-} // namespace
-
 void ReturnValuesCollector::LabelsFromNote(const NFe& nfe) {
-  state_.Composition.DirectionLabel = nfe.ide.tpNF == tnSaida ? "SAÍDA" : "ENTRADA";
+  state_.Composition.DirectionLabel = DirectionText(nfe.ide.tpNF);
   state_.Composition.PurposeLabel = PurposeText(nfe.ide.finNFe);
 }
 

@@ -94,5 +94,26 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   EXPECT_EQ(op.texts().back().toStdString(), composition::msg::kOrderValueZero);
 }
 
+TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheirSelectedRow) {
+  lists::DocumentLists& l = *window->Lists;
+  struct Case {
+    QPushButton* button;
+    session::List list;
+    long long row;
+  };
+  for (const Case& c :
+       {Case{l.btnImpXML, session::List::Saidas, 1002}, Case{l.btnImpXmlEntradas, session::List::Entradas, 123}}) {
+    EXPECT_EQ(c.button->text().toStdString(), "IMPORTAR TXT/XML");
+    Select(c.list, c.row);
+    op.No().Cancel();
+    c.button->click();
+    ASSERT_GE(op.shown().size(), 2u);
+    EXPECT_EQ(op.shown()[op.shown().size() - 2].text.toStdString(),
+              "ATENÇÃO! Esta importação corresponde ao \"PEDIDO\" selecionado?");
+    EXPECT_EQ(op.shown().back().text.toStdString(), "Informe o Número do Pedido");
+    EXPECT_TRUE(op.ScriptDone());
+  }
+}
+
 } // namespace
 } // namespace pravex::shell::test

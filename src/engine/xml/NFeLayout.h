@@ -850,7 +850,10 @@ template <class V> void det(V& v, NFe& n) {
   });
 }
 
-template <class V> void total(V& v, Total& t) {
+template <class V> void total(V& v, NFe& n) {
+  Total& t = n.total;
+  // the FCP and monophasic totals and vIPIDevol came with 4.00; a 3.10 note has no place for them
+  const bool v400 = n.infNFe.versao >= 4.0;
   v.g("total", [&] {
     v.gr("ICMSTot", [&] {
       IcmsTot& c = t.ICMSTot;
@@ -860,24 +863,26 @@ template <class V> void total(V& v, Total& t) {
       v.f(tcDe2, "W04c", "vFCPUFDest", 1, 15, 0, c.vFCPUFDest);
       v.f(tcDe2, "W04e", "vICMSUFDest", 1, 15, 0, c.vICMSUFDest);
       v.f(tcDe2, "W04g", "vICMSUFRemet", 1, 15, 0, c.vICMSUFRemet);
-      v.f(tcDe2, "W04h", "vFCP", 1, 15, 1, c.vFCP);
+      if (v.when(v400)) v.f(tcDe2, "W04h", "vFCP", 1, 15, 1, c.vFCP);
       v.f(tcDe2, "W05", "vBCST", 1, 15, 1, c.vBCST);
       v.f(tcDe2, "W06", "vST", 1, 15, 1, c.vST);
-      v.f(tcDe2, "W06a", "vFCPST", 1, 15, 1, c.vFCPST);
-      v.f(tcDe2, "W06b", "vFCPSTRet", 1, 15, 1, c.vFCPSTRet);
-      v.f(tcDe2, "W06b1", "qBCMono", 1, 15, 0, c.qBCMono);
-      v.f(tcDe2, "W06c", "vICMSMono", 1, 15, 0, c.vICMSMono);
-      v.f(tcDe2, "W06c1", "qBCMonoReten", 1, 15, 0, c.qBCMonoReten);
-      v.f(tcDe2, "W06d", "vICMSMonoReten", 1, 15, 0, c.vICMSMonoReten);
-      v.f(tcDe2, "W06d1", "qBCMonoRet", 1, 15, 0, c.qBCMonoRet);
-      v.f(tcDe2, "W06e", "vICMSMonoRet", 1, 15, 0, c.vICMSMonoRet);
+      if (v.when(v400)) {
+        v.f(tcDe2, "W06a", "vFCPST", 1, 15, 1, c.vFCPST);
+        v.f(tcDe2, "W06b", "vFCPSTRet", 1, 15, 1, c.vFCPSTRet);
+        v.f(tcDe2, "W06b1", "qBCMono", 1, 15, 0, c.qBCMono);
+        v.f(tcDe2, "W06c", "vICMSMono", 1, 15, 0, c.vICMSMono);
+        v.f(tcDe2, "W06c1", "qBCMonoReten", 1, 15, 0, c.qBCMonoReten);
+        v.f(tcDe2, "W06d", "vICMSMonoReten", 1, 15, 0, c.vICMSMonoReten);
+        v.f(tcDe2, "W06d1", "qBCMonoRet", 1, 15, 0, c.qBCMonoRet);
+        v.f(tcDe2, "W06e", "vICMSMonoRet", 1, 15, 0, c.vICMSMonoRet);
+      }
       v.f(tcDe2, "W07", "vProd", 1, 15, 1, c.vProd);
       v.f(tcDe2, "W08", "vFrete", 1, 15, 1, c.vFrete);
       v.f(tcDe2, "W09", "vSeg", 1, 15, 1, c.vSeg);
       v.f(tcDe2, "W10", "vDesc", 1, 15, 1, c.vDesc);
       v.f(tcDe2, "W11", "vII", 1, 15, 1, c.vII);
       v.f(tcDe2, "W12", "vIPI", 1, 15, 1, c.vIPI);
-      v.f(tcDe2, "W12a", "vIPIDevol", 1, 15, 1, c.vIPIDevol);
+      if (v.when(v400)) v.f(tcDe2, "W12a", "vIPIDevol", 1, 15, 1, c.vIPIDevol);
       v.f(tcDe2, "W13", "vPIS", 1, 15, 1, c.vPIS);
       v.f(tcDe2, "W14", "vCOFINS", 1, 15, 1, c.vCOFINS);
       v.f(tcDe2, "W15", "vOutro", 1, 15, 1, c.vOutro);
@@ -1001,7 +1006,8 @@ template <class V> void cobr(V& v, NFe& n) {
     if (v.when(fat)) {
       const int occ = v.fatObrigatorio ? 1 : 0;
       v.g("fat", [&] {
-        v.f(tcStr, "Y03", "nFat", 1, 60, occ, c.fat.nFat);
+        // optional in the schema and never empty: an absent number is left out, whatever the option
+        v.f(tcStr, "Y03", "nFat", 1, 60, 0, c.fat.nFat);
         v.f(tcDe2, "Y04", "vOrig", 1, 15, occ, c.fat.vOrig);
         v.f(tcDe2, "Y05", "vDesc", 1, 15, occ, c.fat.vDesc);
         v.f(tcDe2, "Y06", "vLiq", 1, 15, occ, c.fat.vLiq);
@@ -1130,7 +1136,7 @@ template <class V> void infNFe(V& v, NFe& n) {
   v.g("entrega", [&] { local(v, n.entrega); });
   v.l("autXML", n.autXML, [&](AutXML& a) { v.doc("GA02", 1, a.CNPJCPF, true); });
   det(v, n);
-  total(v, n.total);
+  total(v, n);
   transp(v, n.transp);
   cobr(v, n);
   pag(v, n);

@@ -66,6 +66,8 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   btnConsultarXMLDev = Button(QStringLiteral("btnConsultarXMLDev"), QStringLiteral("CONSULTAR XML"));
   btn_Reimprimir = Button(QStringLiteral("btn_Reimprimir"), QStringLiteral("IMPRIMIR"));
   Button18 = Button(QStringLiteral("Button18"), QStringLiteral("IMPRIMIR"));
+  btnImpXML = Button(QStringLiteral("btnImpXML"), QStringLiteral("IMPORTAR TXT/XML"));
+  btnImpXmlEntradas = Button(QStringLiteral("btnImpXmlEntradas"), QStringLiteral("IMPORTAR TXT/XML"));
 
   auto* btnFitrarPedido = Button(QStringLiteral("btnFitrarPedido"), QStringLiteral("Filtrar"));
   auto* btnFitrarEntradas = Button(QStringLiteral("btnFitrarEntradas"), QStringLiteral("Filtrar"));
@@ -79,10 +81,10 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   static_cast<QHBoxLayout*>(notesFilters->layout())->insertWidget(notesFilters->layout()->count() - 1, btnFiltrarNotas);
 
   PEDIDOS = Page(QStringLiteral("PEDIDOS"), DBGrid_Notas, orderFilters,
-                 {btnGerarEnviarNFe, btnGerarXML, Btn_ConsultarXmlPedido, btnConsultarCadastro},
+                 {btnGerarEnviarNFe, btnGerarXML, Btn_ConsultarXmlPedido, btnConsultarCadastro, btnImpXML},
                  [this] { btnAtualizarPEDClick(); });
-  Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters, {btnConsultarCadastroEntradas},
-                         [this] { btnAtualizarEntradasClick(); });
+  Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters,
+                         {btnConsultarCadastroEntradas, btnImpXmlEntradas}, [this] { btnAtualizarEntradasClick(); });
   XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18}, [this] { btnAtualizarXMLClick(); });
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
   Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {},

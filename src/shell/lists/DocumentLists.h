@@ -70,6 +70,8 @@ public:
   QPushButton* btn_Reimprimir;                // "IMPRIMIR" on "NF-e's de Saídas"
   QPushButton* Button18;                      // "IMPRIMIR" on "Xml Saídas"
   QPushButton* btnAtualizarXML;               // "ATUALIZAR" of "Xml Saídas"
+  QPushButton* btnImpXML;                     // "IMPORTAR TXT/XML" on "Saídas"
+  QPushButton* btnImpXmlEntradas;             // "IMPORTAR TXT/XML" on "Entradas"
 
   ModeloDF model() const { return model_; }
   // Builds the queries of the model, binds the grids to them and refreshes them (all six for
