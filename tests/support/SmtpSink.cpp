@@ -1,0 +1,131 @@
+#include "support/SmtpSink.h"
+
+#include "support/SefazSim.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace pravex::test {
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+} // namespace
+
+std::string SmtpSink::File(int n, const char* ext) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "/%04d.%s", n, ext);
+  return out_ + name;
+}
+
+SmtpSink::SmtpSink(const std::string& outDir, Options o) : out_(outDir) {
+  std::filesystem::create_directories(out_);
+  static const char* modes[] = {"plain", "starttls", "implicit"};
+  std::vector<std::string> args = {"/usr/bin/python3", std::string(PRAVEX_SOURCE_DIR) + "/tools/smtp-sink/smtp-sink.py",
+                                   "--out", out_, "--mode", modes[static_cast<int>(o.mode)],
+                                   "--cert", PkiFile(o.cert), "--key", PkiFile(o.key)};
+  if (!o.user.empty()) args.insert(args.end(), {"--user", o.user});
+  for (const std::string& r : o.refuse) args.insert(args.end(), {"--refuse", r});
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"SMTP_SINK_PASSWORD=" + o.password};
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("SMTP_SINK_PASSWORD=", 0) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int pipefd[2];
+  if (pipe(pipefd) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+  const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  close(pipefd[1]);
+  if (rc != 0) {
+    close(pipefd[0]);
+    throw std::runtime_error("could not start smtp-sink");
+  }
+  std::string line;
+  char c;
+  while (read(pipefd[0], &c, 1) == 1 && c != '\n') line += c;
+  close(pipefd[0]);
+  port_ = line.empty() ? 0 : std::stoi(line);
+  if (port_ <= 0) throw std::runtime_error("smtp-sink gave no port (is python3-aiosmtpd installed?)");
+}
+
+SmtpSink::~SmtpSink() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::vector<std::string> SmtpSink::Messages() const {
+  std::vector<std::string> out;
+  for (int n = 1; std::filesystem::exists(File(n, "eml")); ++n) out.push_back(Slurp(File(n, "eml")));
+  return out;
+}
+
+std::vector<std::vector<std::string>> SmtpSink::Envelopes() const {
+  std::vector<std::vector<std::string>> out;
+  for (int n = 1; std::filesystem::exists(File(n, "env")); ++n) out.push_back(Lines(File(n, "env")));
+  return out;
+}
+
+std::string ParsedMail::Header(const std::string& name) const {
+  for (const std::string& h : headers)
+    if (h.rfind(name + ": ", 0) == 0) return h.substr(name.size() + 2);
+  return {};
+}
+
+ParsedMail ParseMail(const std::string& message, const std::string& workDir) {
+  namespace fs = std::filesystem;
+  fs::remove_all(workDir);
+  fs::create_directories(workDir);
+  {
+    std::ofstream(workDir + "/message.eml", std::ios::binary) << message;
+  }
+  const std::string cmd = "/usr/bin/python3 '" + std::string(PRAVEX_SOURCE_DIR) + "/tests/support/mail-parts.py' '" +
+                          workDir + "/message.eml' '" + workDir + "/parsed'";
+  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("mail-parts.py failed");
+  ParsedMail m;
+  m.headers = Lines(workDir + "/parsed/headers.txt");
+  m.body = Slurp(workDir + "/parsed/body.txt");
+  for (const auto& e : fs::directory_iterator(workDir + "/parsed/attachments"))
+    m.attachments.emplace_back(e.path().filename().string(), Slurp(e.path().string()));
+  std::sort(m.attachments.begin(), m.attachments.end());
+  return m;
+}
+
+std::vector<std::string> SmtpSink::Refusals() const { return Lines(out_ + "/refusals.log"); }
+
+} // namespace pravex::test
