@@ -5,6 +5,7 @@
 #ifndef Q_MOC_RUN
 #include "workflows/Consultations.h"
 #include "workflows/DiagnosticXml.h"
+#include "workflows/EmailDelivery.h"
 #include "workflows/Emission.h"
 #include "workflows/Printing.h"
 #endif
@@ -26,6 +27,7 @@ public:
   workflows::Consultations Consultas;
   workflows::DiagnosticXml Diagnostico;
   workflows::Printing Impressao;
+  workflows::EmailDelivery Email;
 
   // --- the handlers ---
   void btnGerarClick();
@@ -33,6 +35,7 @@ public:
   void btnEnviarClick();
   void Btn_ConsultarXmlPedidoClick();
   void btn_ReimprimirClick();
+  void btnReenviarEmailClick();
   void btnConsultarClick();
   void ConsultarXmlDev();
   void btnConsultarCadClick();

@@ -7,6 +7,7 @@
 #include "engine/core/EDFeException.h"
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
+#include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
@@ -80,6 +81,7 @@ EmissionOutcome Emission::btnGerarEnviarNFeClick(const SelectedRow& order) {
   s_.View().Refresh(List::Saidas);
   if (outcome.Stopped) return outcome;
   const bool offline = s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine;
+  EmailDelivery(s_).OfferAfterAuthorization(outcome.OrderId, outcome.ReturnId);
   s_.View().Refresh(List::XmlSaidas);
   s_.View().Refresh(List::NFs);
   s_.View().BringToFront(offline ? pgXmlSaidas : pgNFs);
@@ -98,6 +100,7 @@ EmissionOutcome Emission::btnEnviarClick(const SelectedRow& xml) {
   const ModeloDF model = s_.Model();
   if (model == moNFCe && !deadline_.CheckOfflineDeadline(xml)) return {};
   const EmissionOutcome outcome = RunEmissionWorkflow(model, EmissionAction::SendStored, orderId, generationId, xml);
+  if (!outcome.Stopped) EmailDelivery(s_).OfferAfterAuthorization(outcome.OrderId, outcome.ReturnId);
   s_.View().Refresh(List::XmlSaidas);
   s_.View().Refresh(List::NFs);
   s_.View().BringToFront(pgNFs);
