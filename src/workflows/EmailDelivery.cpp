@@ -168,8 +168,8 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
   return {};
 }
 
-void EmailDelivery::btnReenviarEmailClick(const SelectedRow& note) {
-  if (!note) return;
+QString EmailDelivery::btnReenviarEmailClick(const SelectedRow& note) {
+  if (!note) return QStringLiteral("Nenhuma NF-e selecionada.");
   WorkflowEnd end(s_);
   s_.Paths();
   const long long orderId = note->Value(QStringLiteral("NFS_ID")).toLongLong();
@@ -187,6 +187,7 @@ void EmailDelivery::btnReenviarEmailClick(const SelectedRow& note) {
   else
     s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail da NF-e enviado com sucesso!")
                                         : QStringLiteral("Erro ao enviar a NF-e: ") + error);
+  return error;
 }
 
 void EmailDelivery::OfferAfterAuthorization(long long orderId, long long returnId) {

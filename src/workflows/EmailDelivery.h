@@ -19,7 +19,8 @@ public:
   // happen. The return row gets NFSR_EMAIL_DEST/_DATA/_HORA only after a sending.
   QString EnviarEmail(long long Pedido, long long Retorno, const QString& TipoEmail);
 
-  void btnReenviarEmailClick(const SelectedRow& note);  // "REENVIAR E-MAIL" on "NF-e's de Saídas"
+  // "REENVIAR E-MAIL" on "NF-e's de Saídas"; returns MsgErro (empty after a sending).
+  QString btnReenviarEmailClick(const SelectedRow& note);
 
   // The offers made when the ERP asks for them (CONF_MSG_EMAIL) and the emission is not off line:
   // after a note was authorized, and after a cancellation or correction letter was registered.

@@ -67,6 +67,8 @@ SmtpSink::SmtpSink(const std::string& outDir, Options o) : out_(outDir) {
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
   posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+  // Nothing else of the test's goes along: an inherited database file would keep its lock.
+  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
   const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   close(pipefd[1]);

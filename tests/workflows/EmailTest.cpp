@@ -7,6 +7,10 @@
 #include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
 #include <fstream>
 
 namespace pravex::workflows::test {
@@ -230,6 +234,51 @@ TEST_F(Email, TheOfferAfterAnAuthorizationSendsTheNoteWhenTheErpAsksForIt) {
   ASSERT_EQ(sink->Envelopes().size(), 1u);
   EXPECT_EQ(sink->Envelopes()[0][1], "financeiro@alfa.com.br");
   EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_EMAIL_DEST"), "financeiro@alfa.com.br");
+}
+
+TEST_F(Email, TheCommandLineSendsTheLastNoteOfAnOrderTheSameWay) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Serve({});
+  // The commands open the embedded database themselves.
+  CloseSession();
+  erp.reset();
+  dmNFe.reset();
+  dm.reset();
+  const auto run = [&](const QStringList& args, QString& out, QString& err) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PRAVEXNFE_CODIGO_ACESSO"), QStringLiteral("CODIGO-DE-TESTE"));
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"),
+              args + QStringList{QStringLiteral("--home"), QString::fromStdString(Home())});
+    EXPECT_TRUE(cli.waitForFinished(120000));
+    out = QString::fromUtf8(cli.readAllStandardOutput());
+    err = QString::fromUtf8(cli.readAllStandardError());
+    return cli.exitCode();
+  };
+  const auto value = [](const QString& out, const char* name) {
+    return QRegularExpression(QStringLiteral("^") + QLatin1String(name) + QStringLiteral("=(.*)$"),
+                              QRegularExpression::MultilineOption)
+        .match(out)
+        .captured(1)
+        .toStdString();
+  };
+  QString out, err;
+  ASSERT_EQ(run({QStringLiteral("emitir"), QStringLiteral("--pedido"), QStringLiteral("1001"),
+                 QStringLiteral("--homologacao")}, out, err), 0)
+      << err.toStdString();
+  const std::string xml = value(out, "xml"), danfe = value(out, "danfe");
+  key = value(out, "chave");
+
+  EXPECT_EQ(run({QStringLiteral("email"), QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--para"),
+                 QStringLiteral("financeiro@alfa.com.br")}, out, err), 0)
+      << err.toStdString();
+  EXPECT_EQ(value(out, "para"), "financeiro@alfa.com.br") << out.toStdString();
+  EXPECT_EQ(value(out, "chave"), key);
+  EXPECT_TRUE(err.contains(QStringLiteral("E-mail da NF-e enviado com sucesso!"))) << err.toStdString();
+  ASSERT_EQ(sink->Envelopes().size(), 1u);
+  EXPECT_EQ(sink->Envelopes()[0][1], "financeiro@alfa.com.br");
+  ExpectAttachments(Received(), {xml, danfe});
 }
 
 } // namespace pravex::workflows::test
