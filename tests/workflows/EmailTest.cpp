@@ -196,6 +196,26 @@ TEST_F(Email, ACorrectionLetterOfSequenceTwoGoesWithItsOwnFilesAndACancellationW
   ExpectAttachments(Received(3), {note, Pdf(), cancelXml, cancelPdf});
 }
 
+TEST_F(Email, ARecordRefusedAfterTheSendingReachesTheOperatorAndLeavesTheRowAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  Exec("CREATE EXCEPTION E_RECUSA 'gravação recusada'");
+  Exec("CREATE TRIGGER T_RECUSA FOR EMP_NFS_RETORNO BEFORE UPDATE AS BEGIN "
+       "IF (NEW.NFSR_EMAIL_DEST IS DISTINCT FROM OLD.NFSR_EMAIL_DEST) THEN EXCEPTION E_RECUSA; END");
+  SelectNote();
+  op.Answer(QStringLiteral("compras@alfa.com.br"));
+
+  try {
+    Mail().btnReenviarEmailClick(Selected(List::NFs));
+    ADD_FAILURE() << "the refused record was not reported";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("gravação recusada"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(sink->Messages().size(), 1u);  // the server had accepted it
+  EXPECT_EQ(Recorded(), "");
+  EXPECT_FALSE(op.waitOverlayOpen());
+  EXPECT_EQ(S().Engine().NotasFiscais().Count(), 0);
+}
+
 TEST_F(Email, AMissingNoteIsAskedForAndACancelStopsSilently) {
   ASSERT_NO_FATAL_FAILURE(IssueAndServe());
   const std::string moved = Home() + "/guardada-nfe.xml";
