@@ -81,7 +81,8 @@ int email(cli::Args args) {
   }
 }
 
-const pravex::cli::Register reg("email", "email --pedido ID [--para ENDEREÇO]   envia por e-mail a última nota do pedido",
+const pravex::cli::Register reg("email",
+                                "email --pedido ID [--para ENDEREÇO]   envia por e-mail a última nota do pedido",
                                 [](const pravex::cli::Args& a) { return email(a); });
 
 } // namespace

@@ -6,16 +6,16 @@
 namespace pravex::mail {
 
 struct MailAttachment {
-  std::string FileName;  // the name the recipient sees (UTF-8)
-  std::string Content;   // the file's bytes
+  std::string FileName; // the name the recipient sees (UTF-8)
+  std::string Content;  // the file's bytes
 };
 
 struct MailMessage {
-  std::string From;      // the sender's address
-  std::string FromName;  // shown beside it (UTF-8)
+  std::string From;     // the sender's address
+  std::string FromName; // shown beside it (UTF-8)
   std::vector<std::string> To, CC;
-  std::string Subject;  // UTF-8
-  std::string Body;     // plain text, UTF-8, lines separated by "\n"
+  std::string Subject; // UTF-8
+  std::string Body;    // plain text, UTF-8, lines separated by "\n"
   std::vector<MailAttachment> Attachments;
 };
 

@@ -93,7 +93,8 @@ std::string MimeType(const std::string& fileName) {
 
 // A header's text on one line: a line break from outside could start a header of its own.
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, ' ');
   return text;
 }
 
@@ -115,8 +116,8 @@ bool ValidAddress(const std::string& address) {
       address.find('@', at + 1) != std::string::npos)
     return false;
   return std::none_of(address.begin(), address.end(), [](unsigned char c) {
-    return c <= 0x20 || c == 0x7f || c == '<' || c == '>' || c == '"' || c == ',' || c == ';' || c == '(' ||
-           c == ')' || c == '\\' || c == '[' || c == ']' || c == ':';
+    return c <= 0x20 || c == 0x7f || c == '<' || c == '>' || c == '"' || c == ',' || c == ';' || c == '(' || c == ')' ||
+           c == '\\' || c == '[' || c == ']' || c == ':';
   });
 }
 

@@ -14,7 +14,7 @@ bool ValidAddress(const std::string& address);
 // RFC 2047 encoded word ("=?UTF-8?B?…?="), or the text itself when it is plain printable ASCII.
 std::string EncodedWord(const std::string& text);
 
-std::string Base64Lines(const std::string& bytes);  // 76 characters a line, each ended by CRLF
+std::string Base64Lines(const std::string& bytes); // 76 characters a line, each ended by CRLF
 
 // The whole message. `boundary` must not occur in the parts (base64 never holds "=_"); `date` is
 // an RFC 5322 date. Throws std::invalid_argument on an address that is not ValidAddress.

@@ -22,7 +22,7 @@ struct Exchange {
   const SmtpSettings& settings;
   const std::string& text;
   std::size_t sent = 0;
-  std::string lastRefusal;  // the server's last 4xx/5xx reply line
+  std::string lastRefusal; // the server's last 4xx/5xx reply line
 };
 
 std::size_t Upload(char* buffer, std::size_t size, std::size_t count, void* data) {
@@ -67,14 +67,13 @@ std::string RandomHex(int bytes) {
 // RFC 5322 date in UTC, with English names whatever the locale.
 std::string MessageDate() {
   static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   gmtime_r(&now, &t);
   char out[64];
-  std::snprintf(out, sizeof out, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[t.tm_wday], t.tm_mday,
-                months[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(out, sizeof out, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[t.tm_wday], t.tm_mday, months[t.tm_mon],
+                t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
   return out;
 }
 
@@ -142,7 +141,7 @@ std::string SmtpClient::SendOnce(const MailMessage& message, const std::string& 
   curl_easy_setopt(h, CURLOPT_READFUNCTION, Upload);
   curl_easy_setopt(h, CURLOPT_READDATA, &x);
   curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
-  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // feeds Watch; nothing is printed
+  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L); // feeds Watch; nothing is printed
   curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Watch);
   curl_easy_setopt(h, CURLOPT_DEBUGDATA, &x);
 

@@ -12,9 +12,9 @@ struct SmtpSettings {
   std::string Host;
   int Port = 25;
   std::string User, Password;
-  bool SSL = false;  // implicit TLS from the first byte
-  bool TLS = false;  // STARTTLS required; without it and without SSL, STARTTLS is used when offered
-  std::string CABundle;  // trusted besides the system's store
+  bool SSL = false;     // implicit TLS from the first byte
+  bool TLS = false;     // STARTTLS required; without it and without SSL, STARTTLS is used when offered
+  std::string CABundle; // trusted besides the system's store
   int Attempts = 3;
   long TimeoutMs = 60000;
 };

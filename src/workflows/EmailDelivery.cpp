@@ -23,8 +23,8 @@ const QString kMailError = QStringLiteral("Erro ao enviar e-mail: ");
 
 // The event a return row holds, for the names of its files.
 struct EventFiles {
-  std::string typeCode;  // "110111" cancellation, "110110" correction letter
-  std::string sequence;  // two digits at least
+  std::string typeCode; // "110111" cancellation, "110110" correction letter
+  std::string sequence; // two digits at least
 };
 
 // The sender's name goes out without accents, as the customers have always received it.
@@ -64,11 +64,11 @@ QString WithPrefix(const QString& prefix, const QString& error) {
 } // namespace
 
 std::string EmailDelivery::BuscaArquivo(const QString& Titulo, const QString& Extensao) {
-  const std::optional<QString> chosen = s_.Op().OpenFile(
-      {Titulo, QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()),
-       QStringLiteral("Arquivos ") + Extensao + QStringLiteral(" (*.") + Extensao + QStringLiteral(")|*.") + Extensao +
-           QStringLiteral("|Todos os Arquivos (*.*)|*.*"),
-       QStringLiteral("*.") + Extensao});
+  const std::optional<QString> chosen =
+      s_.Op().OpenFile({Titulo, QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()),
+                        QStringLiteral("Arquivos ") + Extensao + QStringLiteral(" (*.") + Extensao +
+                            QStringLiteral(")|*.") + Extensao + QStringLiteral("|Todos os Arquivos (*.*)|*.*"),
+                        QStringLiteral("*.") + Extensao});
   if (!chosen) {
     s_.Op().ShowMessage(QStringLiteral("Arquivo XML não selecionado."));
     throw SilentAbort();
@@ -106,9 +106,9 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
   const erp::Rows ret = s_.Dm().EditarRetorno(Retorno);
   const std::string key = ret.empty() ? std::string() : ret.front().text("NFSR_CHAVEACESSO");
   const auto& arquivos = engine.Configuracoes().Arquivos();
-  std::string noteFile = key.empty() ? std::string()
-                                     : ExistingFile(MonthlyFolder(arquivos.PathNFe, issued.year, issued.month) +
-                                                    NoteFileName(key));
+  std::string noteFile =
+      key.empty() ? std::string()
+                  : ExistingFile(MonthlyFolder(arquivos.PathNFe, issued.year, issued.month) + NoteFileName(key));
   if (noteFile.empty()) noteFile = BuscaArquivo(QStringLiteral("Selecione a NFE"), QStringLiteral("XML"));
   engine.NotasFiscais().LoadFromFile(noteFile, true);
   if (engine.NotasFiscais().Count() == 0) throw EDFeException("NFe não encontrada no XML");
@@ -193,8 +193,8 @@ QString EmailDelivery::btnReenviarEmailClick(const SelectedRow& note) {
 void EmailDelivery::OfferAfterAuthorization(long long orderId, long long returnId) {
   // Only an authorized note has anything to send (100 authorized, 150 authorized late).
   const erp::Rows ret = returnId ? s_.Dm().EditarRetorno(returnId) : erp::Rows();
-  if (ret.empty() || (ret.front().text("NFSR_RECIBO_CODSTATUS") != "100" &&
-                      ret.front().text("NFSR_RECIBO_CODSTATUS") != "150"))
+  if (ret.empty() ||
+      (ret.front().text("NFSR_RECIBO_CODSTATUS") != "100" && ret.front().text("NFSR_RECIBO_CODSTATUS") != "150"))
     return;
   Offer(QStringLiteral("Deseja enviar esta NF por e-mail?"), orderId, returnId, QStringLiteral("NFe"));
 }

@@ -69,11 +69,10 @@ TEST(MimeMessage, AddressesAreCheckedBeforeTheyReachAHeaderOrACommand) {
     const char* address;
     bool valid;
   };
-  for (const Case c : {Case{"compras@alfa.com.br", true}, Case{"joao.silva+nfe@example.com", true},
-                       Case{"", false}, Case{"semarroba.com.br", false}, Case{"@alfa.com.br", false},
-                       Case{"a@", false}, Case{"a@b@c.br", false}, Case{"a@b.br\r\nRCPT TO:<x@y.br>", false},
-                       Case{"a b@c.br", false}, Case{"a@b.br,c@d.br", false}, Case{"a@b.br>", false},
-                       Case{"\"a\"@b.br", false}}) {
+  for (const Case c : {Case{"compras@alfa.com.br", true}, Case{"joao.silva+nfe@example.com", true}, Case{"", false},
+                       Case{"semarroba.com.br", false}, Case{"@alfa.com.br", false}, Case{"a@", false},
+                       Case{"a@b@c.br", false}, Case{"a@b.br\r\nRCPT TO:<x@y.br>", false}, Case{"a b@c.br", false},
+                       Case{"a@b.br,c@d.br", false}, Case{"a@b.br>", false}, Case{"\"a\"@b.br", false}}) {
     EXPECT_EQ(ValidAddress(c.address), c.valid) << c.address;
   }
   MailMessage m = Sample();

@@ -18,9 +18,8 @@ using test::SmtpSink;
 class SmtpClientTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pravex-smtp-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("pravex-smtp-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -76,12 +75,15 @@ TEST_F(SmtpClientTest, EachRefusalIsTriedThreeTimesAndReportedWithTheServersText
     const char* name;
     SmtpSink::Options sink;
     std::string password, expected;
-    int refusals;  // lines the server logged
+    int refusals; // lines the server logged
   };
   const std::vector<Case> cases = {
       {"refused login", {}, "senha-errada", "535 5.7.8 Authentication credentials invalid", 3},
-      {"refused recipient", {.refuse = {"compras@alfa.com.br"}}, "senha-smtp",
-       "550 5.1.1 Destinatario recusado: compras@alfa.com.br", 3},
+      {"refused recipient",
+       {.refuse = {"compras@alfa.com.br"}},
+       "senha-smtp",
+       "550 5.1.1 Destinatario recusado: compras@alfa.com.br",
+       3},
       {"server of an unknown CA", {.cert = "unknown-server.pem", .key = "unknown-server.key"}, "senha-smtp", "", 0},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,7 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaults) {
   IssuerSettingsFile f;
   f.Read(file, QString(), QStringLiteral("/logo.jpg"));
   EXPECT_TRUE(f.Salvar);
-  EXPECT_EQ(f.Copia, QStringLiteral("copia@pravexnfe.com.br"));  // the supplier's copy by default
+  EXPECT_EQ(f.Copia, QStringLiteral("copia@pravexnfe.com.br")); // the supplier's copy by default
   EXPECT_EQ(f.VersaoDF, 3);
   EXPECT_EQ(f.VersaoQrCode, 3);
   EXPECT_EQ(f.DANFE, 0);
@@ -57,7 +57,7 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackUnderTheSameKeys) {
   written.Mensagem = QStringLiteral("Segue a nota.\nAtenciosamente");
   written.SSL = true;
   written.TLS = true;
-  written.Copia = QString();  // no copy at all is a choice the file keeps
+  written.Copia = QString(); // no copy at all is a choice the file keeps
   {
     QSettings file(path(), QSettings::IniFormat);
     written.Write(file);

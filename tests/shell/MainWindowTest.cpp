@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadWithoutSecrets) {
   s.rgSincrono->setItemIndex(1);
   s.rgTipoDanfe->setItemIndex(1);
   s.edtEmailAssunto->setText(QStringLiteral("NF-e emitida"));
-  EXPECT_EQ(s.edtEmailCopia->text(), QStringLiteral("copia@pravexnfe.com.br"));  // the supplier's, shown
+  EXPECT_EQ(s.edtEmailCopia->text(), QStringLiteral("copia@pravexnfe.com.br")); // the supplier's, shown
   s.edtEmailCopia->setText(QStringLiteral("contador@example.com"));
   s.edtSenha->setText(QStringLiteral("pfx-secret"));
   w.Configuracao->btnSalvarConfig_EngineClick();

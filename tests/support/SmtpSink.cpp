@@ -2,11 +2,6 @@
 
 #include "support/SefazSim.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace pravex::test {
 
@@ -51,45 +44,10 @@ SmtpSink::SmtpSink(const std::string& outDir, Options o) : out_(outDir) {
                                    "--cert", PkiFile(o.cert), "--key", PkiFile(o.key)};
   if (!o.user.empty()) args.insert(args.end(), {"--user", o.user});
   for (const std::string& r : o.refuse) args.insert(args.end(), {"--refuse", r});
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = {"SMTP_SINK_PASSWORD=" + o.password};
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("SMTP_SINK_PASSWORD=", 0) != 0) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  int pipefd[2];
-  if (pipe(pipefd) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-  // Nothing else of the test's goes along: an inherited database file would keep its lock.
-  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
-  const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  close(pipefd[1]);
-  if (rc != 0) {
-    close(pipefd[0]);
-    throw std::runtime_error("could not start smtp-sink");
-  }
-  std::string line;
-  char c;
-  while (read(pipefd[0], &c, 1) == 1 && c != '\n') line += c;
-  close(pipefd[0]);
-  port_ = line.empty() ? 0 : std::stoi(line);
-  if (port_ <= 0) throw std::runtime_error("smtp-sink gave no port (is python3-aiosmtpd installed?)");
+  server_ = std::make_unique<PortServer>(std::move(args), std::vector<std::string>{"SMTP_SINK_PASSWORD=" + o.password});
 }
 
-SmtpSink::~SmtpSink() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+SmtpSink::~SmtpSink() = default;
 
 std::vector<std::string> SmtpSink::Messages() const {
   std::vector<std::string> out;
@@ -113,9 +71,7 @@ ParsedMail ParseMail(const std::string& message, const std::string& workDir) {
   namespace fs = std::filesystem;
   fs::remove_all(workDir);
   fs::create_directories(workDir);
-  {
-    std::ofstream(workDir + "/message.eml", std::ios::binary) << message;
-  }
+  { std::ofstream(workDir + "/message.eml", std::ios::binary) << message; }
   const std::string cmd = "/usr/bin/python3 '" + std::string(PRAVEX_SOURCE_DIR) + "/tests/support/mail-parts.py' '" +
                           workDir + "/message.eml' '" + workDir + "/parsed'";
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("mail-parts.py failed");

@@ -32,7 +32,7 @@ protected:
     Serve(options);
   }
   void Serve(SmtpSink::Options options) {
-    options.password = "emailsecret";  // the demo ERP's
+    options.password = "emailsecret"; // the demo ERP's
     sink = std::make_unique<SmtpSink>(Home() + "/smtp-" + std::to_string(++sinks), options);
     Exec("UPDATE EMP_CONF_NFE SET CONF_EMAIL_HOST = '127.0.0.1', CONF_EMAIL_PORTA = ?, CONF_EMAIL_SSL = ?, "
          "CONF_EMAIL_TLS = ?",
@@ -56,8 +56,11 @@ protected:
     std::ofstream(file, std::ios::binary) << "<procEventoNFe>" << typeCode << seq << ext << "\xC3\xA7</procEventoNFe>";
     return file;
   }
-  std::string Recorded() { return Query("SELECT NFSR_EMAIL_DEST FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?",
-                                        {returnId}).front().text("NFSR_EMAIL_DEST"); }
+  std::string Recorded() {
+    return Query("SELECT NFSR_EMAIL_DEST FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId})
+        .front()
+        .text("NFSR_EMAIL_DEST");
+  }
   pravex::test::ParsedMail Received(std::size_t count = 1) {
     const std::vector<std::string> messages = sink->Messages();
     EXPECT_EQ(messages.size(), count);
@@ -69,8 +72,8 @@ protected:
     ASSERT_EQ(m.attachments.size(), files.size());
     for (const std::string& file : files) {
       const std::string name = fs::path(file).filename().string();
-      const auto found = std::find_if(m.attachments.begin(), m.attachments.end(),
-                                      [&](const auto& a) { return a.first == name; });
+      const auto found =
+          std::find_if(m.attachments.begin(), m.attachments.end(), [&](const auto& a) { return a.first == name; });
       ASSERT_NE(found, m.attachments.end()) << name;
       EXPECT_TRUE(found->second == ReadFile(file)) << name << " differs from the file";
     }
@@ -95,13 +98,13 @@ TEST_F(Email, ANoteGoesWithItsXmlAndDanfeToTheAddressTheOperatorTypedOverStartTl
     ASSERT_EQ(op.shown().size(), 2u) << op.texts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(op.shown()[0].title.toStdString(), "Enviar Email");
     EXPECT_EQ(op.shown()[0].text.toStdString(), "Digite o e-mail do destinatário:");
-    EXPECT_EQ(op.shown()[0].value.toStdString(), "compras@alfa.com.br");  // the customer's registered address
+    EXPECT_EQ(op.shown()[0].value.toStdString(), "compras@alfa.com.br"); // the customer's registered address
     EXPECT_EQ(LastMessage(), "E-mail da NF-e enviado com sucesso!");
     EXPECT_FALSE(op.waitOverlayOpen());
 
     ASSERT_EQ(sink->Envelopes().size(), 1u);
-    EXPECT_EQ(sink->Envelopes()[0], (std::vector<std::string>{"nfe@pravex.com.br", "financeiro@alfa.com.br",
-                                                              "copia@pravexnfe.com.br"}));
+    EXPECT_EQ(sink->Envelopes()[0],
+              (std::vector<std::string>{"nfe@pravex.com.br", "financeiro@alfa.com.br", "copia@pravexnfe.com.br"}));
     const pravex::test::ParsedMail m = Received();
     EXPECT_EQ(m.Header("From"), "PRAVEX FERRAGENS <nfe@pravex.com.br>");
     EXPECT_EQ(m.Header("To"), "financeiro@alfa.com.br");
@@ -128,17 +131,35 @@ TEST_F(Email, EachRefusalShowsItsTextAndLeavesTheReturnRowAsItWas) {
   };
   const auto typed = [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br")); };
   const std::vector<Case> cases = {
-      {"box cancelled", {}, {}, [](ScriptedOperator& o) { o.Cancel(); },
+      {"box cancelled",
+       {},
+       {},
+       [](ScriptedOperator& o) { o.Cancel(); },
        "Erro ao enviar a NF-e: Envio cancelado pelo usuário."},
-      {"box empty", {}, {}, [](ScriptedOperator& o) { o.Answer(QStringLiteral("  ")); },
+      {"box empty",
+       {},
+       {},
+       [](ScriptedOperator& o) { o.Answer(QStringLiteral("  ")); },
        "Erro ao enviar a NF-e: Nenhum e-mail informado."},
-      {"empty host", {}, [](session::IssuerSettings& s) { s.EmailHost.clear(); }, typed,
+      {"empty host",
+       {},
+       [](session::IssuerSettings& s) { s.EmailHost.clear(); },
+       typed,
        "Erro ao enviar a NF-e: Erro ao enviar e-mail: SMTP Error: Server not informed"},
-      {"refused login", {}, [](session::IssuerSettings& s) { s.EmailSenha = QStringLiteral("errada"); }, typed,
+      {"refused login",
+       {},
+       [](session::IssuerSettings& s) { s.EmailSenha = QStringLiteral("errada"); },
+       typed,
        "Erro ao enviar a NF-e: Erro ao enviar e-mail: 535 5.7.8 Authentication credentials invalid"},
-      {"refused recipient", {.refuse = {"compras@alfa.com.br"}}, {}, typed,
+      {"refused recipient",
+       {.refuse = {"compras@alfa.com.br"}},
+       {},
+       typed,
        "Erro ao enviar a NF-e: Erro ao enviar e-mail: 550 5.1.1 Destinatario recusado: compras@alfa.com.br"},
-      {"invalid address", {}, {}, [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br\r\nBcc: x@y.br")); },
+      {"invalid address",
+       {},
+       {},
+       [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br\r\nBcc: x@y.br")); },
        "Erro ao enviar a NF-e: Erro ao enviar e-mail: Endereço de e-mail inválido: compras@alfa.com.br"},
   };
   for (const Case& c : cases) {
@@ -164,7 +185,8 @@ TEST_F(Email, EachRefusalShowsItsTextAndLeavesTheReturnRowAsItWas) {
 TEST_F(Email, ACorrectionLetterOfSequenceTwoGoesWithItsOwnFilesAndACancellationWithItsFour) {
   ASSERT_NO_FATAL_FAILURE(IssueAndServe());
   Exec("UPDATE EMP_NFS_RETORNO SET NFSR_CORR_CODSTATUS = '135', NFSR_CORR_PROTOCOLO = '135240000000099', "
-       "NFSR_NUM_SEQEVENTO = 2 WHERE NFSR_ID = ?", {returnId});
+       "NFSR_NUM_SEQEVENTO = 2 WHERE NFSR_ID = ?",
+       {returnId});
   StoreEvent("EVENTOS/", "110110", "01", "XML");
   StoreEvent("PDF/", "110110", "01", "PDF");
   const std::string letterXml = StoreEvent("EVENTOS/", "110110", "02", "XML");
@@ -210,7 +232,7 @@ TEST_F(Email, ARecordRefusedAfterTheSendingReachesTheOperatorAndLeavesTheRowAsIt
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("gravação recusada"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(sink->Messages().size(), 1u);  // the server had accepted it
+  EXPECT_EQ(sink->Messages().size(), 1u); // the server had accepted it
   EXPECT_EQ(Recorded(), "");
   EXPECT_FALSE(op.waitOverlayOpen());
   EXPECT_EQ(S().Engine().NotasFiscais().Count(), 0);
@@ -285,13 +307,17 @@ TEST_F(Email, TheCommandLineSendsTheLastNoteOfAnOrderTheSameWay) {
   };
   QString out, err;
   ASSERT_EQ(run({QStringLiteral("emitir"), QStringLiteral("--pedido"), QStringLiteral("1001"),
-                 QStringLiteral("--homologacao")}, out, err), 0)
+                 QStringLiteral("--homologacao")},
+                out, err),
+            0)
       << err.toStdString();
   const std::string xml = value(out, "xml"), danfe = value(out, "danfe");
   key = value(out, "chave");
 
   EXPECT_EQ(run({QStringLiteral("email"), QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--para"),
-                 QStringLiteral("financeiro@alfa.com.br")}, out, err), 0)
+                 QStringLiteral("financeiro@alfa.com.br")},
+                out, err),
+            0)
       << err.toStdString();
   EXPECT_EQ(value(out, "para"), "financeiro@alfa.com.br") << out.toStdString();
   EXPECT_EQ(value(out, "chave"), key);

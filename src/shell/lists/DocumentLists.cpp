@@ -91,10 +91,10 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
   Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {},
                       [this] { btnAtualizarXMLEntradaClick(); });
-  NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters, {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCartaCorrecao},
-             [this] { btnAtualizarNFEClick(); });
-  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr, {btnConsultarXMLDev, btnReenviarEmailEntradas},
-                      [this] { Btn_AtualizarNfeEntradasClick(); });
+  NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters,
+             {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCartaCorrecao}, [this] { btnAtualizarNFEClick(); });
+  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr,
+                      {btnConsultarXMLDev, btnReenviarEmailEntradas}, [this] { Btn_AtualizarNfeEntradasClick(); });
 
   connect(btnFitrarPedido, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });
   connect(btnFitrarEntradas, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });
