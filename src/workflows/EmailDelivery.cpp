@@ -84,9 +84,14 @@ QString EmailDelivery::MailClient1MailException(const std::string& error) {
 QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QString& TipoEmail) {
   NFeEngine& engine = s_.Engine();
   engine.NotasFiscais().Clear();
+  // The DANFE of the e-mail is the NF-e's; the mode's own component is back afterwards.
+  const auto previousReport = s_.Reports.current;
   s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
   s_.Paths();
-  const auto clear = qScopeGuard([&] { engine.NotasFiscais().Clear(); });
+  const auto restore = qScopeGuard([&] {
+    engine.NotasFiscais().Clear();
+    s_.Reports.current = previousReport;
+  });
 
   // The order's rows of the return table: the one of this return row.
   const erp::Rows dest = s_.Dm().ConsultaDest(Pedido);
