@@ -4,15 +4,10 @@
 #include "CliCommand.h"
 #include "operator/HeadlessOperator.h"
 
-#include "erp/Dm.h"
-#include "erp/DmNFe.h"
+#include "IssuerSessionRun.h"
 #include "erp/lists/ListFetch.h"
 #include "erp/lists/ListSql.h"
-#include "session/DataModuleSource.h"
-#include "session/IssuerSession.h"
 #include "workflows/EmailDelivery.h"
-
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <iostream>
@@ -45,40 +40,21 @@ int email(cli::Args args) {
   }
   const long long orderId = std::atoll(pedido.c_str());
 
-  // Drawing the DANFE into a PDF needs a GUI application, not a screen.
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "pravexnfe";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-  try {
-    const QString base = QString::fromStdString(home);
-    erp::Dm dm(home);
-    dm.connect();
-    erp::Dm_NFe dmNFe(dm.MyDB());
-    session::DataModuleSource erp(dm, dmNFe);
-    RecipientOperator op(QString::fromStdString(para));
-    session::IssuerSession issuer({base, base + QStringLiteral("/pravexnfe.ini"), &erp, &op, {}, {}});
-    issuer.Danfe.PrintToPdf = true;
-    issuer.LoadIssuerSettings();
+  RecipientOperator op(QString::fromStdString(para));
+  return cli::RunOnIssuerSession(home, op, [&](cli::IssuerSessionParts p) {
     const std::optional<erp::lists::ListRow> note = erp::lists::FindRow(
-        dm.MyDB(), erp::lists::IssuedBase(issuer.Model()), QStringLiteral("NFS_ID"), QVariant::fromValue(orderId));
+        p.dm.MyDB(), erp::lists::IssuedBase(p.issuer.Model()), QStringLiteral("NFS_ID"), QVariant::fromValue(orderId));
     if (!note) {
       std::cerr << "o pedido " << orderId << " não tem nota na lista \"NF-e's de Saídas\"\n";
       return 1;
     }
-    const QString error = workflows::EmailDelivery(issuer).btnReenviarEmailClick(note);
+    const QString error = workflows::EmailDelivery(p.issuer).btnReenviarEmailClick(note);
     if (!error.isEmpty()) return 1;
-    const erp::Rows ret = dmNFe.EditarRetorno(note->Value(QStringLiteral("CODIGO")).toLongLong());
+    const erp::Rows ret = p.dmNFe.EditarRetorno(note->Value(QStringLiteral("CODIGO")).toLongLong());
     std::cout << "pedido=" << orderId << "\nchave=" << ret.front().text("NFSR_CHAVEACESSO")
               << "\npara=" << ret.front().text("NFSR_EMAIL_DEST") << "\n";
     return 0;
-  } catch (const SilentAbort&) {
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
-  }
+  });
 }
 
 const pravex::cli::Register reg("email",
