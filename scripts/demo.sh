@@ -2,8 +2,9 @@
 # The demo on a fresh machine: installs and builds what is missing, makes a demo base folder
 # (demo ERP database embedded, the test company certificate, homologation, a service table pointing
 # at a local tax-authority stand-in that it starts), checks the service status, issues the demo
-# orders through the program's own workflow, and opens the program on that folder when a display
-# is available.
+# orders through the program's own workflow, e-mails the first one to a local SMTP server that
+# keeps what it receives in DIR/emails, and opens the program on that folder when a display is
+# available.
 #   scripts/demo.sh [DIR]        (default ./demo)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,8 +36,9 @@ PY
 )"
 # The stand-in's certificate comes from the test CA, which the demo trusts besides the system's.
 cp "$PKI/ca.pem" "$DEMO/Recursos/sefaz-sim-ca.pem"
-printf '[Certificado]\nNumSerie=%s\n\n[Ambiente]\nCodigosHomologacao=%s\n\n[WebService]\nCABundle=%s\n' \
-  "$SERIE" "$ENTRADA" "$DEMO/Recursos/sefaz-sim-ca.pem" > "$DEMO/pravexnfe.ini"
+printf '[Certificado]\nNumSerie=%s\n\n[Ambiente]\nCodigosHomologacao=%s\n\n[WebService]\nCABundle=%s\n\n[Email]\nAssunto=%s\nMensagem=%s\n' \
+  "$SERIE" "$ENTRADA" "$DEMO/Recursos/sefaz-sim-ca.pem" "Nota Fiscal Eletrônica - PRAVEX FERRAGENS" \
+  "Prezado cliente, segue em anexo a NF-e e o DANFE." > "$DEMO/pravexnfe.ini"
 
 # The stand-in on a free port, remembering its authorizations in the demo folder.
 "$BIN/sefaz-sim" --port 0 --cert "$PKI/server.pem" --key "$PKI/server.key" --client-ca "$PKI/ca.pem" \
@@ -46,6 +48,21 @@ for _ in $(seq 1 100); do [ -s "$DEMO/sefaz-sim.log" ] && break; sleep 0.1; done
 PORT="$(head -n1 "$DEMO/sefaz-sim.log" | tr -dc '0-9')"
 "$BIN/sefaz-sim" --write-table "https://127.0.0.1:$PORT" "$DEMO/NFeServicos.ini"
 echo "stand-in: https://127.0.0.1:$PORT (pid $SIM_PID)"
+
+# A local SMTP server (STARTTLS with the test CA's certificate) that keeps every message it
+# receives in the demo folder; the demo ERP's e-mail settings point at it.
+SMTP_SINK_PASSWORD=emailsecret /usr/bin/python3 "$ROOT/tools/smtp-sink/smtp-sink.py" --out "$DEMO/emails" \
+  --mode starttls --cert "$PKI/server.pem" --key "$PKI/server.key" --user nfe@pravex.com.br \
+  > "$DEMO/smtp-sink.log" 2>&1 &
+SMTP_PID=$!
+for _ in $(seq 1 100); do [ -s "$DEMO/smtp-sink.log" ] && break; sleep 0.1; done
+SMTP_PORT="$(head -n1 "$DEMO/smtp-sink.log" | tr -dc '0-9')"
+export FIREBIRD_LOCK="${FIREBIRD_LOCK:-${TMPDIR:-/tmp}/pravexnfe-firebird-$(id -u)}"
+DB_USER="$(sed -n 's/^User_Name=//p' "$ROOT/db/dbxconnections.ini" | head -n1 | tr -d '\r')"
+DB_PASSWORD="$(sed -n 's/^Password=//p' "$ROOT/db/dbxconnections.ini" | head -n1 | tr -d '\r')"
+echo "UPDATE EMP_CONF_NFE SET CONF_EMAIL_HOST = '127.0.0.1', CONF_EMAIL_PORTA = '$SMTP_PORT', CONF_EMAIL_SSL = 'F', CONF_EMAIL_TLS = 'T'; COMMIT;" |
+  isql-fb -q -bail -user "${ISC_USER:-$DB_USER}" -password "${ISC_PASSWORD:-$DB_PASSWORD}" "$DEMO/DB/PRAVEX.FDB" >/dev/null
+echo "SMTP server: 127.0.0.1:$SMTP_PORT, messages kept in $DEMO/emails (pid $SMTP_PID)"
 
 export PRAVEXNFE_HOME="$DEMO"
 "$BIN/pravexnfe-cli" status --uf BA --amb 2 --pfx "$PKI/empresa.pfx" --senha-env PRAVEXNFE_SENHA_PFX \
@@ -58,14 +75,18 @@ for PEDIDO in 1001 1002; do
   echo
   "$BIN/pravexnfe-cli" emitir --home "$DEMO" --pedido "$PEDIDO" --homologacao || FALHAS=$((FALHAS + 1))
 done
+# The first note, with its XML and DANFE, to the customer's registered address, like "REENVIAR E-MAIL".
+echo
+"$BIN/pravexnfe-cli" email --home "$DEMO" --pedido 1001 || FALHAS=$((FALHAS + 1))
+echo "the message as the customer receives it: $(ls "$DEMO"/emails/*.eml 2>/dev/null | head -n1)"
 echo
 echo "homologation access code of this demo (settings page, \"Ambiente de Destino\"): $PRAVEXNFE_CODIGO_ACESSO"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$BIN/pravexnfe" --home "$DEMO"
-  kill "$SIM_PID" 2>/dev/null || true
+  kill "$SIM_PID" "$SMTP_PID" 2>/dev/null || true
 else
   echo "no display: open the program later with  $BIN/pravexnfe --home $DEMO"
-  echo "the stand-in keeps running (pid $SIM_PID)"
+  echo "the stand-in and the SMTP server keep running (pids $SIM_PID $SMTP_PID)"
 fi
 [ "$FALHAS" -eq 0 ]

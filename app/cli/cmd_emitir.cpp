@@ -1,16 +1,12 @@
 // pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao]: issues an order of the
 // base folder's ERP database through the program's own workflow on an issuer session (no window),
 // on the base folder's settings; prints the key, the status and where the XML and the DANFE are.
-#include "AplicacaoGrafica.h"
 #include "CliCommand.h"
-#include "operator/HeadlessOperator.h"
+#include "IssuerSessionRun.h"
 
-#include "erp/Dm.h"
-#include "erp/DmNFe.h"
+#include "operator/HeadlessOperator.h"
 #include "erp/lists/ListFetch.h"
 #include "erp/lists/ListSql.h"
-#include "session/DataModuleSource.h"
-#include "session/IssuerSession.h"
 #include "workflows/Emission.h"
 #include "workflows/NoteFolders.h"
 
@@ -59,18 +55,9 @@ int emitir(cli::Args args) {
   }
   const long long orderId = std::atoll(pedido.c_str());
 
-  // Drawing the DANFE into a PDF needs a GUI application, not a screen.
-  const auto app = cli::AplicacaoGrafica();
-  try {
-    const QString base = QString::fromStdString(home);
-    erp::Dm dm(home);
-    dm.connect();
-    erp::Dm_NFe dmNFe(dm.MyDB());
-    session::DataModuleSource erp(dm, dmNFe);
-    HeadlessOperator op;
-    session::IssuerSession issuer({base, base + QStringLiteral("/pravexnfe.ini"), &erp, &op, {}, {}});
-    issuer.Danfe.PrintToPdf = true;
-    issuer.LoadIssuerSettings();
+  HeadlessOperator op;
+  return cli::RunOnIssuerSession(home, op, [&](cli::IssuerSessionParts p) {
+    session::IssuerSession& issuer = p.issuer;
     if (homologacao) {
       const TpAmb ambiente = issuer.EscolherAmbiente(taHomologacao, [&]() -> std::optional<QString> {
         const char* code = std::getenv(codigoEnv.c_str());
@@ -83,19 +70,15 @@ int emitir(cli::Args args) {
       }
     }
     const std::optional<erp::lists::ListRow> order = erp::lists::FindRow(
-        dm.MyDB(), erp::lists::OrdersBase(issuer.Model()), QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
+        p.dm.MyDB(), erp::lists::OrdersBase(issuer.Model()), QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
     if (!order) {
       std::cerr << "o pedido " << orderId << " não está na lista \"Saídas\"\n";
       return 1;
     }
     workflows::Emission emission(issuer);
-    workflows::EmissionOutcome outcome;
-    try {
-      outcome = acao == "gerar" ? emission.btnGerarClick(order) : emission.btnGerarEnviarNFeClick(order);
-    } catch (const SilentAbort&) {
-      return 1;
-    }
-    const Outcome o = ReadOutcome(dmNFe, orderId);
+    const workflows::EmissionOutcome outcome =
+        acao == "gerar" ? emission.btnGerarClick(order) : emission.btnGerarEnviarNFeClick(order);
+    const Outcome o = ReadOutcome(p.dmNFe, orderId);
     const ModeloDF model = issuer.Model();
     const std::string folder =
         acao == "gerar" ? workflows::InProcessingFolder(home, model)
@@ -109,10 +92,7 @@ int emitir(cli::Args args) {
     }
     const bool ok = acao == "gerar" ? o.recorded : (o.recorded && (o.cStat == "100" || o.cStat == "150"));
     return ok ? 0 : 1;
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
-  }
+  });
 }
 
 const pravex::cli::Register reg("emitir",

@@ -43,6 +43,7 @@ struct IssuerSettings {
   QString EmailHost, EmailPort, EmailUser, EmailSenha;
   QString EmailAssunto, EmailMensagem;
   bool EmailSSL = false, EmailTLS = false;
+  QString EmailCopia = QString::fromLatin1(kSupplierCopy); // the copy (CC) of every message; empty: none
   // The ERP's switches and codes
   bool AtivarFuncoes = false;  // the separate "GERAR XML" / "ENVIAR XML" steps
   QString CSC_ID, CSC;

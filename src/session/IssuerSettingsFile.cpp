@@ -55,6 +55,7 @@ void IssuerSettingsFile::Read(QSettings& f, const QString& tipoEmissaoDefault, c
   Mensagem = f.value(K("Email", "Mensagem"), QString()).toString();
   SSL = f.value(K("Email", "SSL"), false).toBool();
   TLS = f.value(K("Email", "TLS"), false).toBool();
+  Copia = f.value(K("Email", "Copia"), QString::fromLatin1(kSupplierCopy)).toString();
 }
 
 void IssuerSettingsFile::Write(QSettings& f) const {
@@ -88,6 +89,7 @@ void IssuerSettingsFile::Write(QSettings& f) const {
   f.setValue(K("Email", "Mensagem"), Mensagem);
   f.setValue(K("Email", "SSL"), SSL);
   f.setValue(K("Email", "TLS"), TLS);
+  f.setValue(K("Email", "Copia"), Copia);
   // Files written by older versions held the passwords in the clear: drop them.
   f.remove(K("Certificado", "Senha"));
   f.remove(K("Proxy", "Pass"));

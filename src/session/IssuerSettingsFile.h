@@ -15,6 +15,9 @@ struct EmitenteFields {
   friend bool operator==(const EmitenteFields&, const EmitenteFields&) = default;
 };
 
+// The address of the software supplier that every customer e-mail is copied to by default.
+inline constexpr const char* kSupplierCopy = "copia@pravexnfe.com.br";
+
 struct IssuerSettingsFile {
   // [Certificado]
   QString Caminho;
@@ -47,6 +50,8 @@ struct IssuerSettingsFile {
   QString EmailHost, EmailPort, EmailUser;
   QString Assunto, Mensagem;
   bool SSL = false, TLS = false;
+  // The software supplier's copy of every message; the supplier's address when the file has none.
+  QString Copia = QString::fromLatin1(kSupplierCopy);
 
   // Reads the keys the program reads back; the others keep their defaults. `tipoEmissaoDefault`
   // is the value last written in this run and `logoDefault` the logo file found beside the

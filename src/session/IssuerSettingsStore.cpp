@@ -58,6 +58,7 @@ IssuerSettings IssuerSettingsStore::Load(IssuerSettings s, const QString& tipoEm
   s.EmailSenha = row.SENHA_EMAIL;
   s.EmailAssunto = f.Assunto;
   s.EmailMensagem = f.Mensagem;
+  s.EmailCopia = f.Copia;
   // The ERP's switches win over the file's.
   s.EmailSSL = row.SSL_EMAIL == QLatin1String("T");
   s.EmailTLS = row.TLS_EMAIL == QLatin1String("T");
@@ -102,6 +103,7 @@ IssuerSettingsFile IssuerSettingsStore::ToFile(const IssuerSettings& s) {
   f.Mensagem = s.EmailMensagem;
   f.SSL = s.EmailSSL;
   f.TLS = s.EmailTLS;
+  f.Copia = s.EmailCopia;
   return f;
 }
 

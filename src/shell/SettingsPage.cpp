@@ -125,9 +125,11 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   mmEmailMsg = new QPlainTextEdit(gbEmail);
   mmEmailMsg->setObjectName(QStringLiteral("mmEmailMsg"));
   mmEmailMsg->setTabChangesFocus(true);
+  edtEmailCopia = Edit(QStringLiteral("edtEmailCopia"), gbEmail);
   auto* email = new QFormLayout(gbEmail);
   email->addRow(QStringLiteral("Assunto:"), edtEmailAssunto);
   email->addRow(QStringLiteral("Mensagem:"), mmEmailMsg);
+  email->addRow(QStringLiteral("Cópia para:"), edtEmailCopia);
   auto* right = new QHBoxLayout(rightColumn_);
   right->setContentsMargins(0, 0, 0, 0);
   right->addWidget(gbImpressao);
@@ -306,6 +308,7 @@ void SettingsPage::Show(const session::IssuerSettings& s) {
   edtSmtpPass->setText(s.EmailSenha);
   edtEmailAssunto->setText(s.EmailAssunto);
   mmEmailMsg->setPlainText(s.EmailMensagem);
+  edtEmailCopia->setText(s.EmailCopia);
   cbEmailSSL->setChecked(s.EmailSSL);
   cbEmailTLS->setChecked(s.EmailTLS);
   CBMarDireira->setCurrentIndex(s.MargemDireita.value_or(-1));
@@ -347,6 +350,7 @@ void SettingsPage::Read(session::IssuerSettings& s) const {
   s.EmailUser = edtSmtpUser->text();
   s.EmailAssunto = edtEmailAssunto->text();
   s.EmailMensagem = mmEmailMsg->toPlainText();
+  s.EmailCopia = edtEmailCopia->text().trimmed();
   s.EmailSSL = cbEmailSSL->isChecked();
   s.EmailTLS = cbEmailTLS->isChecked();
 }

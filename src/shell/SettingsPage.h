@@ -47,6 +47,7 @@ public:
   QGroupBox* gbEmail;
   QLineEdit* edtEmailAssunto;
   QPlainTextEdit* mmEmailMsg;
+  QLineEdit* edtEmailCopia; // the software supplier's copy of every message
   // " Impressão " (hidden at start-up)
   QGroupBox* gbImpressao;
   QWidget* pnlSeparador;

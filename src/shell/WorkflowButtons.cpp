@@ -15,7 +15,7 @@ using session::List;
 
 WorkflowButtons::WorkflowButtons(F_PravexNFe& window)
     : QObject(&window), Emissao(window.Session()), Consultas(window.Session()), Diagnostico(window.Session()),
-      Impressao(window.Session()), Importacao(window.Session()), w_(window) {
+      Impressao(window.Session()), Importacao(window.Session()), Email(window.Session()), w_(window) {
   ConnectLists();
   BuildEnginePanel();
 }
@@ -30,6 +30,8 @@ void WorkflowButtons::ConnectLists() {
   bind(l.btnEnviarXML, &WorkflowButtons::btnEnviarClick);
   bind(l.Btn_ConsultarXmlPedido, &WorkflowButtons::Btn_ConsultarXmlPedidoClick);
   bind(l.btn_Reimprimir, &WorkflowButtons::btn_ReimprimirClick);
+  for (QPushButton* reenviar : {l.btnReenviarEmail, l.btnReenviarEmailEntradas})
+    bind(reenviar, &WorkflowButtons::btnReenviarEmailClick);
   bind(l.btnConsultarXMLDev, &WorkflowButtons::ConsultarXmlDev);
   bind(l.btnImpXML, &WorkflowButtons::btnImpXMLClick);
   bind(l.btnImpXmlEntradas, &WorkflowButtons::btnImpXmlEntradasClick);
@@ -82,6 +84,8 @@ void WorkflowButtons::Btn_ConsultarXmlPedidoClick() {
 }
 
 void WorkflowButtons::btn_ReimprimirClick() { Impressao.btn_ReimprimirClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::btnReenviarEmailClick() { Email.btnReenviarEmailClick(w_.SelectedRow(List::NFs)); }
 
 void WorkflowButtons::btnConsultarClick() { Consultas.btnConsultarClick(w_.SelectedRow(List::NFs)); }
 

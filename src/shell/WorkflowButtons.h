@@ -5,6 +5,7 @@
 #ifndef Q_MOC_RUN
 #include "workflows/Consultations.h"
 #include "workflows/DiagnosticXml.h"
+#include "workflows/EmailDelivery.h"
 #include "workflows/Emission.h"
 #include "workflows/NoteImport.h"
 #include "workflows/Printing.h"
@@ -28,6 +29,7 @@ public:
   workflows::DiagnosticXml Diagnostico;
   workflows::Printing Impressao;
   workflows::NoteImport Importacao;
+  workflows::EmailDelivery Email;
 
   // --- the handlers ---
   void btnGerarClick();
@@ -35,6 +37,7 @@ public:
   void btnEnviarClick();
   void Btn_ConsultarXmlPedidoClick();
   void btn_ReimprimirClick();
+  void btnReenviarEmailClick();
   void btnConsultarClick();
   void ConsultarXmlDev();
   void btnConsultarCadClick();

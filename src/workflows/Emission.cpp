@@ -8,6 +8,7 @@
 #include "engine/webservices/CodigosStatus.h"
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
+#include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
 #include "workflows/RecordTexts.h"
@@ -94,6 +95,7 @@ EmissionOutcome Emission::btnGerarEnviarNFeClick(const SelectedRow& order) {
   const EmissionOutcome outcome = GenerateFromSelectedOrder(EmissionAction::GenerateAndSend, order);
   if (outcome.Stopped) return outcome;
   const bool offline = s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine;
+  EmailDelivery(s_).OfferAfterAuthorization(outcome.OrderId, outcome.ReturnId);
   s_.View().BringToFront(offline ? pgXmlSaidas : pgNFs);
   return outcome;
 }
@@ -114,6 +116,7 @@ EmissionOutcome Emission::btnEnviarClick(const SelectedRow& xml) {
     s_.View().Refresh(List::NFs);
   });
   const EmissionOutcome outcome = RunEmissionWorkflow(model, EmissionAction::SendStored, orderId, generationId, xml);
+  if (!outcome.Stopped) EmailDelivery(s_).OfferAfterAuthorization(outcome.OrderId, outcome.ReturnId);
   s_.View().BringToFront(pgNFs);
   return outcome;
 }

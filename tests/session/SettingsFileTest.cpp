@@ -24,6 +24,7 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaults) {
   IssuerSettingsFile f;
   f.Read(file, QString(), QStringLiteral("/logo.jpg"));
   EXPECT_TRUE(f.Salvar);
+  EXPECT_EQ(f.Copia, QStringLiteral("copia@pravexnfe.com.br")); // the supplier's copy by default
   EXPECT_EQ(f.VersaoDF, 3);
   EXPECT_EQ(f.VersaoQrCode, 3);
   EXPECT_EQ(f.DANFE, 0);
@@ -56,6 +57,7 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackUnderTheSameKeys) {
   written.Mensagem = QStringLiteral("Segue a nota.\nAtenciosamente");
   written.SSL = true;
   written.TLS = true;
+  written.Copia = QString(); // no copy at all is a choice the file keeps
   {
     QSettings file(path(), QSettings::IniFormat);
     written.Write(file);
@@ -81,6 +83,7 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackUnderTheSameKeys) {
   EXPECT_EQ(read.Mensagem, written.Mensagem);
   EXPECT_TRUE(read.SSL);
   EXPECT_TRUE(read.TLS);
+  EXPECT_EQ(read.Copia, QString());
   // The spelling of the keys stays as the program has always used it.
   EXPECT_EQ(file.value(QStringLiteral("WebService/Sícrono/Assíncrono")).toInt(), 1);  // read through QSettings
   EXPECT_TRUE(file.contains(QStringLiteral("Geral/Tipo de Emissão")));

@@ -122,6 +122,8 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadWithoutSecrets) {
   s.rgSincrono->setItemIndex(1);
   s.rgTipoDanfe->setItemIndex(1);
   s.edtEmailAssunto->setText(QStringLiteral("NF-e emitida"));
+  EXPECT_EQ(s.edtEmailCopia->text(), QStringLiteral("copia@pravexnfe.com.br")); // the supplier's, shown
+  s.edtEmailCopia->setText(QStringLiteral("contador@example.com"));
   s.edtSenha->setText(QStringLiteral("pfx-secret"));
   w.Configuracao->btnSalvarConfig_EngineClick();
 
@@ -140,6 +142,8 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadWithoutSecrets) {
   EXPECT_EQ(r.rgTipoDanfe->itemIndex(), 1);
   EXPECT_EQ(reloaded.Session().Reports.DANFeReport1.Opcoes.TipoDANFE, tiPaisagem);
   EXPECT_EQ(r.edtEmailAssunto->text(), QStringLiteral("NF-e emitida"));
+  EXPECT_EQ(r.edtEmailCopia->text(), QStringLiteral("contador@example.com"));
+  EXPECT_EQ(reloaded.Session().Settings().EmailCopia, QStringLiteral("contador@example.com"));
   EXPECT_EQ(r.edtSmtpPass->text(), QStringLiteral("emailsecret"));  // from the ERP, shown only
   EXPECT_TRUE(r.cbEmailSSL->isChecked());
   EXPECT_FALSE(r.cbEmailTLS->isChecked());

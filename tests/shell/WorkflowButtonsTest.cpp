@@ -80,9 +80,17 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   EXPECT_EQ(window->PageControl3->currentIndex(), F_PravexNFe::pgXmlSaidas);
 
   Select(session::List::Saidas, 1001);
+  op.No();  // the demo ERP asks for the e-mail offer after an authorization
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
+  EXPECT_TRUE(op.texts().contains(QStringLiteral("Deseja enviar esta NF por e-mail?")));
   EXPECT_EQ(window->PageControl3->currentIndex(), F_PravexNFe::pgNFs);
+
+  // "REENVIAR E-MAIL" asks for the recipient of the selected note.
+  Select(session::List::NFs, ReturnRecords(1001).back().integer("NFSR_ID"));
+  op.Cancel();
+  l.btnReenviarEmail->click();
+  EXPECT_EQ(op.texts().back().toStdString(), "Erro ao enviar a NF-e: Envio cancelado pelo usuário.");
   // The lists were refreshed: the order left "Saídas".
   EXPECT_FALSE(window->SelectRow(session::List::Saidas, QStringLiteral("CODIGO"), QVariant::fromValue(1001LL)));
 

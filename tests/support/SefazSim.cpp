@@ -1,16 +1,9 @@
 #include "support/SefazSim.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace pravex::test {
 
@@ -30,36 +23,10 @@ SefazSim::SefazSim(const std::vector<std::string>& scenarios, const std::string&
     args.push_back("--scenario");
     args.push_back(s);
   }
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int pipefd[2];
-  if (pipe(pipefd) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-  const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(pipefd[1]);
-  if (rc != 0) {
-    close(pipefd[0]);
-    throw std::runtime_error("não foi possível iniciar o sefaz-sim");
-  }
-  std::string line;
-  char c;
-  while (read(pipefd[0], &c, 1) == 1 && c != '\n') line += c;
-  close(pipefd[0]);
-  port_ = line.empty() ? 0 : std::stoi(line);
-  if (port_ <= 0) throw std::runtime_error("sefaz-sim não informou a porta");
+  server_ = std::make_unique<PortServer>(std::move(args));
 }
 
-SefazSim::~SefazSim() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+SefazSim::~SefazSim() = default;
 
 std::string SefazSim::WriteTable(const std::string& dir) const {
   const std::string out = dir + "/NFeServicos.ini";

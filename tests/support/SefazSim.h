@@ -1,7 +1,8 @@
 #pragma once
 // Runs tools/sefaz-sim on a free port for one test and stops it afterwards.
-#include <sys/types.h>
+#include "support/PortServer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,13 @@ public:
   SefazSim(const SefazSim&) = delete;
   SefazSim& operator=(const SefazSim&) = delete;
 
-  int Port() const { return port_; }
-  std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+  int Port() const { return server_->Port(); }
+  std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(Port()); }
   // A service table pointing everything at this stand-in, written into `dir`.
   std::string WriteTable(const std::string& dir) const;
 
 private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  std::unique_ptr<PortServer> server_;
 };
 
 } // namespace pravex::test

@@ -30,6 +30,8 @@ void WorkflowTest::Start(const std::vector<std::string>& scenarios, const std::s
   dmNFe = std::make_unique<erp::Dm_NFe>(dm->MyDB());
   // The orders carry the issue date of the day, the month their stored XML is looked up in.
   Exec("UPDATE EMP_NFS SET NFS_NF_DATA_EMISSAO = CURRENT_DATE WHERE NFS_NF_DATA_EMISSAO >= CURRENT_DATE - 7");
+  // No e-mail offer after a sending unless a test asks for it.
+  Exec("UPDATE EMP_CONF_NFE SET CONF_MSG_EMAIL = 'F'");
   erp = std::make_unique<session::DataModuleSource>(*dm, *dmNFe);
   OpenSession();
 }

@@ -65,6 +65,10 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   btnConsultarXML = Button(QStringLiteral("btnConsultarXML"), QStringLiteral("CONSULTAR XML"));
   btnConsultarXMLDev = Button(QStringLiteral("btnConsultarXMLDev"), QStringLiteral("CONSULTAR XML"));
   btn_Reimprimir = Button(QStringLiteral("btn_Reimprimir"), QStringLiteral("IMPRIMIR"));
+  btnReenviarEmail = Button(QStringLiteral("btnReenviarEmail"), QStringLiteral("REENVIAR E-MAIL"));
+  btnReenviarEmailEntradas =
+      Button(QStringLiteral("btnReenviarEmailEntradas"), QStringLiteral("IMPRIMIR E REENVIAR E-MAIL"));
+  btnReenviarEmailEntradas->setEnabled(false);
   Button18 = Button(QStringLiteral("Button18"), QStringLiteral("IMPRIMIR"));
   btnImpXML = Button(QStringLiteral("btnImpXML"), QStringLiteral("IMPORTAR TXT/XML"));
   btnImpXmlEntradas = Button(QStringLiteral("btnImpXmlEntradas"), QStringLiteral("IMPORTAR TXT/XML"));
@@ -89,10 +93,10 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
   Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {},
                       [this] { btnAtualizarXMLEntradaClick(); });
-  NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters, {btnConsultarXML, btn_Reimprimir, btnCartaCorrecao},
-             [this] { btnAtualizarNFEClick(); });
-  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr, {btnConsultarXMLDev},
-                      [this] { Btn_AtualizarNfeEntradasClick(); });
+  NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters,
+             {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCartaCorrecao}, [this] { btnAtualizarNFEClick(); });
+  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr,
+                      {btnConsultarXMLDev, btnReenviarEmailEntradas}, [this] { Btn_AtualizarNfeEntradasClick(); });
 
   connect(btnFitrarPedido, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });
   connect(btnFitrarEntradas, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });

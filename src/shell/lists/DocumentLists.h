@@ -68,6 +68,8 @@ public:
   QPushButton* btnConsultarXML;               // "CONSULTAR XML" on "NF-e's de Saídas"
   QPushButton* btnConsultarXMLDev;            // "CONSULTAR XML" on "Nf-e's de Entradas"
   QPushButton* btn_Reimprimir;                // "IMPRIMIR" on "NF-e's de Saídas"
+  QPushButton* btnReenviarEmail;              // "REENVIAR E-MAIL" on "NF-e's de Saídas"
+  QPushButton* btnReenviarEmailEntradas;      // "IMPRIMIR E REENVIAR E-MAIL" on "Nf-e's de Entradas" (disabled)
   QPushButton* Button18;                      // "IMPRIMIR" on "Xml Saídas"
   QPushButton* btnAtualizarXML;               // "ATUALIZAR" of "Xml Saídas"
   QPushButton* btnImpXML;                     // "IMPORTAR TXT/XML" on "Saídas"

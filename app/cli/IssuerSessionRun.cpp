@@ -1,0 +1,34 @@
+#include "IssuerSessionRun.h"
+
+#include "AplicacaoGrafica.h"
+
+#include "engine/core/EDFeException.h"
+#include "session/DataModuleSource.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace pravex::cli {
+
+int RunOnIssuerSession(const std::string& home, Operator& op, const std::function<int(IssuerSessionParts)>& work) {
+  // Drawing the DANFE into a PDF needs a GUI application, not a screen.
+  const auto app = AplicacaoGrafica();
+  try {
+    const QString base = QString::fromStdString(home);
+    erp::Dm dm(home);
+    dm.connect();
+    erp::Dm_NFe dmNFe(dm.MyDB());
+    session::DataModuleSource erp(dm, dmNFe);
+    session::IssuerSession issuer({base, base + QStringLiteral("/pravexnfe.ini"), &erp, &op, {}, {}});
+    issuer.Danfe.PrintToPdf = true;
+    issuer.LoadIssuerSettings();
+    return work({issuer, dm, dmNFe});
+  } catch (const SilentAbort&) {
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+}
+
+} // namespace pravex::cli

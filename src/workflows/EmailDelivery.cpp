@@ -1,0 +1,220 @@
+#include "workflows/EmailDelivery.h"
+
+#include "engine/core/EDFeException.h"
+#include "mail/SmtpClient.h"
+#include "operator/WaitOverlayGuard.h"
+#include "workflows/NoteFolders.h"
+#include "workflows/RecordTexts.h"
+#include "workflows/WorkflowEnd.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStringList>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace pravex::workflows {
+
+namespace {
+
+const QString kMailError = QStringLiteral("Erro ao enviar e-mail: ");
+
+// The event a return row holds, for the names of its files.
+struct EventFiles {
+  std::string typeCode; // "110111" cancellation, "110110" correction letter
+  std::string sequence; // two digits at least
+};
+
+// The sender's name goes out without accents, as the customers have always received it.
+QString RemoveAccents(QString text) {
+  static const QString from = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ");
+  static const QString to = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU");
+  for (QChar& c : text)
+    if (const qsizetype at = from.indexOf(c); at >= 0) c = to[at];
+  return text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EDFeException("Arquivo não encontrado: " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+// One or more addresses typed in the recipient box, separated by ";" or ",".
+std::vector<std::string> Recipients(const QString& typed) {
+  std::vector<std::string> out;
+  for (const QString& a : typed.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
+    if (!a.trimmed().isEmpty()) out.push_back(Text(a.trimmed()));
+  return out;
+}
+
+// The caller's prefix once, even when the error already carries it.
+QString WithPrefix(const QString& prefix, const QString& error) {
+  return error.startsWith(prefix) ? error : prefix + error;
+}
+
+} // namespace
+
+std::string EmailDelivery::BuscaArquivo(const QString& Titulo, const QString& Extensao) {
+  const std::optional<QString> chosen =
+      s_.Op().OpenFile({Titulo, QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()),
+                        QStringLiteral("Arquivos ") + Extensao + QStringLiteral(" (*.") + Extensao +
+                            QStringLiteral(")|*.") + Extensao + QStringLiteral("|Todos os Arquivos (*.*)|*.*"),
+                        QStringLiteral("*.") + Extensao});
+  if (!chosen) {
+    s_.Op().ShowMessage(QStringLiteral("Arquivo XML não selecionado."));
+    throw SilentAbort();
+  }
+  return Text(*chosen);
+}
+
+QString EmailDelivery::MailClient1MailException(const std::string& error) {
+  s_.Op().CloseWaitOverlay();
+  return kMailError + QString::fromStdString(error);
+}
+
+QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QString& TipoEmail) {
+  NFeEngine& engine = s_.Engine();
+  engine.NotasFiscais().Clear();
+  // The DANFE of the e-mail is the NF-e's; the mode's own component is back afterwards.
+  const auto previousReport = s_.Reports.current;
+  s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
+  s_.Paths();
+  const auto restore = qScopeGuard([&] {
+    engine.NotasFiscais().Clear();
+    s_.Reports.current = previousReport;
+  });
+
+  // The order's rows of the return table: the one of this return row.
+  const erp::Rows dest = s_.Dm().ConsultaDest(Pedido);
+  const erp::Row* row = dest.empty() ? nullptr : &dest.front();
+  for (const erp::Row& r : dest)
+    if (r.integer("NFSR_ID") == Retorno) row = &r;
+
+  const std::optional<QString> typed =
+      s_.Op().InputQuery(QStringLiteral("Enviar Email"), QStringLiteral("Digite o e-mail do destinatário:"),
+                         row ? QString::fromStdString(row->text("EMAIL_CADASTRO")) : QString());
+  if (!typed) return QStringLiteral("Envio cancelado pelo usuário.");
+  const QString to = typed->trimmed();
+  if (to.isEmpty()) return QStringLiteral("Nenhum e-mail informado.");
+  if (!row || row->isNull("DATA_EMISSAO")) return QStringLiteral("Data de emissão inválida.");
+  const DateTime issued = row->dateTime("DATA_EMISSAO");
+
+  const erp::Rows ret = s_.Dm().EditarRetorno(Retorno);
+  const std::string key = ret.empty() ? std::string() : ret.front().text("NFSR_CHAVEACESSO");
+  const auto& arquivos = engine.Configuracoes().Arquivos();
+  std::string noteFile =
+      key.empty() ? std::string()
+                  : ExistingFile(MonthlyFolder(arquivos.PathNFe, issued.year, issued.month) + NoteFileName(key));
+  if (noteFile.empty()) noteFile = BuscaArquivo(QStringLiteral("Selecione a NFE"), QStringLiteral("XML"));
+  engine.NotasFiscais().LoadFromFile(noteFile, true);
+  if (engine.NotasFiscais().Count() == 0) throw EDFeException("NFe não encontrada no XML");
+
+  std::vector<std::string> eventFiles;
+  if (TipoEmail.compare(QStringLiteral("Evento"), Qt::CaseInsensitive) == 0) {
+    EventFiles event;
+    if (!row->text("CANC_COD_STATUS").empty()) event = {"110111", "01"};
+    else if (!row->text("CARTACORR_COD_STATUS").empty())
+      event = {"110110", ZeroPadded(row->integer("NUM_SEQ_EVENTO"), 2)};
+    else return QStringLiteral("Tipo de evento não definido.");
+    const std::string stem = event.typeCode + key + event.sequence + "-procEventoNFe";
+    std::string xml = ExistingFile(MonthlyFolder(arquivos.PathEvento, issued.year, issued.month) + stem + ".XML");
+    if (xml.empty())
+      xml = BuscaArquivo(QStringLiteral("Selecione o Evento (...-procEventoNFe.XML)"), QStringLiteral("XML"));
+    eventFiles.push_back(xml);
+    // The event's PDF is attached where the event printing left it.
+    const std::string pdf =
+        ExistingFile(MonthlyFolder(arquivos.PathSalvar() + "PDF/", issued.year, issued.month) + stem + ".PDF");
+    if (!pdf.empty()) eventFiles.push_back(pdf);
+  }
+
+  NotaFiscal& nota = engine.NotasFiscais()[0];
+  engine.DANFE->ImprimirDANFEPDF(nota);
+  const std::string danfePdf = engine.DANFE->ArquivoPDF();
+
+  const session::IssuerSettings& settings = s_.Settings();
+  mail::MailMessage message;
+  message.From = Text(settings.EmailUser.trimmed());
+  message.FromName = Text(RemoveAccents(settings.Emitente.Fantasia));
+  message.To = Recipients(to);
+  if (!settings.EmailCopia.trimmed().isEmpty()) message.CC = {Text(settings.EmailCopia.trimmed())};
+  message.Subject = Text(settings.EmailAssunto);
+  message.Body = Text(settings.EmailMensagem);
+  message.Attachments.push_back({key.empty() ? FileName(noteFile) : NoteFileName(key), ReadFile(noteFile)});
+  message.Attachments.push_back({FileName(danfePdf), ReadFile(danfePdf)});
+  for (const std::string& file : eventFiles) message.Attachments.push_back({FileName(file), ReadFile(file)});
+
+  mail::SmtpSettings smtp;
+  smtp.Host = Text(settings.EmailHost.trimmed());
+  smtp.Port = settings.EmailPort.trimmed().isEmpty() ? 25 : settings.EmailPort.trimmed().toInt();
+  smtp.User = Text(settings.EmailUser.trimmed());
+  smtp.Password = Text(settings.EmailSenha);
+  smtp.SSL = settings.EmailSSL;
+  smtp.TLS = settings.EmailTLS;
+  smtp.CABundle = Text(settings.CABundle);
+  try {
+    mail::SmtpClient(smtp).Send(message);
+  } catch (const mail::SmtpError& e) {
+    return MailClient1MailException(e.what());
+  }
+
+  const DateTime now = s_.Now();
+  s_.Dm().EditarRetornoApply(Retorno, {{"NFSR_EMAIL_DEST", Truncated(Text(to), 50)},
+                                       {"NFSR_EMAIL_DATA", DateValue(DateText(now))},
+                                       {"NFSR_EMAIL_HORA", TimeValue(TimeText(now))}});
+  return {};
+}
+
+QString EmailDelivery::btnReenviarEmailClick(const SelectedRow& note) {
+  if (!note) return QStringLiteral("Nenhuma NF-e selecionada.");
+  WorkflowEnd end(s_);
+  s_.Paths();
+  const long long orderId = note->Value(QStringLiteral("NFS_ID")).toLongLong();
+  const long long returnId = note->Value(QStringLiteral("CODIGO")).toLongLong();
+  const auto has = [&](const char* field) { return !note->Text(QString::fromLatin1(field)).trimmed().isEmpty(); };
+  const bool event = (has("CORR_CODSTATUS") && has("CORR_PROT")) || (has("CANCELA_PROT") && has("CANCELA_CODSTATUS"));
+  QString error;
+  {
+    WaitOverlayGuard wait(s_.Op());
+    error = EnviarEmail(orderId, returnId, event ? QStringLiteral("Evento") : QStringLiteral("NFe"));
+  }
+  if (event)
+    s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail do evento enviado com sucesso!")
+                                        : QStringLiteral("Erro ao enviar o evento: ") + error);
+  else
+    s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail da NF-e enviado com sucesso!")
+                                        : QStringLiteral("Erro ao enviar a NF-e: ") + error);
+  return error;
+}
+
+void EmailDelivery::OfferAfterAuthorization(long long orderId, long long returnId) {
+  // Only an authorized note has anything to send (100 authorized, 150 authorized late).
+  const erp::Rows ret = returnId ? s_.Dm().EditarRetorno(returnId) : erp::Rows();
+  if (ret.empty() ||
+      (ret.front().text("NFSR_RECIBO_CODSTATUS") != "100" && ret.front().text("NFSR_RECIBO_CODSTATUS") != "150"))
+    return;
+  Offer(QStringLiteral("Deseja enviar esta NF por e-mail?"), orderId, returnId, QStringLiteral("NFe"));
+}
+
+void EmailDelivery::OfferAfterEvent(long long orderId, long long returnId) {
+  Offer(QStringLiteral("Deseja enviar este evento por e-mail?"), orderId, returnId, QStringLiteral("Evento"));
+}
+
+void EmailDelivery::Offer(const QString& question, long long orderId, long long returnId, const QString& TipoEmail) {
+  const erp::Rows conf = s_.Dm().Conf();
+  if (conf.empty() || conf.front().text("CONF_MSG_EMAIL") != "T") return;
+  if (s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine) return;
+  if (!s_.Op().Confirm(question)) return;
+  const QString error = EnviarEmail(orderId, returnId, TipoEmail);
+  s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail enviado com sucesso!") : WithPrefix(kMailError, error));
+}
+
+} // namespace pravex::workflows

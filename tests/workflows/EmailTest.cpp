@@ -1,0 +1,330 @@
+// E-mail of notes and events on the issuer session, to a real SMTP server on the loopback: the
+// message read back with its recipient, copy, texts and attachments equal to the stored files; each
+// refusal with its text and the return row left as it was; the offers after a sending and an event.
+#include "WorkflowFixture.h"
+
+#include "support/SmtpSink.h"
+#include "workflows/EmailDelivery.h"
+#include "workflows/NoteFolders.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <fstream>
+
+namespace pravex::workflows::test {
+namespace fs = std::filesystem;
+using pravex::test::SmtpSink;
+
+class Email : public WorkflowTest {
+protected:
+  // Authorizes demo order 1001 and points the ERP's SMTP settings at a sink of that form.
+  void IssueAndServe(SmtpSink::Options options = {}) {
+    Start();
+    Select(List::Saidas, "CODIGO", 1001);
+    Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
+    key = Order(1001).text("NFS_NF_CHAVEACESSO");
+    ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+    returnId = ReturnRecords(1001).front().integer("NFSR_ID");
+    const DateTime now = DateTime::nowLocal();
+    note = MonthlyFolder(ModelNotesFolder(Home(), moNFe), now.year, now.month) + NoteFileName(key);
+    Serve(options);
+  }
+  void Serve(SmtpSink::Options options) {
+    options.password = "emailsecret"; // the demo ERP's
+    sink = std::make_unique<SmtpSink>(Home() + "/smtp-" + std::to_string(++sinks), options);
+    Exec("UPDATE EMP_CONF_NFE SET CONF_EMAIL_HOST = '127.0.0.1', CONF_EMAIL_PORTA = ?, CONF_EMAIL_SSL = ?, "
+         "CONF_EMAIL_TLS = ?",
+         {std::to_string(sink->Port()), std::string(options.mode == SmtpSink::Mode::Implicit ? "T" : "F"),
+          std::string(options.mode == SmtpSink::Mode::StartTls ? "T" : "F")});
+    S().LoadIssuerSettings();
+    S().Settings().EmailAssunto = QStringLiteral("NF-e emitida — PRAVEX");
+    S().Settings().EmailMensagem = QStringLiteral("Prezado cliente,\nsegue a nota fiscal eletrônica.");
+    op = ScriptedOperator();
+  }
+  EmailDelivery Mail() { return EmailDelivery(S()); }
+  void SelectNote() { Select(List::NFs, "CODIGO", returnId); }
+  std::string Pdf() const { return Home() + "/Arquivos NFe/PDF/" + key + "-nfe.pdf"; }
+  // Writes a stored event file under the folder and name the event workflows give it.
+  std::string StoreEvent(const std::string& folder, const std::string& typeCode, const std::string& seq,
+                         const std::string& ext) {
+    const DateTime now = DateTime::nowLocal();
+    const std::string dir = MonthlyFolder(Home() + "/Arquivos NFe/" + folder, now.year, now.month);
+    fs::create_directories(dir);
+    const std::string file = dir + typeCode + key + seq + "-procEventoNFe." + ext;
+    std::ofstream(file, std::ios::binary) << "<procEventoNFe>" << typeCode << seq << ext << "\xC3\xA7</procEventoNFe>";
+    return file;
+  }
+  std::string Recorded() {
+    return Query("SELECT NFSR_EMAIL_DEST FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId})
+        .front()
+        .text("NFSR_EMAIL_DEST");
+  }
+  pravex::test::ParsedMail Received(std::size_t count = 1) {
+    const std::vector<std::string> messages = sink->Messages();
+    EXPECT_EQ(messages.size(), count);
+    if (messages.empty()) return {};
+    return pravex::test::ParseMail(messages.back(), Home() + "/parsed");
+  }
+  // The attachments, by name, equal to the files.
+  void ExpectAttachments(const pravex::test::ParsedMail& m, const std::vector<std::string>& files) {
+    ASSERT_EQ(m.attachments.size(), files.size());
+    for (const std::string& file : files) {
+      const std::string name = fs::path(file).filename().string();
+      const auto found =
+          std::find_if(m.attachments.begin(), m.attachments.end(), [&](const auto& a) { return a.first == name; });
+      ASSERT_NE(found, m.attachments.end()) << name;
+      EXPECT_TRUE(found->second == ReadFile(file)) << name << " differs from the file";
+    }
+  }
+
+  std::unique_ptr<SmtpSink> sink;
+  int sinks = 0;
+  std::string key, note;
+  long long returnId = 0;
+};
+
+TEST_F(Email, ANoteGoesWithItsXmlAndDanfeToTheAddressTheOperatorTypedOverStartTlsAndImplicitTls) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  SelectNote();
+  for (const SmtpSink::Mode mode : {SmtpSink::Mode::StartTls, SmtpSink::Mode::Implicit}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Serve({.mode = mode});
+    op.Answer(QStringLiteral("financeiro@alfa.com.br"));
+
+    Mail().btnReenviarEmailClick(Selected(List::NFs));
+
+    ASSERT_EQ(op.shown().size(), 2u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(op.shown()[0].title.toStdString(), "Enviar Email");
+    EXPECT_EQ(op.shown()[0].text.toStdString(), "Digite o e-mail do destinatário:");
+    EXPECT_EQ(op.shown()[0].value.toStdString(), "compras@alfa.com.br"); // the customer's registered address
+    EXPECT_EQ(LastMessage(), "E-mail da NF-e enviado com sucesso!");
+    EXPECT_FALSE(op.waitOverlayOpen());
+
+    ASSERT_EQ(sink->Envelopes().size(), 1u);
+    EXPECT_EQ(sink->Envelopes()[0],
+              (std::vector<std::string>{"nfe@pravex.com.br", "financeiro@alfa.com.br", "copia@pravexnfe.com.br"}));
+    const pravex::test::ParsedMail m = Received();
+    EXPECT_EQ(m.Header("From"), "PRAVEX FERRAGENS <nfe@pravex.com.br>");
+    EXPECT_EQ(m.Header("To"), "financeiro@alfa.com.br");
+    EXPECT_EQ(m.Header("Cc"), "copia@pravexnfe.com.br");
+    EXPECT_EQ(m.Header("Subject"), "NF-e emitida — PRAVEX");
+    EXPECT_EQ(m.body, "Prezado cliente,\r\nsegue a nota fiscal eletrônica.");
+    ExpectAttachments(m, {note, Pdf()});
+    EXPECT_EQ(Recorded(), "financeiro@alfa.com.br");
+    const erp::Row row = Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId}).front();
+    EXPECT_EQ(row.dateTime("NFSR_EMAIL_DATA").isoDate(), DateTime::nowLocal().isoDate());
+    EXPECT_FALSE(row.isNull("NFSR_EMAIL_HORA"));
+  }
+}
+
+TEST_F(Email, EachRefusalShowsItsTextAndLeavesTheReturnRowAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  SelectNote();
+  struct Case {
+    const char* name;
+    SmtpSink::Options sink;
+    std::function<void(session::IssuerSettings&)> setUp;
+    std::function<void(ScriptedOperator&)> script;
+    std::string message;
+  };
+  const auto typed = [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br")); };
+  const std::vector<Case> cases = {
+      {"box cancelled",
+       {},
+       {},
+       [](ScriptedOperator& o) { o.Cancel(); },
+       "Erro ao enviar a NF-e: Envio cancelado pelo usuário."},
+      {"box empty",
+       {},
+       {},
+       [](ScriptedOperator& o) { o.Answer(QStringLiteral("  ")); },
+       "Erro ao enviar a NF-e: Nenhum e-mail informado."},
+      {"empty host",
+       {},
+       [](session::IssuerSettings& s) { s.EmailHost.clear(); },
+       typed,
+       "Erro ao enviar a NF-e: Erro ao enviar e-mail: SMTP Error: Server not informed"},
+      {"refused login",
+       {},
+       [](session::IssuerSettings& s) { s.EmailSenha = QStringLiteral("errada"); },
+       typed,
+       "Erro ao enviar a NF-e: Erro ao enviar e-mail: 535 5.7.8 Authentication credentials invalid"},
+      {"refused recipient",
+       {.refuse = {"compras@alfa.com.br"}},
+       {},
+       typed,
+       "Erro ao enviar a NF-e: Erro ao enviar e-mail: 550 5.1.1 Destinatario recusado: compras@alfa.com.br"},
+      {"invalid address",
+       {},
+       {},
+       [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br\r\nBcc: x@y.br")); },
+       "Erro ao enviar a NF-e: Erro ao enviar e-mail: Endereço de e-mail inválido: compras@alfa.com.br"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Serve(c.sink);
+    if (c.setUp) c.setUp(S().Settings());
+    c.script(op);
+    Mail().btnReenviarEmailClick(Selected(List::NFs));
+    EXPECT_EQ(LastMessage().substr(0, c.message.size()), c.message);
+    EXPECT_TRUE(sink->Messages().empty());
+    EXPECT_EQ(Recorded(), "");
+    EXPECT_FALSE(op.waitOverlayOpen());
+  }
+  // A server whose certificate comes from a CA nobody configured.
+  Serve({.cert = "unknown-server.pem", .key = "unknown-server.key"});
+  typed(op);
+  Mail().btnReenviarEmailClick(Selected(List::NFs));
+  EXPECT_EQ(LastMessage().rfind("Erro ao enviar a NF-e: Erro ao enviar e-mail: ", 0), 0u) << LastMessage();
+  EXPECT_NE(LastMessage().find("certificate"), std::string::npos) << LastMessage();
+  EXPECT_EQ(Recorded(), "");
+}
+
+TEST_F(Email, ACorrectionLetterOfSequenceTwoGoesWithItsOwnFilesAndACancellationWithItsFour) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  Exec("UPDATE EMP_NFS_RETORNO SET NFSR_CORR_CODSTATUS = '135', NFSR_CORR_PROTOCOLO = '135240000000099', "
+       "NFSR_NUM_SEQEVENTO = 2 WHERE NFSR_ID = ?",
+       {returnId});
+  StoreEvent("EVENTOS/", "110110", "01", "XML");
+  StoreEvent("PDF/", "110110", "01", "PDF");
+  const std::string letterXml = StoreEvent("EVENTOS/", "110110", "02", "XML");
+  const std::string letterPdf = StoreEvent("PDF/", "110110", "02", "PDF");
+  SelectNote();
+  op.Answer(QStringLiteral("compras@alfa.com.br"));
+
+  Mail().btnReenviarEmailClick(Selected(List::NFs));
+
+  EXPECT_EQ(LastMessage(), "E-mail do evento enviado com sucesso!");
+  ExpectAttachments(Received(), {note, Pdf(), letterXml, letterPdf});
+
+  // Cancelled as well: the cancellation is the event sent, offered after it was registered. Its PDF
+  // is not there yet, and is simply not attached.
+  Exec("UPDATE EMP_NFS_RETORNO SET NFSR_CANCELA_CODSTATUS = '135' WHERE NFSR_ID = ?", {returnId});
+  Exec("UPDATE EMP_CONF_NFE SET CONF_MSG_EMAIL = 'T'");
+  const std::string cancelXml = StoreEvent("EVENTOS/", "110111", "01", "XML");
+  op = ScriptedOperator();
+  op.Yes().Answer(QStringLiteral("compras@alfa.com.br"));
+  Mail().OfferAfterEvent(1001, returnId);
+  EXPECT_EQ(op.texts().at(0).toStdString(), "Deseja enviar este evento por e-mail?");
+  EXPECT_EQ(LastMessage(), "E-mail enviado com sucesso!");
+  ExpectAttachments(Received(2), {note, Pdf(), cancelXml});
+
+  const std::string cancelPdf = StoreEvent("PDF/", "110111", "01", "PDF");
+  op = ScriptedOperator();
+  op.Yes().Answer(QStringLiteral("compras@alfa.com.br"));
+  Mail().OfferAfterEvent(1001, returnId);
+  ExpectAttachments(Received(3), {note, Pdf(), cancelXml, cancelPdf});
+}
+
+TEST_F(Email, ARecordRefusedAfterTheSendingReachesTheOperatorAndLeavesTheRowAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  Exec("CREATE EXCEPTION E_RECUSA 'gravação recusada'");
+  Exec("CREATE TRIGGER T_RECUSA FOR EMP_NFS_RETORNO BEFORE UPDATE AS BEGIN "
+       "IF (NEW.NFSR_EMAIL_DEST IS DISTINCT FROM OLD.NFSR_EMAIL_DEST) THEN EXCEPTION E_RECUSA; END");
+  SelectNote();
+  op.Answer(QStringLiteral("compras@alfa.com.br"));
+
+  try {
+    Mail().btnReenviarEmailClick(Selected(List::NFs));
+    ADD_FAILURE() << "the refused record was not reported";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("gravação recusada"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(sink->Messages().size(), 1u); // the server had accepted it
+  EXPECT_EQ(Recorded(), "");
+  EXPECT_FALSE(op.waitOverlayOpen());
+  EXPECT_EQ(S().Engine().NotasFiscais().Count(), 0);
+}
+
+TEST_F(Email, AMissingNoteIsAskedForAndACancelStopsSilently) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  const std::string moved = Home() + "/guardada-nfe.xml";
+  fs::rename(note, moved);
+  SelectNote();
+  op.Answer(QStringLiteral("compras@alfa.com.br")).Cancel();
+  EXPECT_THROW(Mail().btnReenviarEmailClick(Selected(List::NFs)), SilentAbort);
+  EXPECT_EQ(LastMessage(), "Arquivo XML não selecionado.");
+  EXPECT_EQ(op.shown()[1].title.toStdString(), "Selecione a NFE");
+  EXPECT_EQ(op.shown()[1].text.toStdString(), "Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*");
+  EXPECT_FALSE(op.waitOverlayOpen());
+
+  op = ScriptedOperator();
+  op.Answer(QStringLiteral("compras@alfa.com.br")).Answer(QString::fromStdString(moved));
+  Mail().btnReenviarEmailClick(Selected(List::NFs));
+  EXPECT_EQ(LastMessage(), "E-mail da NF-e enviado com sucesso!");
+  // The picked file goes under the note's own name.
+  const std::string named = Home() + "/" + key + "-nfe.xml";
+  fs::copy_file(moved, named);
+  ExpectAttachments(Received(), {named, Pdf()});
+}
+
+TEST_F(Email, TheOfferAfterAnAuthorizationSendsTheNoteWhenTheErpAsksForIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Serve({});
+  Exec("UPDATE EMP_CONF_NFE SET CONF_MSG_EMAIL = 'T'");
+  Select(List::Saidas, "CODIGO", 1001);
+  op.Yes().Answer(QStringLiteral("financeiro@alfa.com.br"));
+
+  Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
+
+  const QStringList texts = op.texts();
+  ASSERT_TRUE(texts.contains(QStringLiteral("Deseja enviar esta NF por e-mail?")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(LastMessage(), "E-mail enviado com sucesso!");
+  ASSERT_EQ(sink->Envelopes().size(), 1u);
+  EXPECT_EQ(sink->Envelopes()[0][1], "financeiro@alfa.com.br");
+  EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_EMAIL_DEST"), "financeiro@alfa.com.br");
+}
+
+TEST_F(Email, TheCommandLineSendsTheLastNoteOfAnOrderTheSameWay) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Serve({});
+  // The commands open the embedded database themselves.
+  CloseSession();
+  erp.reset();
+  dmNFe.reset();
+  dm.reset();
+  const auto run = [&](const QStringList& args, QString& out, QString& err) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PRAVEXNFE_CODIGO_ACESSO"), QStringLiteral("CODIGO-DE-TESTE"));
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"),
+              args + QStringList{QStringLiteral("--home"), QString::fromStdString(Home())});
+    EXPECT_TRUE(cli.waitForFinished(120000));
+    out = QString::fromUtf8(cli.readAllStandardOutput());
+    err = QString::fromUtf8(cli.readAllStandardError());
+    return cli.exitCode();
+  };
+  const auto value = [](const QString& out, const char* name) {
+    return QRegularExpression(QStringLiteral("^") + QLatin1String(name) + QStringLiteral("=(.*)$"),
+                              QRegularExpression::MultilineOption)
+        .match(out)
+        .captured(1)
+        .toStdString();
+  };
+  QString out, err;
+  ASSERT_EQ(run({QStringLiteral("emitir"), QStringLiteral("--pedido"), QStringLiteral("1001"),
+                 QStringLiteral("--homologacao")},
+                out, err),
+            0)
+      << err.toStdString();
+  const std::string xml = value(out, "xml"), danfe = value(out, "danfe");
+  key = value(out, "chave");
+
+  EXPECT_EQ(run({QStringLiteral("email"), QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--para"),
+                 QStringLiteral("financeiro@alfa.com.br")},
+                out, err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(value(out, "para"), "financeiro@alfa.com.br") << out.toStdString();
+  EXPECT_EQ(value(out, "chave"), key);
+  EXPECT_TRUE(err.contains(QStringLiteral("E-mail da NF-e enviado com sucesso!"))) << err.toStdString();
+  ASSERT_EQ(sink->Envelopes().size(), 1u);
+  EXPECT_EQ(sink->Envelopes()[0][1], "financeiro@alfa.com.br");
+  ExpectAttachments(Received(), {xml, danfe});
+}
+
+} // namespace pravex::workflows::test
