@@ -1,5 +1,6 @@
 #pragma once
-// The Qt application the report commands need for fonts; without a display the offscreen platform serves.
+// The Qt application the report commands need for fonts. The command line never shows a window,
+// so the offscreen platform serves unless the caller chose another.
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -8,8 +9,8 @@
 namespace pravex::cli {
 
 inline std::unique_ptr<QGuiApplication> AplicacaoGrafica() {
-  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
   static char nome[] = "pravexnfe-cli";
   static char* argv[] = {nome, nullptr};
