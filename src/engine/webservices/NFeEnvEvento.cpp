@@ -35,6 +35,8 @@ RetInfEvento LerRetInfEvento(const xmlNode* ret) {
   return r;
 }
 
+} // namespace
+
 RetEventoNFe LerRetEnvEvento(const std::string& xml) {
   xml::DocPtr doc = xml::parseUntrusted(xml, "Erro ao ler o retorno do evento: ");
   const xmlNode* ret = RaizResposta(doc.get(), "retEnvEvento");
@@ -48,6 +50,8 @@ RetEventoNFe LerRetEnvEvento(const std::string& xml) {
   for (const xmlNode* evento : Filhos(ret, "retEvento")) r.retEvento.push_back(LerRetInfEvento(evento));
   return r;
 }
+
+namespace {
 
 // The detEvento of a signed event as its own document: versao and the NF-e namespace on it.
 std::string DetalheIsolado(const std::string& evento, const std::string& versao) {

@@ -23,6 +23,9 @@ struct RetEventoNFe {
   std::vector<RetInfEvento> retEvento;
 };
 
+// Reads the answer of a batch of events as received; raises on text that is not XML.
+RetEventoNFe LerRetEnvEvento(const std::string& xml);
+
 // 135, 136 and 155: the event was registered (155 after the deadline).
 constexpr bool EventoRegistrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
 
