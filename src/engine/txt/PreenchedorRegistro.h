@@ -2,6 +2,7 @@
 // Fills the model from one record of a text-layout file: a visitor of the layout description that
 // enters only the groups on the record's path and takes each leaf there from the record by name.
 #include "engine/model/NFeModel.h"
+#include "engine/xml/NFeLayout.h"
 #include "engine/xml/TipoCampo.h"
 
 #include <string>
@@ -19,16 +20,9 @@ struct RegistroTXT {
 
 class LayoutTXT;
 
-class PreenchedorRegistro {
+class PreenchedorRegistro : public layout::OpcoesVisitante {
 public:
   static constexpr bool writing = false;
-  TipoCampo pct = tcDe4;
-  int pctMax = 7;
-  TipoCampo unitario = tcDe10;
-  bool ipiNaoTributado = true;
-  bool fatObrigatorio = false;
-  bool forcar938 = false;
-  bool forcar906 = false;
 
   // `caminho` names the groups from infNFe down; "*" stands for the group a choice picks, which is
   // `escolha` when given (the record decides the ICMS or PIS situation, not the model).

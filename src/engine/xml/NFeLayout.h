@@ -14,6 +14,18 @@
 
 namespace pravex::layout {
 
+// What the description asks its visitor besides the visits: the formats and switches of the note's
+// version and of the writer's options. The writer sets them per note; the readers keep the 4.00 ones.
+struct OpcoesVisitante {
+  TipoCampo pct = tcDe4;
+  int pctMax = 7;
+  TipoCampo unitario = tcDe10;
+  bool ipiNaoTributado = true;
+  bool fatObrigatorio = false;
+  bool forcar938 = false;
+  bool forcar906 = false;
+};
+
 inline bool anyPositive(std::initializer_list<Decimal> values) {
   for (Decimal d : values)
     if (d > Decimal()) return true;

@@ -50,16 +50,9 @@ DateTime lerDataHora(const std::string& s) {
 }
 
 // The visitor that fills the model from the parsed tree.
-class Leitor {
+class Leitor : public layout::OpcoesVisitante {
 public:
   static constexpr bool writing = false;
-  TipoCampo pct = tcDe4;
-  int pctMax = 7;
-  TipoCampo unitario = tcDe10;
-  bool ipiNaoTributado = true;
-  bool fatObrigatorio = false;
-  bool forcar938 = false;
-  bool forcar906 = false;
 
   explicit Leitor(xmlNode* raiz) : atual_(raiz) {}
   bool when(bool) const { return true; }

@@ -80,16 +80,9 @@ bool forcar(ForcarGeracaoTag f, TpAmb amb) {
 }
 
 // The visitor that turns the layout description into text.
-class Escritor {
+class Escritor : public layout::OpcoesVisitante {
 public:
   static constexpr bool writing = true;
-  TipoCampo pct = tcDe4;
-  int pctMax = 7;
-  TipoCampo unitario = tcDe10;
-  bool ipiNaoTributado = true;
-  bool fatObrigatorio = true;
-  bool forcar938 = false;
-  bool forcar906 = false;
 
   // An alert kept raw until the end: most of them belong to groups that are dropped.
   struct Alerta {
