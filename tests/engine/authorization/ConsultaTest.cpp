@@ -5,6 +5,8 @@
 #include "engine/core/EDFeException.h"
 #include "engine/webservices/ProcNFeXml.h"
 
+#include <cctype>
+
 using namespace pravex;
 using pravex::teste::AutorizacaoFixture;
 using pravex::teste::LerArquivo;
@@ -138,7 +140,9 @@ TEST_F(Consulta, AuthorizedAnswerWithAnotherDigestIsRefused) {
   NotaFiscal& nota = NotaAssinada(1601);
   std::string resposta = RespostaCancelada(nota);
   resposta.replace(resposta.find("<cStat>101</cStat>"), 18, "<cStat>100</cStat>");
-  resposta.replace(resposta.find("<digVal>") + 8, 1, nota.NFe.signature.DigestValue[0] == 'A' ? "B" : "A");
+  // Another letter whatever its case: the digest may be compared ignoring case.
+  const char primeira = static_cast<char>(std::toupper(static_cast<unsigned char>(nota.NFe.signature.DigestValue[0])));
+  resposta.replace(resposta.find("<digVal>") + 8, 1, primeira == 'A' ? "B" : "A");
   ResponderCom(resposta);
   const std::string falha = Falha([&] { engine.Consultar(); });
   EXPECT_EQ(falha, "DigestValue do documento " + nota.NumID() + " não confere.");
