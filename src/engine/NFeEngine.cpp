@@ -182,6 +182,47 @@ std::string NFeEngine::GetNameSpaceURI() const { return "http://www.portalfiscal
 
 std::string NFeEngine::GerarChaveContingencia(const NFe& nfe) const { return pravex::GerarChaveContingencia(nfe); }
 
+namespace {
+
+// The plain alternative: the same text with every "<" … ">" taken out.
+std::string SemMarcacao(const std::string& html) {
+  std::string out;
+  for (std::size_t at = 0; at < html.size();) {
+    const std::size_t open = html.find('<', at);
+    const std::size_t close = open == std::string::npos ? open : html.find('>', open);
+    if (close == std::string::npos) return out + html.substr(at);
+    out += html.substr(at, open - at);
+    at = close + 1;
+  }
+  return out;
+}
+
+} // namespace
+
+void NFeEngine::EnviarEmail(const DadosEmail& email, const std::string& conteudo, const std::string& nomeAnexo) {
+  if (!MAIL) throw EDFeException("Componente MailClient não associado");
+  SetStatus(StatusNFeEngine::stNFeEmail);
+  struct Ocioso {
+    NFeEngine& e;
+    ~Ocioso() { e.SetStatus(StatusNFeEngine::stIdle); }
+  } ocioso{*this};
+
+  MAIL->Clear();
+  MAIL->AddAddress(email.sPara);
+  MAIL->SetSubject(email.sAssunto);
+  // The lines stay lines in the HTML body as they are in the plain one.
+  std::string html;
+  for (const std::string& linha : email.sMensagem) html += (html.empty() ? "" : "<br>\r\n") + linha;
+  MAIL->SetBody(html);
+  MAIL->SetAltBody(SemMarcacao(html));
+  if (!conteudo.empty()) MAIL->AddAttachment(conteudo, nomeAnexo);
+  for (const std::string& arquivo : email.Anexos) MAIL->AddAttachmentFile(arquivo);
+  for (const std::string& a : email.sCC) MAIL->AddCC(a);
+  for (const std::string& a : email.sBCC) MAIL->AddBCC(a);
+  for (const std::string& a : email.sReplyTo) MAIL->AddReplyTo(a);
+  MAIL->Send();
+}
+
 void NFeEngine::SetStatus(StatusNFeEngine s) {
   if (s == status_) return;
   status_ = s;

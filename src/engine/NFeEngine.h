@@ -2,6 +2,7 @@
 // The NF-e engine: the one object through which the program reaches the NF-e services.
 #include "engine/DFeEngine.h"
 #include "engine/documents/DANFEInterface.h"
+#include "engine/documents/MailInterface.h"
 #include "engine/documents/NotasFiscais.h"
 #include "engine/events/EventoNFe.h"
 #include "engine/events/InutNFe.h"
@@ -64,6 +65,12 @@ public:
 
   // The linked report (not owned); none by default.
   DANFEInterface* DANFE = nullptr;
+  // The linked e-mail component (not owned); none by default.
+  MailInterface* MAIL = nullptr;
+
+  // Sends one message through MAIL: the body's lines as HTML with a plain alternative stripped of
+  // its tags, `conteudo` attached as `nomeAnexo`, then every file of Anexos. Raises what MAIL raises.
+  void EnviarEmail(const DadosEmail& email, const std::string& conteudo, const std::string& nomeAnexo);
 
   // The 36-digit contingency data block printed on a paper-contingency DANFE.
   std::string GerarChaveContingencia(const NFe& nfe) const;

@@ -14,8 +14,11 @@ struct MailMessage {
   std::string From;     // the sender's address
   std::string FromName; // shown beside it (UTF-8)
   std::vector<std::string> To, CC;
-  std::string Subject; // UTF-8
-  std::string Body;    // plain text, UTF-8, lines separated by "\n"
+  std::vector<std::string> BCC;     // envelope only, never in a header
+  std::vector<std::string> ReplyTo;
+  std::string Subject;  // UTF-8
+  std::string Body;     // plain text, UTF-8, lines separated by "\n"
+  std::string HtmlBody; // when set, sent with Body as its plain alternative
   std::vector<MailAttachment> Attachments;
 };
 

@@ -108,6 +108,11 @@ std::string WithCrlf(const std::string& text) {
   return out;
 }
 
+std::string TextPart(const std::string& subtype, const std::string& text) {
+  return "Content-Type: text/" + subtype + "; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+         Base64Lines(WithCrlf(text));
+}
+
 } // namespace
 
 bool ValidAddress(const std::string& address) {
@@ -145,6 +150,8 @@ std::string MimeMessage(const MailMessage& m, const std::string& boundary, const
   out += "From: " + (m.FromName.empty() ? m.From : DisplayName(OneLine(m.FromName)) + " <" + m.From + ">") + kCrlf;
   out += "To: " + AddressList(m.To) + kCrlf;
   if (!m.CC.empty()) out += "Cc: " + AddressList(m.CC) + kCrlf;
+  AddressList(m.BCC); // checked like the others before they reach an SMTP command
+  if (!m.ReplyTo.empty()) out += "Reply-To: " + AddressList(m.ReplyTo) + kCrlf;
   out += "Subject: " + EncodedWord(OneLine(m.Subject)) + kCrlf;
   out += "Date: " + date + kCrlf;
   out += "Message-ID: <" + messageId + ">" + kCrlf;
@@ -152,8 +159,16 @@ std::string MimeMessage(const MailMessage& m, const std::string& boundary, const
   out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + kCrlf + kCrlf;
 
   out += "--" + boundary + kCrlf;
-  out += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-  out += Base64Lines(WithCrlf(m.Body));
+  if (m.HtmlBody.empty()) {
+    out += TextPart("plain", m.Body);
+  } else {
+    // Readers that show no HTML take the plain part, the first of the alternatives.
+    const std::string alternatives = "alt" + boundary; // no delimiter line starts the other's
+    out += "Content-Type: multipart/alternative; boundary=\"" + alternatives + "\"" + kCrlf + kCrlf;
+    out += "--" + alternatives + kCrlf + TextPart("plain", m.Body);
+    out += "--" + alternatives + kCrlf + TextPart("html", m.HtmlBody);
+    out += "--" + alternatives + "--" + kCrlf;
+  }
   for (const MailAttachment& a : m.Attachments) {
     out += "--" + boundary + kCrlf;
     out += "Content-Type: " + MimeType(a.FileName) + Parameter("name", a.FileName) + kCrlf;

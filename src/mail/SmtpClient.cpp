@@ -113,6 +113,7 @@ std::string SmtpClient::SendOnce(const MailMessage& message, const std::string& 
   CurlList recipients;
   for (const std::string& a : message.To) recipients.Add("<" + a + ">");
   for (const std::string& a : message.CC) recipients.Add("<" + a + ">");
+  for (const std::string& a : message.BCC) recipients.Add("<" + a + ">");
 
   const std::string url =
       std::string(settings_.SSL ? "smtps://" : "smtp://") + settings_.Host + ":" + std::to_string(settings_.Port);

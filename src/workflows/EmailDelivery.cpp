@@ -1,19 +1,14 @@
 #include "workflows/EmailDelivery.h"
 
 #include "engine/core/EDFeException.h"
-#include "mail/SmtpClient.h"
+#include "mail/MailClient.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/WorkflowEnd.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace pravex::workflows {
 
@@ -36,25 +31,7 @@ QString RemoveAccents(QString text) {
   return text;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EDFeException("Arquivo não encontrado: " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 std::string Text(const QString& s) { return s.toStdString(); }
-
-// One or more addresses typed in the recipient box, separated by ";" or ",".
-std::vector<std::string> Recipients(const QString& typed) {
-  std::vector<std::string> out;
-  for (const QString& a : typed.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
-    if (!a.trimmed().isEmpty()) out.push_back(Text(a.trimmed()));
-  return out;
-}
 
 // The caller's prefix once, even when the error already carries it.
 QString WithPrefix(const QString& prefix, const QString& error) {
@@ -84,12 +61,14 @@ QString EmailDelivery::MailClient1MailException(const std::string& error) {
 QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QString& TipoEmail) {
   NFeEngine& engine = s_.Engine();
   engine.NotasFiscais().Clear();
+  engine.EventoNFe().Clear();
   // The DANFE of the e-mail is the NF-e's; the mode's own component is back afterwards.
   const auto previousReport = s_.Reports.current;
   s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
   s_.Paths();
   const auto restore = qScopeGuard([&] {
     engine.NotasFiscais().Clear();
+    engine.EventoNFe().Clear();
     s_.Reports.current = previousReport;
   });
 
@@ -115,11 +94,14 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
       key.empty() ? std::string()
                   : ExistingFile(MonthlyFolder(arquivos.PathNFe, issued.year, issued.month) + NoteFileName(key));
   if (noteFile.empty()) noteFile = BuscaArquivo(QStringLiteral("Selecione a NFE"), QStringLiteral("XML"));
-  engine.NotasFiscais().LoadFromFile(noteFile, true);
+  // As stored: regenerating the text would break the signature the customer checks.
+  engine.NotasFiscais().LoadFromFile(noteFile, false);
   if (engine.NotasFiscais().Count() == 0) throw EDFeException("NFe não encontrada no XML");
+  NotaFiscal& nota = engine.NotasFiscais()[0];
 
-  std::vector<std::string> eventFiles;
-  if (TipoEmail.compare(QStringLiteral("Evento"), Qt::CaseInsensitive) == 0) {
+  DadosEmail email;
+  const bool evento = TipoEmail.compare(QStringLiteral("Evento"), Qt::CaseInsensitive) == 0;
+  if (evento) {
     EventFiles event;
     if (!row->text("CANC_COD_STATUS").empty()) event = {"110111", "01"};
     else if (!row->text("CARTACORR_COD_STATUS").empty())
@@ -129,41 +111,41 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
     std::string xml = ExistingFile(MonthlyFolder(arquivos.PathEvento, issued.year, issued.month) + stem + ".XML");
     if (xml.empty())
       xml = BuscaArquivo(QStringLiteral("Selecione o Evento (...-procEventoNFe.XML)"), QStringLiteral("XML"));
-    eventFiles.push_back(xml);
-    // The event's PDF is attached where the event printing left it.
-    const std::string pdf =
-        ExistingFile(MonthlyFolder(arquivos.PathSalvar() + "PDF/", issued.year, issued.month) + stem + ".PDF");
-    if (!pdf.empty()) eventFiles.push_back(pdf);
+    engine.EventoNFe().LerXML(xml);
+    engine.ImprimirEventoPDF();
+    email.Anexos.push_back(xml);
+    if (const std::string pdf = ExistingFile(engine.DANFE->ArquivoPDF()); !pdf.empty()) email.Anexos.push_back(pdf);
   }
 
-  NotaFiscal& nota = engine.NotasFiscais()[0];
-  engine.DANFE->ImprimirDANFEPDF(nota);
-  const std::string danfePdf = engine.DANFE->ArquivoPDF();
-
   const session::IssuerSettings& settings = s_.Settings();
-  mail::MailMessage message;
-  message.From = Text(settings.EmailUser.trimmed());
-  message.FromName = Text(RemoveAccents(settings.Emitente.Fantasia));
-  message.To = Recipients(to);
-  if (!settings.EmailCopia.trimmed().isEmpty()) message.CC = {Text(settings.EmailCopia.trimmed())};
-  message.Subject = Text(settings.EmailAssunto);
-  message.Body = Text(settings.EmailMensagem);
-  message.Attachments.push_back({key.empty() ? FileName(noteFile) : NoteFileName(key), ReadFile(noteFile)});
-  message.Attachments.push_back({FileName(danfePdf), ReadFile(danfePdf)});
-  for (const std::string& file : eventFiles) message.Attachments.push_back({FileName(file), ReadFile(file)});
+  email.sPara = Text(to);
+  email.sAssunto = Text(settings.EmailAssunto);
+  for (const QString& line : settings.EmailMensagem.split(QLatin1Char('\n'))) email.sMensagem.push_back(Text(line));
+  if (!settings.EmailCopia.trimmed().isEmpty()) email.sCC = {Text(settings.EmailCopia.trimmed())};
 
-  mail::SmtpSettings smtp;
-  smtp.Host = Text(settings.EmailHost.trimmed());
-  smtp.Port = settings.EmailPort.trimmed().isEmpty() ? 25 : settings.EmailPort.trimmed().toInt();
-  smtp.User = Text(settings.EmailUser.trimmed());
-  smtp.Password = Text(settings.EmailSenha);
-  smtp.SSL = settings.EmailSSL;
-  smtp.TLS = settings.EmailTLS;
-  smtp.CABundle = Text(settings.CABundle);
+  mail::MailClient MailClient1;
+  MailClient1.Settings.Host = Text(settings.EmailHost.trimmed());
+  MailClient1.Settings.Port = settings.EmailPort.trimmed().isEmpty() ? 25 : settings.EmailPort.trimmed().toInt();
+  MailClient1.Settings.User = Text(settings.EmailUser.trimmed());
+  MailClient1.Settings.Password = Text(settings.EmailSenha);
+  MailClient1.Settings.SSL = settings.EmailSSL;
+  MailClient1.Settings.TLS = settings.EmailTLS;
+  MailClient1.Settings.CABundle = Text(settings.CABundle);
+  MailClient1.From = MailClient1.Settings.User;
+  MailClient1.FromName = Text(RemoveAccents(settings.Emitente.Fantasia));
+  QString lastMailError;
+  MailClient1.OnMailException = [&](const std::string& error, bool& ThrowIt) {
+    lastMailError = MailClient1MailException(error);
+    ThrowIt = false;
+  };
+  engine.MAIL = &MailClient1;
+  const auto unlink = qScopeGuard([&] { engine.MAIL = nullptr; });
   try {
-    mail::SmtpClient(smtp).Send(message);
-  } catch (const mail::SmtpError& e) {
-    return MailClient1MailException(e.what());
+    nota.EnviarEmail(email, true, true);
+  } catch (const mail::MailAborted&) {
+    return lastMailError;
+  } catch (const std::exception& e) {
+    return lastMailError.isEmpty() ? QString::fromStdString(e.what()) : lastMailError;
   }
 
   const DateTime now = s_.Now();

@@ -54,6 +54,24 @@ TEST(MimeMessage, PythonsParserReadsBackHeadersBodyAndAttachmentsAsWritten) {
   EXPECT_EQ(parsed.attachments[1].second, m.Attachments[1].Content);
 }
 
+TEST(MimeMessage, AnHtmlBodyTravelsWithItsPlainAlternativeAndBlindCopiesStayOutOfTheHeaders) {
+  MailMessage m = Sample();
+  m.HtmlBody = "Prezado cliente,<br>\r\nsegue a <b>NF-e</b>.";
+  m.Body = "Prezado cliente,\r\nsegue a NF-e.";
+  m.ReplyTo = {"vendas@pravex.com.br"};
+  m.BCC = {"arquivo@pravex.com.br"};
+  const test::ParsedMail parsed =
+      test::ParseMail(MimeMessage(m, "=_b", "Mon, 14 Dec 2026 19:00:00 +0000", "id@x.br"), WorkDir("html"));
+  EXPECT_EQ(parsed.body, "Prezado cliente,\r\nsegue a NF-e.");
+  EXPECT_EQ(parsed.html, "Prezado cliente,<br>\r\nsegue a <b>NF-e</b>.");
+  EXPECT_EQ(parsed.Header("Reply-To"), "vendas@pravex.com.br");
+  EXPECT_EQ(parsed.Header("Bcc"), "");
+  EXPECT_EQ(parsed.attachments.size(), 2u) << "the alternatives are not taken for attachments";
+
+  m.BCC = {"a@b.br\r\nRCPT TO:<x@y.br>"};
+  EXPECT_THROW(MimeMessage(m, "=_b", "d", "i@x.br"), std::invalid_argument);
+}
+
 TEST(MimeMessage, OutsideTextCannotAddAHeader) {
   MailMessage m = Sample();
   m.Subject = "Pedido 10\r\nBcc: espiao@example.com";

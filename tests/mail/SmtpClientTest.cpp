@@ -57,12 +57,14 @@ TEST_F(SmtpClientTest, DeliversWithStartTlsAndWithImplicitTlsVerifiedByTheConfig
     const std::string out = (dir / std::to_string(static_cast<int>(mode))).string();
     SmtpSink sink(out, {.mode = mode});
     SmtpClient client(Settings(sink, mode));
-    ASSERT_NO_THROW(client.Send(Message()));
+    MailMessage m = Message();
+    m.BCC = {"arquivo@pravex.com.br"};
+    ASSERT_NO_THROW(client.Send(m));
     EXPECT_EQ(client.AttemptsMade(), 1);
 
     ASSERT_EQ(sink.Messages().size(), 1u);
-    EXPECT_EQ(sink.Envelopes()[0],
-              (std::vector<std::string>{"nfe@pravex.com.br", "compras@alfa.com.br", "copia@pravexnfe.com.br"}));
+    EXPECT_EQ(sink.Envelopes()[0], (std::vector<std::string>{"nfe@pravex.com.br", "compras@alfa.com.br",
+                                                             "copia@pravexnfe.com.br", "arquivo@pravex.com.br"}));
     const test::ParsedMail parsed = test::ParseMail(sink.Messages()[0], out + "/parsed");
     EXPECT_EQ(parsed.Header("Subject"), "Nota Fiscal Eletrônica");
     ASSERT_EQ(parsed.attachments.size(), 1u);

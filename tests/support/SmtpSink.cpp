@@ -78,6 +78,7 @@ ParsedMail ParseMail(const std::string& message, const std::string& workDir) {
   ParsedMail m;
   m.headers = Lines(workDir + "/parsed/headers.txt");
   m.body = Slurp(workDir + "/parsed/body.txt");
+  m.html = Slurp(workDir + "/parsed/html.txt");
   for (const auto& e : fs::directory_iterator(workDir + "/parsed/attachments"))
     m.attachments.emplace_back(e.path().filename().string(), Slurp(e.path().string()));
   std::sort(m.attachments.begin(), m.attachments.end());

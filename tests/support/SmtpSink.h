@@ -12,8 +12,9 @@ namespace pravex::test {
 
 // A received message read back by Python's e-mail parser.
 struct ParsedMail {
-  std::vector<std::string> headers; // "From: …", "To: …", "Cc: …", "Subject: …", decoded
-  std::string body;
+  std::vector<std::string> headers; // "From: …", "To: …", "Cc: …", "Reply-To: …", "Subject: …", decoded
+  std::string body;                 // the plain text
+  std::string html;                 // the HTML alternative, empty when none
   // Each attachment: its name and bytes.
   std::vector<std::pair<std::string, std::string>> attachments;
   std::string Header(const std::string& name) const; // the value, empty when absent

@@ -3,6 +3,7 @@
 // refusal with its text and the return row left as it was; the offers after a sending and an event.
 #include "WorkflowFixture.h"
 
+#include "support/PdfText.h"
 #include "support/SmtpSink.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
@@ -46,15 +47,37 @@ protected:
   EmailDelivery Mail() { return EmailDelivery(S()); }
   void SelectNote() { Select(List::NFs, "CODIGO", returnId); }
   std::string Pdf() const { return Home() + "/Arquivos NFe/PDF/" + key + "-nfe.pdf"; }
-  // Writes a stored event file under the folder and name the event workflows give it.
-  std::string StoreEvent(const std::string& folder, const std::string& typeCode, const std::string& seq,
-                         const std::string& ext) {
+  // Writes a registered event of the note where the event workflows keep it, under their name.
+  std::string StoreEvent(const std::string& typeCode, const std::string& seq) {
     const DateTime now = DateTime::nowLocal();
-    const std::string dir = MonthlyFolder(Home() + "/Arquivos NFe/" + folder, now.year, now.month);
+    const std::string dir = MonthlyFolder(Home() + "/Arquivos NFe/EVENTOS/", now.year, now.month);
     fs::create_directories(dir);
-    const std::string file = dir + typeCode + key + seq + "-procEventoNFe." + ext;
-    std::ofstream(file, std::ios::binary) << "<procEventoNFe>" << typeCode << seq << ext << "\xC3\xA7</procEventoNFe>";
+    const std::string file = dir + typeCode + key + seq + "-procEventoNFe.XML";
+    const std::string det = typeCode == "110111"
+                                ? "<descEvento>Cancelamento</descEvento><nProt>129240000000001</nProt>"
+                                  "<xJust>Pedido digitado em duplicidade</xJust>"
+                                : "<descEvento>Carta de Correcao</descEvento><xCorrecao>Correção número " + seq +
+                                      " do endereço de entrega</xCorrecao><xCondUso>A Carta de Correcao e "
+                                      "disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N</xCondUso>";
+    const std::string inf = "<cOrgao>29</cOrgao><tpAmb>2</tpAmb><CNPJ>" + key.substr(6, 14) + "</CNPJ><chNFe>" + key +
+                            "</chNFe>";
+    std::ofstream(file, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID"
+        << typeCode << key << seq << "\">" << inf << "<dhEvento>2026-12-14T10:00:00-03:00</dhEvento><tpEvento>"
+        << typeCode << "</tpEvento><nSeqEvento>" << std::stoi(seq)
+        << "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">" << det
+        << "</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SIM"
+           "</verAplic><cOrgao>29</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+           "<chNFe>"
+        << key << "</chNFe><tpEvento>" << typeCode << "</tpEvento><nSeqEvento>" << std::stoi(seq)
+        << "</nSeqEvento><dhRegEvento>2026-12-14T10:00:05-03:00</dhRegEvento><nProt>1292400000000" << seq
+        << "</nProt></infEvento></retEvento></procEventoNFe>";
     return file;
+  }
+  // The event's PDF as the e-mail makes it, beside the DANFE's.
+  std::string EventPdf(const std::string& typeCode, const std::string& seq) const {
+    return Home() + "/Arquivos NFe/PDF/" + typeCode + key + seq + "-procEventoNFe.pdf";
   }
   std::string Recorded() {
     return Query("SELECT NFSR_EMAIL_DEST FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId})
@@ -111,6 +134,7 @@ TEST_F(Email, ANoteGoesWithItsXmlAndDanfeToTheAddressTheOperatorTypedOverStartTl
     EXPECT_EQ(m.Header("Cc"), "copia@pravexnfe.com.br");
     EXPECT_EQ(m.Header("Subject"), "NF-e emitida — PRAVEX");
     EXPECT_EQ(m.body, "Prezado cliente,\r\nsegue a nota fiscal eletrônica.");
+    EXPECT_EQ(m.html, "Prezado cliente,<br>\r\nsegue a nota fiscal eletrônica.");
     ExpectAttachments(m, {note, Pdf()});
     EXPECT_EQ(Recorded(), "financeiro@alfa.com.br");
     const erp::Row row = Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId}).front();
@@ -187,35 +211,27 @@ TEST_F(Email, ACorrectionLetterOfSequenceTwoGoesWithItsOwnFilesAndACancellationW
   Exec("UPDATE EMP_NFS_RETORNO SET NFSR_CORR_CODSTATUS = '135', NFSR_CORR_PROTOCOLO = '135240000000099', "
        "NFSR_NUM_SEQEVENTO = 2 WHERE NFSR_ID = ?",
        {returnId});
-  StoreEvent("EVENTOS/", "110110", "01", "XML");
-  StoreEvent("PDF/", "110110", "01", "PDF");
-  const std::string letterXml = StoreEvent("EVENTOS/", "110110", "02", "XML");
-  const std::string letterPdf = StoreEvent("PDF/", "110110", "02", "PDF");
+  StoreEvent("110110", "01");
+  const std::string letterXml = StoreEvent("110110", "02");
   SelectNote();
   op.Answer(QStringLiteral("compras@alfa.com.br"));
 
   Mail().btnReenviarEmailClick(Selected(List::NFs));
 
   EXPECT_EQ(LastMessage(), "E-mail do evento enviado com sucesso!");
-  ExpectAttachments(Received(), {note, Pdf(), letterXml, letterPdf});
+  ExpectAttachments(Received(), {note, Pdf(), letterXml, EventPdf("110110", "02")});
+  EXPECT_NE(pravex::test::PdfText(EventPdf("110110", "02")).find("Correção número 02"), std::string::npos);
 
-  // Cancelled as well: the cancellation is the event sent, offered after it was registered. Its PDF
-  // is not there yet, and is simply not attached.
+  // Cancelled as well: the cancellation is the event sent, offered after it was registered.
   Exec("UPDATE EMP_NFS_RETORNO SET NFSR_CANCELA_CODSTATUS = '135' WHERE NFSR_ID = ?", {returnId});
   Exec("UPDATE EMP_CONF_NFE SET CONF_MSG_EMAIL = 'T'");
-  const std::string cancelXml = StoreEvent("EVENTOS/", "110111", "01", "XML");
+  const std::string cancelXml = StoreEvent("110111", "01");
   op = ScriptedOperator();
   op.Yes().Answer(QStringLiteral("compras@alfa.com.br"));
   Mail().OfferAfterEvent(1001, returnId);
   EXPECT_EQ(op.texts().at(0).toStdString(), "Deseja enviar este evento por e-mail?");
   EXPECT_EQ(LastMessage(), "E-mail enviado com sucesso!");
-  ExpectAttachments(Received(2), {note, Pdf(), cancelXml});
-
-  const std::string cancelPdf = StoreEvent("PDF/", "110111", "01", "PDF");
-  op = ScriptedOperator();
-  op.Yes().Answer(QStringLiteral("compras@alfa.com.br"));
-  Mail().OfferAfterEvent(1001, returnId);
-  ExpectAttachments(Received(3), {note, Pdf(), cancelXml, cancelPdf});
+  ExpectAttachments(Received(2), {note, Pdf(), cancelXml, EventPdf("110111", "01")});
 }
 
 TEST_F(Email, ARecordRefusedAfterTheSendingReachesTheOperatorAndLeavesTheRowAsItWas) {

@@ -13,6 +13,7 @@
 #include "engine/xml/SafeXml.h"
 
 #include <filesystem>
+#include <sstream>
 
 namespace pravex {
 
@@ -134,6 +135,28 @@ void NotaFiscal::Imprimir() {
 void NotaFiscal::ImprimirPDF() {
   if (!engine_.DANFE) return engine_.GerarException("Componente DA" + engine_.GetNomeModeloDFe() + " não associado.");
   engine_.DANFE->ImprimirDANFEPDF(*this);
+}
+
+void NotaFiscal::EnviarEmail(const DadosEmail& email, bool EnviaPDF, bool ManterPDFSalvo) {
+  if (!engine_.MAIL) throw EDFeException("Componente MailClient não associado");
+  DadosEmail envio = email;
+  std::string pdf;
+  if (EnviaPDF) {
+    ImprimirPDF();
+    if (engine_.DANFE) pdf = engine_.DANFE->ArquivoPDF(); // none when a log handler took the failure
+    if (!pdf.empty()) envio.Anexos.insert(envio.Anexos.begin(), pdf);
+  }
+  struct Descarte {
+    const std::string& pdf;
+    bool manter;
+    ~Descarte() {
+      std::error_code ignorado;
+      if (!manter && !pdf.empty()) fs::remove(pdf, ignorado);
+    }
+  } descarte{pdf, ManterPDFSalvo};
+  std::ostringstream xml;
+  GravarStream(xml);
+  engine_.EnviarEmail(envio, xml.str(), NumID() + "-nfe.xml");
 }
 
 } // namespace pravex

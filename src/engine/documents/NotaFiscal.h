@@ -1,5 +1,6 @@
 #pragma once
 // One fiscal document of the engine: its model, its XML texts and the operations on them.
+#include "engine/documents/MailInterface.h"
 #include "engine/model/NFeModel.h"
 
 #include <ostream>
@@ -50,6 +51,9 @@ public:
   void GravarStream(std::ostream& stream);
   void Imprimir();
   void ImprimirPDF();
+  // E-mails the document through the engine's MAIL: its XML as key + "-nfe.xml", the DANFE PDF
+  // when EnviaPDF (deleted afterwards unless ManterPDFSalvo), then the files of email.Anexos.
+  void EnviarEmail(const DadosEmail& email, bool EnviaPDF, bool ManterPDFSalvo);
 
   // key + "-nfe.xml"; fails with "ID Inválido. Impossível Salvar XML" unless the key has 44 digits.
   std::string CalcularNomeArquivo() const;
