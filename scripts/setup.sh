@@ -14,7 +14,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xmlsec1 poppler-utils zbar-tools openssl xvfb python3-aiosmtpd
+  xmlsec1 poppler-utils zbar-tools openssl xvfb python3-aiosmtpd gdb
   dpkg-dev lintian desktop-file-utils appstream
   cups-daemon cups-client printer-driver-cups-pdf
 )

@@ -261,11 +261,14 @@ bool Emission::ComposeAndGenerate(ModeloDF model) {
 }
 
 long long Emission::SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind) {
+  records_.RecordSendStarting(model);
   Send(synchronous);
   response_.ShowSendResponse(ResponseOfModel(model), synchronous);
   collector_.CollectReturnValues(model, state_.Lot, kind, state_.Elapsed);
   records_.SaveCopy(AuthorizedFolder(s_.ExecutableFolder(), model), true);
-  return records_.RecordOutcome();
+  const long long returnId = records_.RecordOutcome();
+  records_.RecordSendEnded();
+  return returnId;
 }
 
 bool Emission::ResolvedBeforeSending(ModeloDF model, const erp::Rows& order, long long& returnId) {
@@ -294,6 +297,7 @@ bool Emission::RecordIfAuthorized(ModeloDF model, long long& returnId) {
   collector_.CollectReturnValues(model, state_.Lot, ReturnKind::SentAndConsulted, 0);
   records_.SaveCopy(AuthorizedFolder(s_.ExecutableFolder(), model), true);
   returnId = records_.RecordOutcome();
+  records_.RecordSendEnded();
   s_.Op().ShowMessage(QStringLiteral("A SEFAZ já havia autorizado esta NF-e (protocolo ") +
                       QString::fromStdString(nota.NFe.procNFe.nProt) +
                       QStringLiteral("): a autorização foi registrada sem novo envio."));

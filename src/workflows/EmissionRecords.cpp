@@ -6,10 +6,29 @@
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
 
+#include <filesystem>
+
 namespace pravex::workflows {
 
 void EmissionRecords::RecordKeyAndCode(long long orderId, const std::string& accessKey, const std::string& randomCode) {
   s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_CHAVEACESSO", accessKey}, {"NFS_NF_CNF", randomCode}});
+}
+
+void EmissionRecords::RecordSendStarting(ModeloDF model) {
+  NotaFiscal& nota = s_.Engine().NotasFiscais()[0];
+  nota.Assinar(); // the same bytes the send signs again: the signature of one text is one
+  // Where the next send looks for it; the engine's own folders are left as the send needs them.
+  const std::string copy = InProcessingFolder(s_.ExecutableFolder(), model) + NoteFileName(nota.NumID());
+  sendingCopy_ = std::filesystem::exists(copy) ? std::string() : copy;
+  s_.Engine().Gravar(copy, nota.XMLOriginal());
+  s_.Dm().EditarPedidoApply(state_.CurrentOrderId,
+                            {{"NFS_NF_RET", std::string("0 - Enviada à SEFAZ, aguardando a resposta")}});
+}
+
+void EmissionRecords::RecordSendEnded() {
+  std::error_code ignored; // a copy left behind is consulted first next time, never lost
+  if (!sendingCopy_.empty()) std::filesystem::remove(sendingCopy_, ignored);
+  sendingCopy_.clear();
 }
 
 std::string EmissionRecords::LastSendStatus(const std::exception* failure) const {
@@ -26,6 +45,7 @@ std::string EmissionRecords::LastSendStatus(const std::exception* failure) const
 void EmissionRecords::RecordSendFailure(long long orderId, ModeloDF model, const std::string& randomCode,
                                         const std::string& accessKey) {
   if (state_.LastFailure.empty()) state_.LastFailure = LastSendStatus(nullptr);
+  sendingCopy_.clear(); // the pending copy is the failure's now
   s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
                                       {"NFS_NF_CNF", randomCode},
                                       {"NFS_NF_CHAVEACESSO", accessKey}});

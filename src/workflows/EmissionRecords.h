@@ -15,6 +15,12 @@ public:
   EmissionRecords(IssuerSession& s, EmissionState& state) : s_(s), state_(state) {}
 
   void RecordKeyAndCode(long long orderId, const std::string& accessKey, const std::string& randomCode);
+  // Before the note leaves: its signed XML in "emProcessamento" and the order marked as sent with
+  // no answer yet, so that a program stopped during the send finds both and consults the key
+  // before it sends again.
+  void RecordSendStarting(ModeloDF model);
+  // Once the answer is recorded: the copy RecordSendStarting wrote goes, one already there stays.
+  void RecordSendEnded();
   // The order keeps the failure's status text, code and key; the note goes to "emProcessamento".
   void RecordSendFailure(long long orderId, ModeloDF model, const std::string& randomCode,
                          const std::string& accessKey);
@@ -34,6 +40,7 @@ public:
 private:
   IssuerSession& s_;
   EmissionState& state_;
+  std::string sendingCopy_; // written by RecordSendStarting, empty when the file was there before
 };
 
 } // namespace pravex::workflows
