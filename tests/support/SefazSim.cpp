@@ -16,9 +16,11 @@ std::string PfxPassword() {
   return s;
 }
 
-SefazSim::SefazSim(const std::vector<std::string>& scenarios, const std::string& cert, const std::string& key) {
+SefazSim::SefazSim(const std::vector<std::string>& scenarios, const std::string& cert, const std::string& key,
+                   const std::string& state) {
   std::vector<std::string> args = {std::string(PRAVEX_BIN_DIR) + "/sefaz-sim", "--port", "0", "--cert", cert,
                                    "--key", key, "--client-ca", PkiFile("ca.pem"), "--schemas", PRAVEX_SCHEMAS_DIR};
+  if (!state.empty()) args.insert(args.end(), {"--state", state});
   for (const auto& s : scenarios) {
     args.push_back("--scenario");
     args.push_back(s);

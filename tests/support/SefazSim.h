@@ -13,8 +13,9 @@ std::string PfxPassword();
 
 class SefazSim {
 public:
+  // `state`: the file where the stand-in keeps what it authorized (none when empty).
   explicit SefazSim(const std::vector<std::string>& scenarios = {}, const std::string& cert = PkiFile("server.pem"),
-                    const std::string& key = PkiFile("server.key"));
+                    const std::string& key = PkiFile("server.key"), const std::string& state = {});
   ~SefazSim();
   SefazSim(const SefazSim&) = delete;
   SefazSim& operator=(const SefazSim&) = delete;
