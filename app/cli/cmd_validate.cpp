@@ -9,10 +9,16 @@
 #include "engine/schema/ValidadorSchema.h"
 #include "engine/xml/SafeXml.h"
 
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace pravex::cli {
 namespace {
@@ -34,14 +40,45 @@ std::string Validar(const std::string& arquivo, const std::string& pastaSchemas,
   return mensagem;
 }
 
-// True when the note breaks none of the business rules.
-bool ReportRules(const std::string& arquivo) {
+// True when the note breaks none of the business rules; the report goes to `out`.
+bool ReportRules(const std::string& arquivo, std::ostream& out) {
   try {
-    return ReportBrokenRules(arquivo, std::cout) == 0;
+    return ReportBrokenRules(arquivo, out) == 0;
   } catch (const std::exception& e) {
-    std::cerr << arquivo << ": " << e.what() << "\n";
+    std::cerr << arquivo + ": " + e.what() + "\n";
     return false;
   }
+}
+
+// One file's result lines, written apart so that files checked side by side print in order.
+struct Resultado {
+  std::string linhas;
+  bool valido = true;
+};
+
+Resultado ValidarArquivo(const std::string& arquivo, const std::string& pasta, bool regras,
+                         schema::ListaSchemas& lista) {
+  std::string motivo;
+  try {
+    motivo = Validar(arquivo, pasta, lista);
+  } catch (const std::exception& e) {
+    motivo = e.what();
+  }
+  std::ostringstream out;
+  const auto valor = [&](const std::string& nome, std::string texto) {
+    std::replace_if(texto.begin(), texto.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    out << nome << '=' << texto << '\n';
+  };
+  valor("arquivo", arquivo);
+  valor("resultado", motivo.empty() ? "válido" : "inválido");
+  Resultado r{{}, motivo.empty()};
+  if (regras && !ReportRules(arquivo, out)) r.valido = false;
+  std::erase(motivo, '\r');
+  std::istringstream linhas(motivo);
+  for (std::string linha; std::getline(linhas, linha);)
+    if (!linha.empty()) valor("erro", linha);
+  r.linhas = out.str();
+  return r;
 }
 
 int Executar(Args args) {
@@ -49,23 +86,23 @@ int Executar(Args args) {
       takeOption(args, "--schemas", (std::filesystem::path(homeDir()) / "Schemas").string());
   const bool regras = takeFlag(args, "--regras");
   checkArguments(args, 1, args.size());
-  schema::ListaSchemas lista;
+  // Many files are checked on every core; the results still come out in the files' order.
+  xmlInitParser(); // once, before the threads share the library
+  std::vector<Resultado> resultados(args.size());
+  std::atomic<std::size_t> proximo{0};
+  const auto trabalhar = [&] {
+    schema::ListaSchemas lista; // one listing per thread; the compiled schemas are shared
+    for (std::size_t i; (i = proximo++) < args.size();) resultados[i] = ValidarArquivo(args[i], pasta, regras, lista);
+  };
+  std::vector<std::thread> ajudantes;
+  const std::size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
+  for (std::size_t n = 1; n < std::min(nucleos, args.size()); ++n) ajudantes.emplace_back(trabalhar);
+  trabalhar();
+  for (std::thread& t : ajudantes) t.join();
   bool todosValidos = true;
-  for (const std::string& arquivo : args) {
-    std::string motivo;
-    try {
-      motivo = Validar(arquivo, pasta, lista);
-    } catch (const std::exception& e) {
-      motivo = e.what();
-    }
-    PrintValue("arquivo", arquivo);
-    PrintValue("resultado", motivo.empty() ? "válido" : "inválido");
-    todosValidos = todosValidos && motivo.empty();
-    if (regras && !ReportRules(arquivo)) todosValidos = false;
-    std::erase(motivo, '\r');
-    std::istringstream linhas(motivo);
-    for (std::string linha; std::getline(linhas, linha);)
-      if (!linha.empty()) PrintValue("erro", linha);
+  for (const Resultado& r : resultados) {
+    std::cout << r.linhas;
+    todosValidos = todosValidos && r.valido;
   }
   return todosValidos ? 0 : 1;
 }

@@ -74,6 +74,24 @@ void PrintHelp(std::ostream& out) {
 
 bool IsHelpOption(const std::string& arg) { return arg == "--ajuda" || arg == "--help" || arg == "-h"; }
 
+#ifdef PRAVEX_CLI_COM_SESSAO
+// The commands that need the Qt layers (workflows, printouts) live in pravexnfe-cli-sessao, so
+// that the engine's commands start without loading them: beside this program in a build tree,
+// in ../libexec once installed. The help is its too, since it lists every command.
+int HandOverToSessionCommands(char** argv) {
+  const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+  for (const std::filesystem::path& candidate :
+       {here / "pravexnfe-cli-sessao", here.parent_path() / "libexec" / "pravexnfe-cli-sessao"}) {
+    if (::access(candidate.c_str(), X_OK) != 0) continue;
+    ::execv(candidate.c_str(), argv);
+    std::cerr << "pravexnfe-cli: não foi possível executar " << candidate.string() << "\n";
+    return kExitFailure;
+  }
+  std::cerr << "pravexnfe-cli: pravexnfe-cli-sessao não encontrado ao lado deste programa\n";
+  return kExitFailure;
+}
+#endif
+
 } // namespace
 } // namespace pravex::cli
 
@@ -84,6 +102,10 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const std::string name = argv[1];
+#ifdef PRAVEX_CLI_COM_SESSAO
+  if (name == "ajuda" || name == "help" || IsHelpOption(name) || !findCommand(name))
+    return HandOverToSessionCommands(argv);
+#endif
   if (name == "ajuda" || name == "help" || IsHelpOption(name)) {
     PrintHelp(std::cout);
     return kExitSuccess;

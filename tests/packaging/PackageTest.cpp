@@ -107,6 +107,12 @@ TEST_F(Package, InstalledCliValidatesANoteWithTheInstalledSchemas) {
   broken.replace(broken.find("<vNF>"), 5, "<vNFx>");
   std::ofstream(note, std::ios::trunc) << broken;
   EXPECT_EQ(Shell(AsFreshUser("operador-cli", "pravexnfe-cli") + " validar '" + note.string() + "'").code, 1);
+
+  // The workflow and printout commands are the installed companion's, found from the command line.
+  const Outcome help = Shell(AsFreshUser("operador-cli", "pravexnfe-cli") + " ajuda");
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_NE(help.out.find("emitir"), std::string::npos) << help.out;
+  EXPECT_TRUE(fs::exists(root / "usr/libexec/pravexnfe-cli-sessao"));
 }
 
 TEST_F(Package, InstalledProgramStartsOffScreenOnAFreshUsersFolder) {

@@ -1,11 +1,13 @@
 // The pravexnfe-cli certificate and signature commands, run as the operator or a script would:
 // results as name=value lines on standard output, messages on the error output.
 #include "support/SignatureFixtures.h"
+#include "support/AmostraNFe.h"
 #include "support/NFeExemplo.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -61,6 +63,54 @@ TEST(Cli, AssinaVerificaEApontaAlteracao) {
   const Resultado semSenha = Cli("assinar --pfx " + teste::Pki("empresa.pfx") + " " + tmp / "nfe.xml");
   EXPECT_EQ(semSenha.codigo, 1);
   EXPECT_EQ(semSenha.erro, "PFXDataToCertContextWinApi: Senha informada está errada\n");
+}
+
+TEST(Cli, AssinaEVerificaVariosArquivosNumaChamada) {
+  teste::PastaTemporaria tmp;
+  std::filesystem::create_directories(tmp / "assinadas");
+  std::string entradas;
+  for (const char* nome : {"a.xml", "b.xml", "c.xml"}) {
+    std::ofstream(tmp / nome) << teste::NFeExemplo();
+    entradas += " " + tmp / nome;
+  }
+  const std::string pfx = " --pfx " + teste::Pki("empresa.pfx") + " --senha-env PRAVEX_TESTE_SENHA ";
+  EXPECT_EQ(Cli("assinar" + pfx + entradas).codigo, 2) << "several inputs need a folder";
+
+  const Resultado assinadas = Cli("assinar" + pfx + entradas + " -o " + tmp / "assinadas");
+  ASSERT_EQ(assinadas.codigo, 0) << assinadas.erro;
+  EXPECT_EQ(assinadas.saida, "arquivo=" + tmp / "assinadas/a.xml" + "\narquivo=" + tmp / "assinadas/b.xml" +
+                                 "\narquivo=" + tmp / "assinadas/c.xml" + "\n");
+
+  std::string alterada = teste::LerArquivo(tmp / "assinadas/b.xml");
+  alterada.replace(alterada.find("<vNF>20"), 7, "<vNF>21");
+  std::ofstream(tmp / "assinadas/b.xml") << alterada;
+  const Resultado verificadas = Cli("verificar " + tmp / "assinadas/a.xml" + " " + tmp / "assinadas/b.xml" + " " +
+                                    tmp / "assinadas/c.xml" + " " + tmp / "nenhum.xml");
+  EXPECT_EQ(verificadas.codigo, 1);
+  EXPECT_EQ(verificadas.saida,
+            "arquivo=" + tmp / "assinadas/a.xml" + "\nassinatura=válida\narquivo=" + tmp / "assinadas/b.xml" +
+                "\nassinatura=inválida\nmotivo=DigestValue não confere. Conteúdo de \"infNFe\" foi alterado\n"
+                "arquivo=" +
+                tmp / "assinadas/c.xml" + "\nassinatura=válida\narquivo=" + tmp / "nenhum.xml" +
+                "\nassinatura=inválida\nmotivo=não foi possível ler " + tmp / "nenhum.xml" + "\n");
+
+  // Checked side by side, reported in the order given.
+  std::ofstream(tmp / "valida.xml") << teste::AmostraNFe(3);
+  std::string arquivos;
+  std::vector<std::string> esperados;
+  for (int i = 0; i < 6; ++i) {
+    const std::string arquivo = tmp / (i % 3 == 2 ? "a.xml" : "valida.xml");
+    arquivos += " " + arquivo;
+    esperados.push_back("arquivo=" + arquivo + "\nresultado=" + (i % 3 == 2 ? "inválido" : "válido"));
+  }
+  const Resultado validadas = Cli("validar --schemas " PRAVEX_SCHEMAS_DIR + arquivos);
+  EXPECT_EQ(validadas.codigo, 1);
+  std::size_t desde = 0;
+  for (const std::string& esperado : esperados) {
+    const std::size_t achado = validadas.saida.find(esperado, desde);
+    ASSERT_NE(achado, std::string::npos) << esperado << "\n" << validadas.saida;
+    desde = achado + esperado.size();
+  }
 }
 
 TEST(Cli, ImportaListaEMostraPelaSerie) {
