@@ -26,6 +26,12 @@ bool AlreadyCancelled(const SelectedRow& note) {
          !note->Text(QStringLiteral("CANCELA_CODSTATUS")).isEmpty();
 }
 
+// A registered cancellation on the record is never overwritten by a later refusal or failure.
+bool CancellationRecorded(erp::Dm_NFe& dm, long long returnId) {
+  const erp::Rows record = dm.EditarRetorno(returnId);
+  return !record.empty() && record.front().text("NFSR_CANCELA_CODSTATUS") == "135";
+}
+
 long long OrderOfRecord(erp::Dm_NFe& dm, long long returnId) {
   const erp::Rows record = dm.EditarRetorno(returnId);
   if (record.empty()) return 0;
@@ -125,6 +131,7 @@ bool Cancellation::RecordByKey(Direction direction) {
     }
   }
   const long long foundOrder = found ? OrderOfRecord(s_.Dm(), found) : 0;
+  if (found && !registered && CancellationRecorded(s_.Dm(), found)) return true;
   const bool recorded = Record([&] {
     if (found) {
       s_.Dm().EditarRetornoApply(found, CancellationFields());
@@ -313,7 +320,7 @@ bool Cancellation::Send(long long lot) {
   pending_.StatusReason = answer.xMotivo;
   if (!answer.Raised) return true;
   // The failure is kept on the selected record; the record step stops.
-  if (currentReturnId_ > 0)
+  if (currentReturnId_ > 0 && !CancellationRecorded(s_.Dm(), currentReturnId_))
     s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_CANCELA_CODSTATUS", std::to_string(answer.cStat)},
                                                   {"NFSR_CANCELA_DESCSTATUS", Truncated(answer.xMotivo, 255)}});
   compositionFailed_ = "Sim";
