@@ -1,0 +1,89 @@
+// Correction letters of an authorized note on the issuer session: each one takes the next sequence,
+// is recorded and printed; a text under 15 characters or an abandoned prompt sends nothing.
+#include "WorkflowFixture.h"
+
+#include "engine/core/EDFeException.h"
+#include "workflows/Cancellation.h"
+#include "workflows/CorrectionLetter.h"
+
+namespace pravex::workflows::test {
+namespace fs = std::filesystem;
+
+class Correction : public WorkflowTest {
+protected:
+  void SetUp() override {
+    Start();
+    key = Authorize(1001);
+    ASSERT_EQ(key.size(), 44u);
+    returnId = ReturnRecords(1001).front().integer("NFSR_ID");
+  }
+  erp::Row Record() { return ReturnRecords(1001).front(); }
+  EventOutcome Send(const QString& text) {
+    op = ScriptedOperator();
+    op.Answer(text);
+    Select(List::NFs, "CODIGO", returnId);
+    return CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs));
+  }
+
+  std::string key;
+  long long returnId = 0;
+};
+
+TEST_F(Correction, LettersOneAndTwoAreRecordedWithTheirSequenceAndPrinted) {
+  struct Case {
+    const char* text;
+    int sequence;
+  };
+  for (const Case c : {Case{"Endereco de entrega: Rua das Flores, 10", 1}, Case{"Quantidade correta: 12 caixas", 2}}) {
+    SCOPED_TRACE(c.sequence);
+    const EventOutcome outcome = Send(QString::fromUtf8(c.text));
+    ASSERT_TRUE(outcome.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(op.shown().front().kind, ScriptedOperator::Kind::MemoInput);
+    EXPECT_EQ(op.shown().front().title, QStringLiteral("WebServices Eventos: Carta de Correção"));
+    const erp::Row r = Record();
+    EXPECT_EQ(r.integer("NFSR_NUM_SEQEVENTO"), c.sequence);
+    EXPECT_EQ(r.text("NFSR_CORR_CODSTATUS"), "135");
+    EXPECT_EQ(r.text("NFSR_CORR_PROTOCOLO"), outcome.Protocol);
+    EXPECT_EQ(r.text("NFSR_CORR_DESCRICAO"), c.text);
+    EXPECT_FALSE(r.isNull("NFSR_CORR_DATA"));
+    const std::string pdf = S().Danfe.ArquivoPDF();
+    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    EXPECT_NE(PdfText(pdf).find(outcome.Protocol), std::string::npos);
+  }
+  // The stored events of the note, one per sequence.
+  const DateTime now = DateTime::nowLocal();
+  for (const char* sequence : {"01", "02"}) {
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "%04d%02d", now.year, now.month);
+    bool found = false;
+    for (const auto& entry : fs::recursive_directory_iterator(Home() + "/Arquivos NFe/EVENTOS"))
+      found |= entry.path().filename().string() == "110110" + key + sequence + "-procEventoNFe.xml";
+    EXPECT_TRUE(found) << sequence;
+  }
+}
+
+TEST_F(Correction, AShortTextOrAnAbandonedPromptSendsNothingAndACancelledNoteTakesNoLetter) {
+  // Both end the whole workflow silently (after the length message).
+  EXPECT_THROW(Send(QStringLiteral("Pedido errado.")), SilentAbort);  // 14 characters
+  EXPECT_EQ(LastMessage(), "A correção precisa ter pelo menos 15 caracteres.");
+  op = ScriptedOperator();
+  op.Cancel();
+  Select(List::NFs, "CODIGO", returnId);
+  EXPECT_THROW(CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs)), SilentAbort);
+  EXPECT_FALSE(op.waitOverlayOpen());
+  EXPECT_TRUE(Record().isNull("NFSR_NUM_SEQEVENTO"));
+  EXPECT_TRUE(Record().isNull("NFSR_CORR_CODSTATUS"));
+
+  // Exactly 15 characters are sent.
+  EXPECT_TRUE(Send(QStringLiteral("Quinze letras..")).Registered);
+
+  op = ScriptedOperator();
+  op.Answer(QStringLiteral("Cliente desistiu da compra"));
+  ASSERT_TRUE(Cancellation(S()).btnCancXMLClick(Selected(List::NFs)).Registered);
+  op = ScriptedOperator();
+  Select(List::NFs, "CODIGO", returnId);
+  EXPECT_FALSE(CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs)).Sent);
+  EXPECT_EQ(LastMessage(), "Essa Nota Fiscal encontra-se permanentemente cancelada!");
+}
+
+} // namespace pravex::workflows::test
