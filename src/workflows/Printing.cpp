@@ -97,6 +97,15 @@ void Printing::btnGerarPDFClick() {
 
 namespace pravex::workflows {
 
+PendingEventResult LastEventOf(const SelectedRow& note) {
+  PendingEventResult last;
+  last.Kind = kCancelWithXml;
+  if (!note || note->Text(QStringLiteral("CANCELA_CODSTATUS")) == QLatin1String("135")) return last;
+  last.CorrectionStatusCode = note->Text(QStringLiteral("CORR_CODSTATUS")).toInt();
+  last.CorrectionSequence = note->Text(QStringLiteral("NUM_SEQEVENTO")).toInt();
+  return last;
+}
+
 void Printing::OnDANFeReport(const std::function<void()>& print) {
   s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
   s_.Paths();

@@ -12,6 +12,10 @@
 
 namespace pravex::workflows {
 
+// The last event recorded for a note of "NF-e's de Saídas": its cancellation when registered,
+// else its last correction letter (none: a cancellation is looked for).
+PendingEventResult LastEventOf(const SelectedRow& note);
+
 class Printing {
 public:
   explicit Printing(IssuerSession& s) : s_(s) {}
