@@ -69,17 +69,24 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
     s_.View().Refresh(list);
     return Outcome(!compositionFailed_.empty());
   }
+  return RecordAndFinish(direction, [&] {
+    const long long order = outgoing && pending_.StatusCode == 135 ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
+    return Record([&] {
+      s_.Dm().EditarRetornoApply(currentReturnId_, CancellationFields());
+      if (order > 0) s_.Dm().DeleteOrder(order);
+    });
+  });
+}
+
+EventOutcome Cancellation::RecordAndFinish(Direction direction, const std::function<bool()>& record) {
+  const bool outgoing = direction == Direction::Outgoing;
   const bool registered = pending_.StatusCode == 135;
   if (!registered)
     s_.Op().ShowMessage(QString::number(pending_.StatusCode) + QStringLiteral(" - ") +
                         QString::fromStdString(pending_.StatusReason));
-  const long long order = outgoing && registered ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
-  const bool recorded = Record([&] {
-    s_.Dm().EditarRetornoApply(currentReturnId_, CancellationFields());
-    if (order > 0) s_.Dm().DeleteOrder(order);
-  });
+  const bool recorded = record();
   const EventOutcome outcome = Outcome(recorded);
-  s_.View().Refresh(list);
+  s_.View().Refresh(outgoing ? List::NFs : List::NfsEntradas);
   // Printed once recorded: a printer's failure must not leave a registered cancellation unrecorded.
   if (outgoing && registered) PrintEvent();
   if (outgoing && registered && recorded) EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);
@@ -103,18 +110,7 @@ EventOutcome Cancellation::ByKey(Direction direction, const SelectedRow& note) {
     s_.View().Refresh(list);
     return Outcome(!compositionFailed_.empty());
   }
-  const bool registered = pending_.StatusCode == 135;
-  if (!registered)
-    s_.Op().ShowMessage(QString::number(pending_.StatusCode) + QStringLiteral(" - ") +
-                        QString::fromStdString(pending_.StatusReason));
-  const bool recorded = RecordByKey(direction);
-  const EventOutcome outcome = Outcome(recorded);
-  s_.View().Refresh(list);
-  if (outgoing && registered) PrintEvent();
-  if (outgoing && registered && recorded) EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);
-  pending_ = {};
-  s_.View().BringToFront(outgoing ? pgNFs : pgNfsEntradas);
-  return outcome;
+  return RecordAndFinish(direction, [&] { return RecordByKey(direction); });
 }
 
 bool Cancellation::RecordByKey(Direction direction) {
