@@ -60,6 +60,14 @@ TEST_F(Correction, LettersOneAndTwoAreRecordedWithTheirSequenceAndPrinted) {
       found |= entry.path().filename().string() == "110110" + key + sequence + "-procEventoNFe.xml";
     EXPECT_TRUE(found) << sequence;
   }
+  // "Imprimir Evento" finds the last letter of the note by its sequence, with no dialog.
+  op = ScriptedOperator();
+  Select(List::NFs, "CODIGO", returnId);
+  fs::remove(S().Danfe.ArquivoPDF());
+  Impressao().btnImprimirCCeClick(Selected(List::NFs), LastEventOf(Selected(List::NFs)));
+  EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(fs::exists(S().Danfe.ArquivoPDF()));
+  EXPECT_NE(PdfText(S().Danfe.ArquivoPDF()).find(Record().text("NFSR_CORR_PROTOCOLO")), std::string::npos);
 }
 
 TEST_F(Correction, AShortTextOrAnAbandonedPromptSendsNothingAndACancelledNoteTakesNoLetter) {
