@@ -320,6 +320,7 @@ bool Cancellation::Send(long long lot) {
     s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_CANCELA_CODSTATUS", std::to_string(answer.cStat)},
                                                   {"NFSR_CANCELA_DESCSTATUS", Truncated(answer.xMotivo, 255)}});
   compositionFailed_ = "Sim";
+  TellSendFailure(s_, answer);
   return true;
 }
 

@@ -131,6 +131,7 @@ bool CorrectionLetter::Send(const SelectedRow& note, const QString& text) {
     s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_CORR_CODSTATUS", std::to_string(answer.cStat)},
                                                   {"NFSR_CORR_DESCSTATUS", Truncated(answer.xMotivo, 255)}});
     compositionFailed_ = "Sim";
+    TellSendFailure(s_, answer);
     return true;
   }
   pending_.CorrectionStatusCode = answer.cStat;

@@ -61,6 +61,14 @@ std::optional<QString> AskJustification(IssuerSession& s, const QString& title, 
   return text;
 }
 
+void TellSendFailure(IssuerSession& s, const EventAnswer& answer) {
+  QString text = QString::number(answer.cStat) + QStringLiteral(" - ") + QString::fromStdString(answer.xMotivo);
+  if (answer.cStat == 0)
+    text += QStringLiteral(". A SEFAZ não respondeu e pode ter registrado o evento: consulte a NF-e (\"CONSULTAR XML\") "
+                           "para gravá-lo.");
+  s.Op().ShowMessage(text);
+}
+
 void TellEventNotRecorded(IssuerSession& s, const QString& what, const std::string& protocol,
                           const std::exception& failure) {
   s.Op().ShowError(what + QStringLiteral(" foi registrado(a) na SEFAZ (protocolo ") + QString::fromStdString(protocol) +

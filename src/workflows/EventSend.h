@@ -28,6 +28,10 @@ long long IntegerOf(const QString& text, const char* what);
 std::optional<QString> AskJustification(IssuerSession& s, const QString& title, const QString& label,
                                         const QString& value);
 
+// Tells the operator that the send failed; without an answer the authority may have registered
+// the event all the same, which the note's consultation records.
+void TellSendFailure(IssuerSession& s, const EventAnswer& answer);
+
 // Tells the operator that the authority registered an event the database refused, with the
 // protocol, so that it is recorded again by consulting the note.
 void TellEventNotRecorded(IssuerSession& s, const QString& what, const std::string& protocol,
