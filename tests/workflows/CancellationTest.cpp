@@ -4,6 +4,7 @@
 #include "WorkflowFixture.h"
 
 #include "workflows/Cancellation.h"
+#include "workflows/CorrectionLetter.h"
 
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
@@ -170,6 +171,41 @@ TEST_F(Cancel, ARegisteredCancellationTheDatabaseRefusesIsToldWithItsProtocolAnd
   EXPECT_EQ(r.text("NFSR_CANCELA_JUSTIF"), kFifteen.toStdString());
   EXPECT_FALSE(OrderExists());
   EXPECT_TRUE(op.texts().last().contains(QString::fromStdString(outcome.Protocol)));
+}
+
+} // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// The entry list's buttons: a note shown on "Nf-e's de Entradas" (here the demo's note recorded as
+// the entry 123's) takes a correction letter through a one-line box and is cancelled with its own
+// default justification; no order is removed and nothing is printed.
+TEST_F(Cancel, OnTheEntryListTheLetterAndTheCancellationAreRecordedAndNoOrderIsRemoved) {
+  Exec("UPDATE EMP_NFS_RETORNO SET NFSR_FKNFE_ID = 123, NFSR_FKNFS_ID = NULL WHERE NFSR_ID = ?", {returnId});
+  Select(List::NfsEntradas, "CODIGO", returnId);
+  fs::remove_all(Home() + "/Arquivos NFe/PDF");
+
+  op.Answer(QStringLiteral("Quantidade correta: 12 caixas"));
+  const EventOutcome letter = CorrectionLetter(S()).btnCartaCorrecaoDevClick(Selected(List::NfsEntradas));
+  ASSERT_TRUE(letter.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(op.shown().front().kind, ScriptedOperator::Kind::Input);
+  EXPECT_EQ(op.shown().front().text, QStringLiteral("Correção a ser considerada"));
+  erp::Row r = Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId}).front();
+  EXPECT_EQ(r.integer("NFSR_NUM_SEQEVENTO"), 1);
+  EXPECT_EQ(r.text("NFSR_CORR_CODSTATUS"), "135");
+
+  op = ScriptedOperator();
+  op.Answer(QStringLiteral("Justificativa do Cancelamento"));
+  Select(List::NfsEntradas, "CODIGO", returnId);
+  const EventOutcome cancelled = Cancellation(S()).btnCancXMLDevClick(Selected(List::NfsEntradas));
+  ASSERT_TRUE(cancelled.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(op.shown().front().value, QStringLiteral("Justificativa do Cancelamento"));
+  r = Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId}).front();
+  EXPECT_EQ(r.text("NFSR_CANCELA_CODSTATUS"), "135");
+  EXPECT_EQ(r.text("NFSR_CANCELA_TIPO"), "Cancelamento NFe com XML");
+  EXPECT_TRUE(OrderExists());
+  EXPECT_FALSE(fs::exists(Home() + "/Arquivos NFe/PDF"));
+  EXPECT_EQ(view.page, pgNfsEntradas);
 }
 
 } // namespace pravex::workflows::test

@@ -95,3 +95,33 @@ TEST_F(Correction, AShortTextOrAnAbandonedPromptSendsNothingAndACancelledNoteTak
 }
 
 } // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// A letter the authority registered and the database refused would make the next letter reuse its
+// sequence: the operator is told with the protocol and the consultation records it.
+TEST_F(Correction, ARegisteredLetterTheDatabaseRefusesIsRecordedByTheConsultationWithItsSequence) {
+  Exec("CREATE EXCEPTION E_NO_LETTER 'cartas bloqueadas'");
+  Exec("CREATE TRIGGER RETORNO_NO_LETTER FOR EMP_NFS_RETORNO BEFORE UPDATE AS BEGIN "
+       "IF (NEW.NFSR_CORR_CODSTATUS = '135') THEN EXCEPTION E_NO_LETTER; END");
+  const EventOutcome outcome = Send(QStringLiteral("Endereco de entrega: Rua das Flores, 10"));
+  ASSERT_TRUE(outcome.Registered);
+  EXPECT_FALSE(outcome.Recorded);
+  EXPECT_EQ(op.shown().back().kind, ScriptedOperator::Kind::Error);
+  EXPECT_TRUE(op.texts().last().contains(QString::fromStdString(outcome.Protocol)));
+  EXPECT_TRUE(Record().isNull("NFSR_NUM_SEQEVENTO"));
+
+  Exec("DROP TRIGGER RETORNO_NO_LETTER");
+  op = ScriptedOperator();
+  Select(List::NFs, "CODIGO", returnId);
+  Consultas().btnConsultarClick(Selected(List::NFs));
+  EXPECT_EQ(Record().integer("NFSR_NUM_SEQEVENTO"), 1);
+  EXPECT_EQ(Record().text("NFSR_CORR_PROTOCOLO"), outcome.Protocol);
+  EXPECT_EQ(Record().text("NFSR_CORR_DESCRICAO"), "Endereco de entrega: Rua das Flores, 10");
+
+  // The next letter takes sequence 2.
+  EXPECT_TRUE(Send(QStringLiteral("Quantidade correta: 12 caixas")).Registered);
+  EXPECT_EQ(Record().integer("NFSR_NUM_SEQEVENTO"), 2);
+}
+
+} // namespace pravex::workflows::test

@@ -204,3 +204,30 @@ TEST_F(Voiding, ACancelledDialogVoidsNothing) {
 }
 
 } // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+TEST_F(Voiding, AGrantedRangeTheDatabaseRefusesIsToldWithItsProtocolAndNothingIsHalfRecorded) {
+  OrderNumbering(S()).ReserveInvoiceNumber(1001, moNFe);
+  const long long n = QString::fromStdString(Order(1001).text("NFS_NF_NUM")).toLongLong();
+  // The database refuses the second record of the range (an ERP rule of its own).
+  Exec("CREATE EXCEPTION E_NO_VOID 'inutilizações bloqueadas'");
+  Exec("CREATE TRIGGER RETORNO_NO_VOID FOR EMP_NFS_RETORNO BEFORE INSERT AS BEGIN "
+       "IF (NEW.NFSR_INUT_NUMINICIAL <> CAST(NEW.NFSR_NF_NUMERO AS INTEGER)) THEN EXCEPTION E_NO_VOID; END");
+  Select(List::Saidas, "CODIGO", 1001);
+  op.Yes();
+  dialog.reply = [n](const VoidingRequest&) { return Range(QStringLiteral("55"), n, n + 1); };
+  const std::size_t records = Query("SELECT NFSR_ID FROM EMP_NFS_RETORNO").size();
+  NumberVoiding voiding(S(), dialog);
+  EXPECT_FALSE(voiding.Button14Click(Selected(List::Saidas)));
+
+  EXPECT_EQ(op.shown().back().kind, ScriptedOperator::Kind::Error);
+  EXPECT_TRUE(op.texts().last().contains(QString::fromStdString(voiding.Result().Protocol)))
+      << op.texts().last().toStdString();
+  EXPECT_EQ(voiding.Result().Protocol.size(), 15u);
+  EXPECT_EQ(Query("SELECT NFSR_ID FROM EMP_NFS_RETORNO").size(), records);
+  EXPECT_FALSE(dmNFe->EditarPedido(1001).empty());
+  EXPECT_FALSE(op.waitOverlayOpen());
+}
+
+} // namespace pravex::workflows::test
