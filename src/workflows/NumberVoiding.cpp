@@ -186,6 +186,12 @@ bool NumberVoiding::btnInutilizarClick(const VoidingRequest& preset) {
         s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_INUT_CODSTATUS", std::to_string(inutilizacao.cStat)},
                                                       {"NFSR_INUT_DESCSTATUS", Truncated(inutilizacao.cStat > 0 ? inutilizacao.xMotivo : status, 255)}});
       s_.View().ShowResponse(inutilizacao.RetWS, inutilizacao.RetornoWS);
+      if (result_.Origin == "PEDIDO") {
+        s_.View().Refresh(List::Saidas);
+      } else {
+        s_.View().Refresh(List::XmlSaidas);
+        s_.View().Refresh(List::XmlEntradas);
+      }
       s_.Op().ShowMessage(QString::fromStdString(status));
       throw SilentAbort();
     }

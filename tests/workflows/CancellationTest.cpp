@@ -17,20 +17,9 @@ const QString kFourteen = QStringLiteral("Pedido errado.");   // 14 characters
 
 } // namespace
 
-class Cancel : public WorkflowTest {
+class Cancel : public AuthorizedNoteTest {
 protected:
-  void SetUp() override {
-    Start();
-    key = Authorize(1001);
-    ASSERT_EQ(key.size(), 44u);
-    returnId = ReturnRecords(1001).front().integer("NFSR_ID");
-    Select(List::NFs, "CODIGO", returnId);
-  }
-  erp::Row Record() { return ReturnRecords(1001).front(); }
   bool OrderExists() { return !dmNFe->EditarPedido(1001).empty(); }
-
-  std::string key;
-  long long returnId = 0;
 };
 
 TEST_F(Cancel, WithXmlRecordsTheEventRemovesTheOrderPrintsTheEventAndRefusesASecondTime) {

@@ -9,24 +9,14 @@
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
 
-class Correction : public WorkflowTest {
+class Correction : public AuthorizedNoteTest {
 protected:
-  void SetUp() override {
-    Start();
-    key = Authorize(1001);
-    ASSERT_EQ(key.size(), 44u);
-    returnId = ReturnRecords(1001).front().integer("NFSR_ID");
-  }
-  erp::Row Record() { return ReturnRecords(1001).front(); }
   EventOutcome Send(const QString& text) {
     op = ScriptedOperator();
     op.Answer(text);
     Select(List::NFs, "CODIGO", returnId);
     return CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs));
   }
-
-  std::string key;
-  long long returnId = 0;
 };
 
 TEST_F(Correction, LettersOneAndTwoAreRecordedWithTheirSequenceAndPrinted) {

@@ -175,7 +175,9 @@ TEST_F(Voiding, FromTheXmlListsEveryNumberOfTheRangeGetsOneRecordAndAVoidedNumbe
       EXPECT_EQ(r.integer("NFSR_INUT_NUMINICIAL"), n);
       EXPECT_EQ(r.integer("NFSR_INUT_NUMFINAL"), n + 2);
       EXPECT_EQ(r.text("NFSR_NF_MODELO"), "55");
-      if (number == n) EXPECT_EQ(r.integer("NFSR_ID"), generated);
+      if (number == n) {
+        EXPECT_EQ(r.integer("NFSR_ID"), generated);
+      }
     }
     ExpectReceipt(voiding);
 

@@ -149,6 +149,14 @@ std::string WorkflowTest::Authorize(long long orderId) {
   return key;
 }
 
+void AuthorizedNoteTest::SetUp() {
+  Start();
+  key = Authorize(1001);
+  ASSERT_EQ(key.size(), 44u);
+  returnId = ReturnRecords(1001).front().integer("NFSR_ID");
+  Select(List::NFs, "CODIGO", returnId);
+}
+
 std::string PdfText(const std::string& pdf) {
   std::string out;
   if (FILE* pipe = ::popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {

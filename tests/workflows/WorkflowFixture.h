@@ -81,6 +81,17 @@ protected:
   std::map<List, ListRow> selected;
 };
 
+// A session whose demo order 1001 has its note authorized, selected on "NF-e's de Saídas".
+class AuthorizedNoteTest : public WorkflowTest {
+protected:
+  void SetUp() override;
+  // The note's return record, read afresh.
+  erp::Row Record() { return ReturnRecords(1001).front(); }
+
+  std::string key;
+  long long returnId = 0;
+};
+
 std::string ReadFile(const std::string& path);
 // Empty when the file is valid against the official schema, else the failures.
 std::string SchemaErrors(const std::string& xmlFile, const std::string& schemaFile);
