@@ -31,11 +31,12 @@ int cce(Args args) {
   return comando.Enviar();
 }
 
-const Register registrar("cce",
-                         std::string("cce ") + kOpcoesWebService +
-                             " (ARQUIVO | --chave CHAVE) --seq N --correcao TEXTO [--cnpj AUTOR] [--lote N]  |  cce --pedido ID "
-                             "--correcao TEXTO [--homologacao]",
-                         cce);
+const Register
+    registrar("cce",
+              std::string("cce ") + kOpcoesWebService +
+                  " (ARQUIVO | --chave CHAVE) --seq N --correcao TEXTO [--cnpj AUTOR] [--lote N]  |  cce --pedido ID "
+                  "--correcao TEXTO [--homologacao]",
+              cce);
 
 } // namespace
 } // namespace pravex::cli

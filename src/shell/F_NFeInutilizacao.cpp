@@ -73,7 +73,9 @@ void F_NFeInutilizacao::btnConfInutClick() {
   const erp::Rows last = dm_.NumNota();
   workflows::VoidingRequest r;
   r.Year = QDate::currentDate().toString(QStringLiteral("yy"));
-  r.Model = CBModelo->currentIndex() < 0 ? QString() : CBModelo->currentIndex() == 0 ? QStringLiteral("55") : QStringLiteral("65");
+  r.Model = CBModelo->currentIndex() < 0    ? QString()
+            : CBModelo->currentIndex() == 0 ? QStringLiteral("55")
+                                            : QStringLiteral("65");
   r.Series = edtSerie->text().trimmed();
   r.InitialNumber = edtNumIni->text().trimmed();
   r.FinalNumber = edtNumFin->text().trimmed();
@@ -90,10 +92,10 @@ void F_NFeInutilizacao::btnConfInutClick() {
   if (refusal->clearInitial) edtNumIni->clear();
   if (refusal->clearFinal) edtNumFin->clear();
   switch (refusal->focus) {
-    case workflows::VoidingRefusal::Field::Initial: edtNumIni->setFocus(); break;
-    case workflows::VoidingRefusal::Field::Final: edtNumFin->setFocus(); break;
-    case workflows::VoidingRefusal::Field::Justification: MemJustificativa->setFocus(); break;
-    case workflows::VoidingRefusal::Field::None: break;
+  case workflows::VoidingRefusal::Field::Initial: edtNumIni->setFocus(); break;
+  case workflows::VoidingRefusal::Field::Final: edtNumFin->setFocus(); break;
+  case workflows::VoidingRefusal::Field::Justification: MemJustificativa->setFocus(); break;
+  case workflows::VoidingRefusal::Field::None: break;
   }
 }
 

@@ -157,7 +157,7 @@ bool Cancellation::Record(const std::function<void()>& writes) {
     erp::atomically(s_.Dm().Connection(), writes);
     return true;
   } catch (const std::exception& e) {
-    if (pending_.StatusCode != 135) throw;  // nothing the authority holds is lost
+    if (pending_.StatusCode != 135) throw; // nothing the authority holds is lost
     s_.Op().CloseWaitOverlay();
     TellEventNotRecorded(s_, QStringLiteral("O cancelamento"), pending_.EventProtocol, e);
     return false;
@@ -220,8 +220,9 @@ bool Cancellation::LoadNote(const SelectedRow& note) {
       }
     }
   }
-  const std::optional<QString> chosen = s_.Op().OpenFile(
-      {QStringLiteral("Selecione a NFE"), QString::fromStdString(arquivos.PathSalvar()), kXmlFilter, QStringLiteral("*.XML")});
+  const std::optional<QString> chosen =
+      s_.Op().OpenFile({QStringLiteral("Selecione a NFE"), QString::fromStdString(arquivos.PathSalvar()), kXmlFilter,
+                        QStringLiteral("*.XML")});
   // Without a note there is nothing to cancel: the step ends with nothing sent.
   if (!chosen) return false;
   notas.LoadFromFile(chosen->toStdString());
@@ -266,7 +267,8 @@ bool Cancellation::btnCancelarChaveClick() {
   if (!lotText) return false;
   const long long lot = IntegerOf(*lotText, "número de lote");
   const std::optional<QString> author =
-      ask("CNPJ ou o CPF do autor do Evento", QString::fromStdString(accessKey.size() >= 20 ? accessKey.substr(6, 14) : ""));
+      ask("CNPJ ou o CPF do autor do Evento",
+          QString::fromStdString(accessKey.size() >= 20 ? accessKey.substr(6, 14) : ""));
   if (!author) return false;
   const std::optional<QString> protocol = ask("Protocolo de Autorização");
   if (!protocol) return false;

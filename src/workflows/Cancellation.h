@@ -12,7 +12,7 @@ namespace pravex::workflows {
 struct EventOutcome {
   bool Sent = false;
   bool Registered = false;
-  bool Recorded = false;  // the answer is on the return record
+  bool Recorded = false; // the answer is on the return record
   int StatusCode = 0;
   std::string StatusReason, Protocol;
   long long ReturnId = 0;
@@ -23,15 +23,15 @@ public:
   explicit Cancellation(IssuerSession& s) : s_(s) {}
 
   // --- the record steps, given the selected row of their list ---
-  EventOutcome btnCancXMLClick(const SelectedRow& note);       // "CANCELAR COM XML", outgoing
-  EventOutcome btnCancXMLDevClick(const SelectedRow& note);    // "CANCELAR COM XML", entries
-  EventOutcome btnCancCHAVEClick(const SelectedRow& note);     // "CANCELAR PELA CHAVE", outgoing
-  EventOutcome btnCancCHAVEDevClick(const SelectedRow& note);  // "CANCELAR PELA CHAVE", entries
+  EventOutcome btnCancXMLClick(const SelectedRow& note);      // "CANCELAR COM XML", outgoing
+  EventOutcome btnCancXMLDevClick(const SelectedRow& note);   // "CANCELAR COM XML", entries
+  EventOutcome btnCancCHAVEClick(const SelectedRow& note);    // "CANCELAR PELA CHAVE", outgoing
+  EventOutcome btnCancCHAVEDevClick(const SelectedRow& note); // "CANCELAR PELA CHAVE", entries
 
   // --- the send steps; false when the operator abandoned a prompt ---
-  bool btnCancNFClick(const SelectedRow& note);  // "Cancelamento NFe com XML"
+  bool btnCancNFClick(const SelectedRow& note); // "Cancelamento NFe com XML"
   bool CancNFDev(const SelectedRow& note);
-  bool btnCancelarChaveClick();                  // "Cancelamento NFe pela Chave"
+  bool btnCancelarChaveClick(); // "Cancelamento NFe pela Chave"
 
   const PendingEventResult& Pending() const { return pending_; }
 

@@ -33,7 +33,8 @@ EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note)
   if (!note) return {};
   currentOrderId_ = note->Value(outgoing ? QStringLiteral("NFS_ID") : QStringLiteral("NFE_ID")).toLongLong();
   currentReturnId_ = note->Value(QStringLiteral("CODIGO")).toLongLong();
-  if (!note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() && !note->Text(QStringLiteral("CANCELA_CODSTATUS")).isEmpty()) {
+  if (!note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() &&
+      !note->Text(QStringLiteral("CANCELA_CODSTATUS")).isEmpty()) {
     s_.Op().ShowMessage(QStringLiteral("Essa Nota Fiscal encontra-se permanentemente cancelada!"));
     s_.View().Focus(outgoing ? Button::AtualizarNFe : Button::AtualizarNfeEntradas);
     return {};

@@ -10,11 +10,11 @@ class CorrectionLetter {
 public:
   explicit CorrectionLetter(IssuerSession& s) : s_(s) {}
 
-  EventOutcome btnCartaCorrecaoClick(const SelectedRow& note);     // "CARTA DE CORREÇÃO", outgoing
-  EventOutcome btnCartaCorrecaoDevClick(const SelectedRow& note);  // "CARTA DE CORREÇÃO", entries
+  EventOutcome btnCartaCorrecaoClick(const SelectedRow& note);    // "CARTA DE CORREÇÃO", outgoing
+  EventOutcome btnCartaCorrecaoDevClick(const SelectedRow& note); // "CARTA DE CORREÇÃO", entries
 
   // The send steps; false when the entries' prompt was cancelled (the outgoing one aborts).
-  bool btnCartadeCorrecaoClick(const SelectedRow& note);  // "Carta de Correção"
+  bool btnCartadeCorrecaoClick(const SelectedRow& note); // "Carta de Correção"
   bool CartadeCorrecaoDev(const SelectedRow& note);
 
   const PendingEventResult& Pending() const { return pending_; }

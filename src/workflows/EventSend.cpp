@@ -64,8 +64,9 @@ std::optional<QString> AskJustification(IssuerSession& s, const QString& title, 
 void TellSendFailure(IssuerSession& s, const EventAnswer& answer) {
   QString text = QString::number(answer.cStat) + QStringLiteral(" - ") + QString::fromStdString(answer.xMotivo);
   if (answer.cStat == 0)
-    text += QStringLiteral(". A SEFAZ não respondeu e pode ter registrado o evento: consulte a NF-e (\"CONSULTAR XML\") "
-                           "para gravá-lo.");
+    text +=
+        QStringLiteral(". A SEFAZ não respondeu e pode ter registrado o evento: consulte a NF-e (\"CONSULTAR XML\") "
+                       "para gravá-lo.");
   s.Op().ShowMessage(text);
 }
 

@@ -11,10 +11,10 @@
 namespace pravex::workflows {
 
 struct EventAnswer {
-  bool Raised = false;  // the send failed; cStat/xMotivo are what the authority said, if anything
+  bool Raised = false; // the send failed; cStat/xMotivo are what the authority said, if anything
   int cStat = 0;
   std::string xMotivo, nProt;
-  std::string Date, Time;  // when the answer was processed
+  std::string Date, Time; // when the answer was processed
 };
 
 // Sends, shows the answer in the response panes and returns the first event's answer.

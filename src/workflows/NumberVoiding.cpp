@@ -95,7 +95,7 @@ bool NumberVoiding::FromXmlList(XmlList list, const SelectedRow& xml) {
   const std::string model = ModelColumn(outgoing && s_.Model() == moNFCe);
   // Each number's own record: the one of its number and model (another model's note of the same
   // number is another document).
-  std::vector<std::pair<long long, long long>> plan;  // number, record (0: a new one)
+  std::vector<std::pair<long long, long long>> plan; // number, record (0: a new one)
   for (long long n = result_.InitialNumber; n <= result_.FinalNumber; ++n) {
     long long record = 0;
     for (const erp::Row& r : s_.Dm().EditarRetInut(ZeroPadded(n, 9)))
@@ -183,8 +183,10 @@ bool NumberVoiding::btnInutilizarClick(const VoidingRequest& preset) {
       if (result_.Origin == "PEDIDO" && currentOrderId_ != 0)
         s_.Dm().EditarPedidoApply(currentOrderId_, {{"NFS_NF_RET", Truncated(status, 300)}});
       else if (result_.Origin != "PEDIDO" && currentReturnId_ != 0)
-        s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_INUT_CODSTATUS", std::to_string(inutilizacao.cStat)},
-                                                      {"NFSR_INUT_DESCSTATUS", Truncated(inutilizacao.cStat > 0 ? inutilizacao.xMotivo : status, 255)}});
+        s_.Dm().EditarRetornoApply(
+            currentReturnId_,
+            {{"NFSR_INUT_CODSTATUS", std::to_string(inutilizacao.cStat)},
+             {"NFSR_INUT_DESCSTATUS", Truncated(inutilizacao.cStat > 0 ? inutilizacao.xMotivo : status, 255)}});
       s_.View().ShowResponse(inutilizacao.RetWS, inutilizacao.RetornoWS);
       if (result_.Origin == "PEDIDO") {
         s_.View().Refresh(List::Saidas);

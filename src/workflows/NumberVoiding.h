@@ -15,9 +15,9 @@ struct VoidingResult {
   std::string Reason, Protocol;
   long long InitialNumber = 0, FinalNumber = 0;
   std::string Justification, Date, Time;
-  std::string VoidingId;  // the request's Id without "ID"
-  std::string Origin;     // "PEDIDO" or "XML"
-  std::string File;       // the stored ProcInutNFe
+  std::string VoidingId; // the request's Id without "ID"
+  std::string Origin;    // "PEDIDO" or "XML"
+  std::string File;      // the stored ProcInutNFe
 };
 
 class NumberVoiding {
@@ -25,9 +25,9 @@ public:
   NumberVoiding(IssuerSession& s, VoidingDialog& dialog) : s_(s), dialog_(dialog) {}
 
   // --- the record steps; true when a granted range was recorded ---
-  bool Button14Click(const SelectedRow& order);              // "INUTILIZAR NUMERAÇÃO" on "Saídas"
-  bool btnInutilizarNumClick(const SelectedRow& xml);        // on "Xml Saídas"
-  bool btnInutilizarNumDevClickClick(const SelectedRow& xml);// on "Xml Entradas"
+  bool Button14Click(const SelectedRow& order);               // "INUTILIZAR NUMERAÇÃO" on "Saídas"
+  bool btnInutilizarNumClick(const SelectedRow& xml);         // on "Xml Saídas"
+  bool btnInutilizarNumDevClickClick(const SelectedRow& xml); // on "Xml Entradas"
 
   // "Inutilizar Numeração": the dialog and the request; false when the dialog was cancelled.
   bool btnInutilizarClick(const VoidingRequest& preset);

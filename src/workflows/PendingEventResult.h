@@ -10,7 +10,7 @@ inline constexpr const char* kCancelByKey = "Cancelamento NFe pela CHAVE";
 
 struct PendingEventResult {
   // --- cancellation ---
-  std::string Kind;  // kCancelWithXml or kCancelByKey
+  std::string Kind; // kCancelWithXml or kCancelByKey
   std::string AccessKey;
   std::string EventDate, EventTime;
   std::string EventProtocol;
@@ -22,7 +22,7 @@ struct PendingEventResult {
   long long OrderNumber = 0;
 
   // --- correction letter ---
-  int CorrectionStatusCode = 0;  // 0: no letter pending
+  int CorrectionStatusCode = 0; // 0: no letter pending
   std::string CorrectionReason, CorrectionProtocol, CorrectionText, CorrectionDate, CorrectionTime;
   int CorrectionSequence = 0;
 };

@@ -129,22 +129,22 @@ void Printing::btnImprimirCCeClick(const SelectedRow& note, const PendingEventRe
   std::string eventFile;
   if (pending.Kind == kCancelByKey && pending.AccessKey.size() == 44) {
     const std::string& key = pending.AccessKey;
-    eventFile = MonthlyFolder(eventFolder, 2000 + std::stoi(key.substr(2, 2)), std::stoi(key.substr(4, 2))) +
-                "110111" + key + "01-procEventoNFe.XML";
+    eventFile = MonthlyFolder(eventFolder, 2000 + std::stoi(key.substr(2, 2)), std::stoi(key.substr(4, 2))) + "110111" +
+                key + "01-procEventoNFe.XML";
   } else {
     engine.NotasFiscais().Clear();
     const std::string key = note ? note->Text(QStringLiteral("CHAVE_NOTA")).trimmed().toStdString() : std::string();
     const QDate authorized = note ? note->Value(QStringLiteral("DT_AUT")).toDate() : QDate();
-    std::string noteFile = authorized.isValid() ? StoredNote(key, authorized.year(), authorized.month()) : std::string();
+    std::string noteFile =
+        authorized.isValid() ? StoredNote(key, authorized.year(), authorized.month()) : std::string();
     if (noteFile.empty()) ChooseNote(QStringLiteral("Selecione a NFE"), noteFile);
     if (!noteFile.empty()) LoadNotes(noteFile, false);
     if (authorized.isValid()) {
-      const std::string name =
-          pending.CorrectionStatusCode <= 0
-              ? "110111" + key + "01"
-              : "110110" + key + (pending.CorrectionSequence < 10 ? "0" : "") + std::to_string(pending.CorrectionSequence);
-      eventFile = MonthlyFolder(eventFolder, authorized.year(), authorized.month()) + name +
-                  "-procEventoNFe.XML";
+      const std::string name = pending.CorrectionStatusCode <= 0
+                                   ? "110111" + key + "01"
+                                   : "110110" + key + (pending.CorrectionSequence < 10 ? "0" : "") +
+                                         std::to_string(pending.CorrectionSequence);
+      eventFile = MonthlyFolder(eventFolder, authorized.year(), authorized.month()) + name + "-procEventoNFe.XML";
     }
   }
   EventoNFe& eventos = engine.EventoNFe();
@@ -156,8 +156,8 @@ void Printing::btnImprimirCCeClick(const SelectedRow& note, const PendingEventRe
   } catch (const std::exception&) {
     eventos.Clear();
     const std::optional<QString> chosen =
-        s_.Op().OpenFile({QStringLiteral("Selecione ao Evento (...-procEventoNFe.XML)"), QString::fromStdString(saveFolder),
-                          kXmlFilter, kXmlExt});
+        s_.Op().OpenFile({QStringLiteral("Selecione ao Evento (...-procEventoNFe.XML)"),
+                          QString::fromStdString(saveFolder), kXmlFilter, kXmlExt});
     if (!chosen) return;
     eventos.LerXML(chosen->toStdString());
   }
@@ -183,16 +183,17 @@ void Printing::Button18Click(const SelectedRow& xml) {
     const QDate received = xml ? xml->Value(QStringLiteral("REC_DT_ENTREGA")).toDate() : QDate();
     const std::string id = xml ? xml->Text(QStringLiteral("ID_INUT")).trimmed().toStdString() : std::string();
     if (!received.isValid() || id.empty()) throw EDFeException("Inutilização não encontrada");
-    const std::string file = ExistingFile(MonthlyFolder(engine.Configuracoes().Arquivos().PathInu, received.year(),
-                                                        received.month()) +
-                                          id + "-procInutNFe.XML");
+    const std::string file =
+        ExistingFile(MonthlyFolder(engine.Configuracoes().Arquivos().PathInu, received.year(), received.month()) + id +
+                     "-procInutNFe.XML");
     if (file.empty()) throw EDFeException("Inutilização não encontrada");
     PrintVoiding(file);
   } catch (const SilentAbort&) {
     throw;
   } catch (const std::exception&) {
-    const std::optional<QString> chosen = s_.Op().OpenFile(
-        {QStringLiteral("Selecione a NFE - Imprimir Inutilização"), QString::fromStdString(voidingFolder), kXmlFilter, kXmlExt});
+    const std::optional<QString> chosen =
+        s_.Op().OpenFile({QStringLiteral("Selecione a NFE - Imprimir Inutilização"),
+                          QString::fromStdString(voidingFolder), kXmlFilter, kXmlExt});
     if (!chosen) return;
     PrintVoiding(chosen->toStdString());
   }

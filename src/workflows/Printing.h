@@ -25,7 +25,7 @@ public:
   // "Imprimir Evento": the event last sent for the selected note of "NF-e's de Saídas", read
   // from its file (or one the operator picks).
   void btnImprimirCCeClick(const SelectedRow& note, const PendingEventResult& pending);
-  void Button18Click(const SelectedRow& xml);  // "IMPRIMIR" on "Xml Saídas": the voiding receipt
+  void Button18Click(const SelectedRow& xml); // "IMPRIMIR" on "Xml Saídas": the voiding receipt
 
   // The events the engine holds (just sent), and a stored voiding, on the NF-e report.
   void PrintSentEvents();

@@ -31,7 +31,8 @@ std::optional<VoidingRefusal> CheckVoidingRequest(const VoidingRequest& r, long 
   if (!initial) return NotAnInteger(r.InitialNumber);
   if (lastValid < *initial)
     return VoidingRefusal{QStringLiteral("O \"Número Inicial\" informado deve ser inferior ou igual ao número da "
-                                         "última nota válida = ") + lastText,
+                                         "última nota válida = ") +
+                              lastText,
                           true, false, VoidingRefusal::Field::Initial};
   const std::optional<long long> final = Integer(r.FinalNumber);
   if (!final) return NotAnInteger(r.FinalNumber);
@@ -46,7 +47,8 @@ std::optional<VoidingRefusal> CheckVoidingRequest(const VoidingRequest& r, long 
                                          "     Favor verifique o intervalo correto e informe novamente"),
                           true, true, VoidingRefusal::Field::Initial};
   return VoidingRefusal{QStringLiteral("O \"Número Final\" informado deve ser inferior ou igual ao número da última "
-                                       "nota válida = ") + lastText,
+                                       "nota válida = ") +
+                            lastText,
                         false, true, VoidingRefusal::Field::Final};
 }
 

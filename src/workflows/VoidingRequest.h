@@ -8,12 +8,12 @@
 namespace pravex::workflows {
 
 struct VoidingRequest {
-  QString Year;    // "yy"
-  QString Model;   // "55", "65"; empty: none chosen
+  QString Year;  // "yy"
+  QString Model; // "55", "65"; empty: none chosen
   QString Series;
   QString InitialNumber, FinalNumber;
   QString Justification;
-  bool Cancelled = false;  // "Cancelar"
+  bool Cancelled = false; // "Cancelar"
 };
 
 class VoidingDialog {
@@ -34,7 +34,6 @@ struct VoidingRefusal {
 
 // The checks of "Confirmar" in their order, against the last valid number of each model
 // (CONF_NFE_NUMERO_FINAL, CONF_NFCE_NUMERO_FINAL); none when the request may be sent.
-std::optional<VoidingRefusal> CheckVoidingRequest(const VoidingRequest& request, long long lastNFe,
-                                                  long long lastNFCe);
+std::optional<VoidingRefusal> CheckVoidingRequest(const VoidingRequest& request, long long lastNFe, long long lastNFCe);
 
 } // namespace pravex::workflows

@@ -142,14 +142,16 @@ TEST_F(WorkflowButtons, TheEventButtonsOfTheIssuedNotesRunTheirWorkflows) {
   Select(session::List::NFs, record);
   op.Answer(QStringLiteral("Endereco de entrega: Rua das Flores, 10")).No();
   l.btnCartaCorrecao->click();
-  EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_CORR_CODSTATUS"), "135") << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_CORR_CODSTATUS"), "135")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(op.texts().contains(QStringLiteral("Deseja enviar este evento por e-mail?")));
 
   // "CANCELAR COM XML": registered, recorded, the order released.
   Select(session::List::NFs, record);
   op.Answer(QStringLiteral("Cliente desistiu da compra")).No();
   l.btnCancXML->click();
-  EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_CANCELA_CODSTATUS"), "135") << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_CANCELA_CODSTATUS"), "135")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(dmNFe->EditarPedido(1001).empty());
   EXPECT_TRUE(op.ScriptDone());
 }
@@ -174,7 +176,8 @@ TEST_F(WorkflowButtons, InutilizarNumeracaoOnXmlSaidasVoidsTheRowsNumberAndImpri
   l.btnInutilizarNum->click();
   EXPECT_EQ(model, QStringLiteral("NFe - 55"));
   EXPECT_EQ(initial.toLongLong(), QString::fromStdString(generated.text("NFSR_NF_NUMERO")).toLongLong());
-  EXPECT_EQ(ReturnRecords(1002).front().text("NFSR_INUT_CODSTATUS"), "102") << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(ReturnRecords(1002).front().text("NFSR_INUT_CODSTATUS"), "102")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
 
   window->Refresh(session::List::XmlSaidas);
   ASSERT_TRUE(window->SelectRow(session::List::XmlSaidas, QStringLiteral("COD_INUT"), QStringLiteral("102")));

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kTitle = QStringLiteral("WebServices Eventos: Cancelamento");
-const QString kFifteen = QStringLiteral("Cliente desistiu");   // 16 characters
-const QString kFourteen = QStringLiteral("Pedido errado.");   // 14 characters
+const QString kFifteen = QStringLiteral("Cliente desistiu"); // 16 characters
+const QString kFourteen = QStringLiteral("Pedido errado.");  // 14 characters
 
 } // namespace
 
@@ -73,8 +73,9 @@ TEST_F(Cancel, ByKeyUpdatesTheNotesRecordAndARefusalLeavesTheRecordsAsTheyWere) 
 
   const EventOutcome registered = byKey(QString::fromStdString(protocol));
   ASSERT_TRUE(registered.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(op.shown()[0].text, QStringLiteral("ATENÇÃO! Este cancelamento deve ser utilizado apenas quando não existir\r"
-                                               "o arquivo \"XML\" e/ou registro da nota no grid \"NF-e\". Deseja prosseguir?"));
+  EXPECT_EQ(op.shown()[0].text,
+            QStringLiteral("ATENÇÃO! Este cancelamento deve ser utilizado apenas quando não existir\r"
+                           "o arquivo \"XML\" e/ou registro da nota no grid \"NF-e\". Deseja prosseguir?"));
   EXPECT_EQ(op.shown()[3].value.toStdString(), key.substr(6, 14));
   EXPECT_EQ(Query("SELECT NFSR_ID FROM EMP_NFS_RETORNO").size(), records);
   EXPECT_EQ(Record().text("NFSR_CANCELA_TIPO"), "Cancelamento NFe pela CHAVE");

@@ -22,7 +22,8 @@ protected:
   Run Emitir(const QStringList& args, const QString& accessCode = QStringLiteral("CODIGO-DE-TESTE")) {
     return Command(QStringLiteral("emitir"), args, accessCode);
   }
-  Run Command(const QString& verb, const QStringList& args, const QString& accessCode = QStringLiteral("CODIGO-DE-TESTE")) {
+  Run Command(const QString& verb, const QStringList& args,
+              const QString& accessCode = QStringLiteral("CODIGO-DE-TESTE")) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (accessCode.isEmpty()) env.remove(QStringLiteral("PRAVEXNFE_CODIGO_ACESSO"));
@@ -78,8 +79,8 @@ TEST_F(CommandLine, CceAndCancelarOnAnOrderRunTheProgramsWorkflowsAndRecordThem)
 
   Run run = Command(QStringLiteral("cce"), order + QStringList{QStringLiteral("--correcao"), QStringLiteral("curta")});
   EXPECT_EQ(run.exitCode, 1);
-  run = Command(QStringLiteral("cce"),
-                order + QStringList{QStringLiteral("--correcao"), QStringLiteral("Endereco de entrega: Rua das Flores, 10")});
+  run = Command(QStringLiteral("cce"), order + QStringList{QStringLiteral("--correcao"),
+                                                           QStringLiteral("Endereco de entrega: Rua das Flores, 10")});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("135"));
   EXPECT_EQ(run.Value(QStringLiteral("chave")).size(), 44);

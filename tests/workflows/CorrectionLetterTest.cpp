@@ -62,7 +62,7 @@ TEST_F(Correction, LettersOneAndTwoAreRecordedWithTheirSequenceAndPrinted) {
 
 TEST_F(Correction, AShortTextOrAnAbandonedPromptSendsNothingAndACancelledNoteTakesNoLetter) {
   // Both end the whole workflow silently (after the length message).
-  EXPECT_THROW(Send(QStringLiteral("Pedido errado.")), SilentAbort);  // 14 characters
+  EXPECT_THROW(Send(QStringLiteral("Pedido errado.")), SilentAbort); // 14 characters
   EXPECT_EQ(LastMessage(), "A correção precisa ter pelo menos 15 caracteres.");
   op = ScriptedOperator();
   op.Cancel();

@@ -32,8 +32,12 @@ public:
 };
 
 VoidingRequest Range(const QString& model, long long initial, long long final) {
-  return {QString::number(DateTime::nowLocal().year % 100), model, QStringLiteral("1"), QString::number(initial),
-          QString::number(final), kJustification};
+  return {QString::number(DateTime::nowLocal().year % 100),
+          model,
+          QStringLiteral("1"),
+          QString::number(initial),
+          QString::number(final),
+          kJustification};
 }
 
 } // namespace
@@ -42,17 +46,35 @@ TEST(VoidingDialogChecks, ConfirmKeepsTheDialogOpenOnTheFirstFailingRule) {
   struct Case {
     const char* name;
     VoidingRequest request;
-    const char* message;  // empty: confirmed
+    const char* message; // empty: confirmed
     bool clearInitial, clearFinal;
   };
   const Case cases[] = {
-      {"a field left empty", {"26", "55", "1", "", "100", kJustification}, "Favor verifique se todos os campos foram devidamente preenchidos!", false, false},
-      {"initial above the last valid", Range("55", 151, 151), "O \"Número Inicial\" informado deve ser inferior ou igual ao número da última nota válida = 150", true, false},
-      {"final below initial", Range("55", 101, 100), "O \"Número Final\" informado é menor que o \"Número Inicial\"!\r     Favor verifique o intervalo correto e informe novamente", true, true},
-      {"final above the last valid", Range("55", 100, 151), "O \"Número Final\" informado deve ser inferior ou igual ao número da última nota válida = 150", false, true},
-      {"NFC-e checks its own last number", Range("65", 41, 41), "O \"Número Inicial\" informado deve ser inferior ou igual ao número da última nota válida = 40", true, false},
-      {"14-character justification", {"26", "55", "1", "100", "100", "Pedido errado."}, "ATENÇÃO! A justificativa deve conter no mínimo 15 caracteres.", false, false},
-      {"a number that is no integer", {"26", "55", "1", "100", "10a", kJustification}, "'10a' não é um valor inteiro válido.", false, false},
+      {"a field left empty",
+       {"26", "55", "1", "", "100", kJustification},
+       "Favor verifique se todos os campos foram devidamente preenchidos!",
+       false,
+       false},
+      {"initial above the last valid", Range("55", 151, 151),
+       "O \"Número Inicial\" informado deve ser inferior ou igual ao número da última nota válida = 150", true, false},
+      {"final below initial", Range("55", 101, 100),
+       "O \"Número Final\" informado é menor que o \"Número Inicial\"!\r     Favor verifique o intervalo correto e "
+       "informe novamente",
+       true, true},
+      {"final above the last valid", Range("55", 100, 151),
+       "O \"Número Final\" informado deve ser inferior ou igual ao número da última nota válida = 150", false, true},
+      {"NFC-e checks its own last number", Range("65", 41, 41),
+       "O \"Número Inicial\" informado deve ser inferior ou igual ao número da última nota válida = 40", true, false},
+      {"14-character justification",
+       {"26", "55", "1", "100", "100", "Pedido errado."},
+       "ATENÇÃO! A justificativa deve conter no mínimo 15 caracteres.",
+       false,
+       false},
+      {"a number that is no integer",
+       {"26", "55", "1", "100", "10a", kJustification},
+       "'10a' não é um valor inteiro válido.",
+       false,
+       false},
       {"15-character justification", {"26", "55", "1", "100", "102", "Quinze letras.."}, "", false, false},
   };
   for (const Case& c : cases) {
@@ -100,7 +122,8 @@ TEST_F(Voiding, FromTheOrderListTheOrdersNumberIsVoidedAndTheOrderReleased) {
   NumberVoiding voiding(S(), dialog);
   ASSERT_TRUE(voiding.Button14Click(Selected(List::Saidas))) << op.texts().join(QStringLiteral(" | ")).toStdString();
 
-  EXPECT_EQ(op.shown().front().text, QStringLiteral("ATENÇÃO! Esta inutilização corresponde ao \"PEDIDO\" selecionado?"));
+  EXPECT_EQ(op.shown().front().text,
+            QStringLiteral("ATENÇÃO! Esta inutilização corresponde ao \"PEDIDO\" selecionado?"));
   EXPECT_EQ(dialog.preset.Model, QStringLiteral("55"));
   EXPECT_EQ(dialog.preset.InitialNumber.toLongLong(), n);
   const erp::Rows rows = RecordsOfNumber(n);
@@ -137,9 +160,10 @@ TEST_F(Voiding, FromTheXmlListsEveryNumberOfTheRangeGetsOneRecordAndAVoidedNumbe
   struct Case {
     const char* name;
     List list;
-    const char* listField;  // the field that names the row
+    const char* listField; // the field that names the row
   };
-  for (const Case c : {Case{"Xml Saídas", List::XmlSaidas, "NFS_ID"}, Case{"Xml Entradas", List::XmlEntradas, "NFE_ID"}}) {
+  for (const Case c :
+       {Case{"Xml Saídas", List::XmlSaidas, "NFS_ID"}, Case{"Xml Entradas", List::XmlEntradas, "NFE_ID"}}) {
     SCOPED_TRACE(c.name);
     op = ScriptedOperator();
     long long n = 0, generated = 0;
@@ -184,8 +208,9 @@ TEST_F(Voiding, FromTheXmlListsEveryNumberOfTheRangeGetsOneRecordAndAVoidedNumbe
     // The row now shows the voiding: neither a second voiding nor a sending of its number.
     op = ScriptedOperator();
     Select(c.list, "CODIGO", generated);
-    EXPECT_FALSE(c.list == List::XmlSaidas ? NumberVoiding(S(), dialog).btnInutilizarNumClick(Selected(c.list))
-                                           : NumberVoiding(S(), dialog).btnInutilizarNumDevClickClick(Selected(c.list)));
+    EXPECT_FALSE(c.list == List::XmlSaidas
+                     ? NumberVoiding(S(), dialog).btnInutilizarNumClick(Selected(c.list))
+                     : NumberVoiding(S(), dialog).btnInutilizarNumDevClickClick(Selected(c.list)));
     EXPECT_EQ(LastMessage(), "Essa numeração encontra-se permanentemente inutilizada!");
     if (c.list == List::XmlSaidas) {
       op = ScriptedOperator();

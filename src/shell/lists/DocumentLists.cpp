@@ -97,14 +97,18 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
                  [this] { btnAtualizarPEDClick(); });
   Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters,
                          {btnConsultarCadastroEntradas, btnImpXmlEntradas}, [this] { btnAtualizarEntradasClick(); });
-  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18, btnInutilizarNum}, [this] { btnAtualizarXMLClick(); });
+  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18, btnInutilizarNum},
+             [this] { btnAtualizarXMLClick(); });
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
   Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {btnInutilizarNumDev},
                       [this] { btnAtualizarXMLEntradaClick(); });
   NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters,
-             {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCancXML, btnCancCHAVE, btnCartaCorrecao}, [this] { btnAtualizarNFEClick(); });
-  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr,
-                      {btnConsultarXMLDev, btnReenviarEmailEntradas, btnCancXMLDev, btnCancCHAVEDev, btnCartaCorrecaoDev}, [this] { Btn_AtualizarNfeEntradasClick(); });
+             {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCancXML, btnCancCHAVE, btnCartaCorrecao},
+             [this] { btnAtualizarNFEClick(); });
+  Nfs_Entradas =
+      Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr,
+           {btnConsultarXMLDev, btnReenviarEmailEntradas, btnCancXMLDev, btnCancCHAVEDev, btnCartaCorrecaoDev},
+           [this] { Btn_AtualizarNfeEntradasClick(); });
 
   connect(btnFitrarPedido, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });
   connect(btnFitrarEntradas, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });
