@@ -3,8 +3,8 @@
 # (demo ERP database embedded, the test company certificate, homologation, a service table pointing
 # at a local tax-authority stand-in that it starts), checks the service status, issues the demo
 # orders through the program's own workflow, e-mails the first one to a local SMTP server that
-# keeps what it receives in DIR/emails, and opens the program on that folder when a display is
-# available.
+# keeps what it receives in DIR/emails, sends a correction letter on the first note and cancels the
+# second, and opens the program on that folder when a display is available.
 #   scripts/demo.sh [DIR]        (default ./demo)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -79,6 +79,14 @@ done
 echo
 "$BIN/pravexnfe-cli" email --home "$DEMO" --pedido 1001 || FALHAS=$((FALHAS + 1))
 echo "the message as the customer receives it: $(ls "$DEMO"/emails/*.eml 2>/dev/null | head -n1)"
+# The rest of a note's life: a correction letter on the first note, like "CARTA DE CORREÇÃO", and
+# the second one cancelled, like "CANCELAR COM XML"; each recorded and printed to PDF.
+echo
+"$BIN/pravexnfe-cli" cce --home "$DEMO" --pedido 1001 --homologacao \
+  --correcao "Endereço de entrega: Rua das Flores, 10 - fundos" || FALHAS=$((FALHAS + 1))
+echo
+"$BIN/pravexnfe-cli" cancelar --home "$DEMO" --pedido 1002 --homologacao \
+  --justificativa "Pedido cancelado pelo cliente antes da entrega" || FALHAS=$((FALHAS + 1))
 echo
 echo "homologation access code of this demo (settings page, \"Ambiente de Destino\"): $PRAVEXNFE_CODIGO_ACESSO"
 

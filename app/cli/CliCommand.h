@@ -23,6 +23,12 @@ struct UsageError : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// A command line whose road needs the workflows (an engine command given --pedido): the command
+// line without them hands it over to the one with them; a build without the Qt layers refuses it.
+struct NeedsSessionCommands : UsageError {
+  using UsageError::UsageError;
+};
+
 struct CommandInfo {
   std::string usage;  // one line shown by `pravexnfe-cli ajuda`, opening with the command's name
   Handler run;

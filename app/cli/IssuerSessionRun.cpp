@@ -10,6 +10,17 @@
 
 namespace pravex::cli {
 
+bool UnlockHomologation(session::IssuerSession& issuer, const std::string& codeVariable) {
+  const TpAmb ambiente = issuer.EscolherAmbiente(taHomologacao, [&]() -> std::optional<QString> {
+    const char* code = std::getenv(codeVariable.c_str());
+    if (!code) return std::nullopt;
+    return QString::fromUtf8(code);
+  });
+  if (ambiente == taHomologacao) return true;
+  std::cerr << "homologação recusada: código de acesso ausente ou incorreto em $" << codeVariable << "\n";
+  return false;
+}
+
 int RunOnIssuerSession(const std::string& home, Operator& op, const std::function<int(IssuerSessionParts)>& work) {
   // Drawing the DANFE into a PDF needs a GUI application, not a screen.
   const auto app = AplicacaoGrafica();

@@ -18,6 +18,10 @@ struct IssuerSessionParts {
   erp::Dm_NFe& dmNFe;
 };
 
+// "--homologacao": the homologation environment opened with the access code of the environment
+// variable `codeVariable`; false (and why, on the error output) when it stays closed.
+bool UnlockHomologation(session::IssuerSession& issuer, const std::string& codeVariable);
+
 int RunOnIssuerSession(const std::string& home, Operator& op, const std::function<int(IssuerSessionParts)>& work);
 
 } // namespace pravex::cli

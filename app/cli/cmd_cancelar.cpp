@@ -3,8 +3,11 @@
 // ARQUIVO (its nfeProc) the key, the author and the protocol come from the note; by key the author is
 // the issuer inside the key unless --cnpj names another. Saves the procEventoNFe under
 // "Arquivos NFe/EVENTOS/"; exit 0 only when the authority registered it.
+// pravexnfe-cli cancelar --pedido ID --justificativa TEXTO [--homologacao] [--home PASTA]: the
+// program's own "CANCELAR COM XML" on the order's note, recorded in the ERP database.
 #include "CliCommand.h"
 #include "EventOptions.h"
+#include "OrderEvents.h"
 
 namespace pravex::cli {
 namespace {
@@ -12,6 +15,7 @@ namespace {
 int cancelar(Args args) {
   const std::string protocolo = takeOption(args, "--protocolo");
   const std::string justificativa = takeOption(args, "--justificativa");
+  if (const std::optional<int> rc = RunOnOrderIfAsked(args, OrderEvent::Cancelamento, justificativa)) return *rc;
   ComandoEvento comando(args);
   if (!comando.NotaCarregada() && protocolo.empty())
     throw UsageError("--protocolo: informe o protocolo de autorização da nota");
@@ -26,7 +30,7 @@ int cancelar(Args args) {
 const Register registrar("cancelar",
                          std::string("cancelar ") + kOpcoesWebService +
                              " (ARQUIVO | --chave CHAVE --protocolo NPROT) --justificativa TEXTO [--cnpj AUTOR] "
-                             "[--lote N]",
+                             "[--lote N]  |  cancelar --pedido ID --justificativa TEXTO [--homologacao]",
                          cancelar);
 
 } // namespace

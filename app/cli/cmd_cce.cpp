@@ -2,8 +2,11 @@
 // [--cnpj AUTOR] [--lote N]: a correction letter; each new letter of a note carries the next
 // sequence (1 to 20). Saves the procEventoNFe under "Arquivos NFe/EVENTOS/"; exit 0 only when the
 // authority registered it.
+// pravexnfe-cli cce --pedido ID --correcao TEXTO [--homologacao] [--home PASTA]: the program's own
+// "CARTA DE CORREÇÃO" on the order's note, its sequence and outcome recorded in the ERP database.
 #include "CliCommand.h"
 #include "EventOptions.h"
+#include "OrderEvents.h"
 
 namespace pravex::cli {
 namespace {
@@ -13,6 +16,7 @@ constexpr int kMaximoCartas = 20;
 int cce(Args args) {
   const std::string seq = takeOption(args, "--seq");
   const std::string correcao = takeOption(args, "--correcao");
+  if (const std::optional<int> rc = RunOnOrderIfAsked(args, OrderEvent::CartaCorrecao, correcao)) return *rc;
   ComandoEvento comando(args);
   int sequencia = 0;
   if (!seq.empty() && seq.size() <= 2 && seq.find_first_not_of("0123456789") == std::string::npos)
@@ -27,10 +31,12 @@ int cce(Args args) {
   return comando.Enviar();
 }
 
-const Register registrar("cce",
-                         std::string("cce ") + kOpcoesWebService +
-                             " (ARQUIVO | --chave CHAVE) --seq N --correcao TEXTO [--cnpj AUTOR] [--lote N]",
-                         cce);
+const Register
+    registrar("cce",
+              std::string("cce ") + kOpcoesWebService +
+                  " (ARQUIVO | --chave CHAVE) --seq N --correcao TEXTO [--cnpj AUTOR] [--lote N]  |  cce --pedido ID "
+                  "--correcao TEXTO [--homologacao]",
+              cce);
 
 } // namespace
 } // namespace pravex::cli

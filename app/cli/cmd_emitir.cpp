@@ -58,17 +58,7 @@ int emitir(cli::Args args) {
   HeadlessOperator op;
   return cli::RunOnIssuerSession(home, op, [&](cli::IssuerSessionParts p) {
     session::IssuerSession& issuer = p.issuer;
-    if (homologacao) {
-      const TpAmb ambiente = issuer.EscolherAmbiente(taHomologacao, [&]() -> std::optional<QString> {
-        const char* code = std::getenv(codigoEnv.c_str());
-        if (!code) return std::nullopt;
-        return QString::fromUtf8(code);
-      });
-      if (ambiente != taHomologacao) {
-        std::cerr << "homologação recusada: código de acesso ausente ou incorreto em $" << codigoEnv << "\n";
-        return 1;
-      }
-    }
+    if (homologacao && !cli::UnlockHomologation(issuer, codigoEnv)) return 1;
     const std::optional<erp::lists::ListRow> order = erp::lists::FindRow(
         p.dm.MyDB(), erp::lists::OrdersBase(issuer.Model()), QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
     if (!order) {

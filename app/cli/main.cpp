@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
   }
   try {
     return command->run(args);
+#ifdef PRAVEX_CLI_COM_SESSAO
+  } catch (const NeedsSessionCommands&) {
+    return HandOverToSessionCommands(argv);
+#endif
   } catch (const UsageError& e) {
     std::cerr << e.what() << "\nuso: pravexnfe-cli " << command->usage << "\n";
     return kExitUsage;

@@ -18,7 +18,7 @@ enum class List { Saidas, Entradas, XmlSaidas, XmlEntradas, NFs, NfsEntradas };
 enum class ResponsePage { Respostas, XmlResposta, Log, NFe, RetornoCompletoWS, Dados, RetornoConsultaNFe };
 
 // Buttons a workflow moves the focus to.
-enum class Button { GerarEnviarNFe, AtualizarXML };
+enum class Button { GerarEnviarNFe, AtualizarXML, AtualizarXMLEntradas, AtualizarNFe, AtualizarNfeEntradas };
 
 class SessionView {
 public:

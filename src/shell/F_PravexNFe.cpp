@@ -261,7 +261,14 @@ void F_PravexNFe::Refresh(List list) {
 }
 
 void F_PravexNFe::Focus(session::Button button) {
-  QPushButton* target = button == session::Button::GerarEnviarNFe ? Lists->btnGerarEnviarNFe : Lists->btnAtualizarXML;
+  QPushButton* target = nullptr;
+  switch (button) {
+  case session::Button::GerarEnviarNFe: target = Lists->btnGerarEnviarNFe; break;
+  case session::Button::AtualizarXML: target = Lists->btnAtualizarXML; break;
+  case session::Button::AtualizarXMLEntradas: target = Lists->AtualizarOf(Lists->Xml_Entradas); break;
+  case session::Button::AtualizarNFe: target = Lists->AtualizarOf(Lists->NFs); break;
+  case session::Button::AtualizarNfeEntradas: target = Lists->AtualizarOf(Lists->Nfs_Entradas); break;
+  }
   if (target) target->setFocus();
 }
 

@@ -140,6 +140,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   btnSalvarConfig->setObjectName(QStringLiteral("btnSalvarConfig"));
   btnNFCe = new QPushButton(QStringLiteral(" NFC-e "), this);
   btnNFCe->setObjectName(QStringLiteral("btnNFCe"));
+  connect(btnNFCe, &QPushButton::clicked, this, &SettingsPage::BtnImpNFCeClick);
 
   auto* left = new QVBoxLayout;
   left->addWidget(gbGeral);
@@ -359,6 +360,12 @@ void SettingsPage::AjustarConfiguracoes() {
   gbImpressao->hide();
   pnlSeparador->hide();
   gbEmail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void SettingsPage::BtnImpNFCeClick() {
+  gbImpressao->show();
+  pnlSeparador->show();
+  gbEmail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 }
 
 } // namespace pravex::shell

@@ -108,6 +108,8 @@ public:
   // AjustarConfiguracoes: the printing group and its separator hidden, the e-mail group in their
   // place, widened to the page.
   void AjustarConfiguracoes();
+  // " NFC-e ": the printing group shown beside the e-mail group, which narrows to the right.
+  void BtnImpNFCeClick();
 
 private:
   QWidget* BuildEnginePage();

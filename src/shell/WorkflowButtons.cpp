@@ -15,7 +15,10 @@ using session::List;
 
 WorkflowButtons::WorkflowButtons(F_PravexNFe& window)
     : QObject(&window), Emissao(window.Session()), Consultas(window.Session()), Diagnostico(window.Session()),
-      Impressao(window.Session()), Importacao(window.Session()), Email(window.Session()), w_(window) {
+      Impressao(window.Session()), Importacao(window.Session()), Email(window.Session()),
+      Cancelamento(window.Session()), CartaCorrecao(window.Session()),
+      DialogoInutilizacao(window.op(), window.Session().Dm(), &window),
+      Inutilizacao(window.Session(), DialogoInutilizacao), w_(window) {
   ConnectLists();
   BuildEnginePanel();
 }
@@ -37,6 +40,13 @@ void WorkflowButtons::ConnectLists() {
   bind(l.btnImpXmlEntradas, &WorkflowButtons::btnImpXmlEntradasClick);
   for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
     bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
+  bind(l.btnCancXMLDev, &WorkflowButtons::btnCancXMLDevClick);
+  bind(l.btnCancCHAVEDev, &WorkflowButtons::btnCancCHAVEDevClick);
+  bind(l.btnCartaCorrecaoDev, &WorkflowButtons::btnCartaCorrecaoDevClick);
+  bind(l.Button14, &WorkflowButtons::Button14Click);
+  bind(l.btnInutilizarNum, &WorkflowButtons::btnInutilizarNumClick);
+  bind(l.btnInutilizarNumDev, &WorkflowButtons::btnInutilizarNumDevClickClick);
+  bind(l.Button18, &WorkflowButtons::Button18Click);
 
   auto* diagnostic = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), &w_);
   diagnostic->setContext(Qt::WindowShortcut);
@@ -57,8 +67,21 @@ void WorkflowButtons::BuildEnginePanel() {
   panelButton("btnStatusServ", "Status Serviço", [this] { Consultas.btnStatusServClick(); });
   QPushButton* btnConsultar = panelButton("btnConsultar", "Consultar carregando XML", [this] { btnConsultarClick(); });
   panelButton("btnConsCad", "Consulta Cadastro", [this] { Consultas.btnConsCadClick(); });
+  // The panel's event buttons run the whole workflow, record included: a cancellation the
+  // authority registered is never left unrecorded by a send of its own.
+  QPushButton* btnCancNF = panelButton("btnCancNF", "Cancelamento NFe com XML", [this] { btnCancXMLClick(); });
+  QPushButton* btnCancelarChave =
+      panelButton("btnCancelarChave", "Cancelamento NFe pela Chave", [this] { btnCancCHAVEClick(); });
+  QPushButton* btnCartadeCorrecao =
+      panelButton("btnCartadeCorrecao", "Carta de Correção", [this] { btnCartaCorrecaoClick(); });
+  panelButton("btnInutilizar", "Inutilizar Numeração", [this] { Button14Click(); });
+  panelButton("btnImprimirCCe", "Imprimir Evento", [this] { btnImprimirCCeClick(); });
+  panelButton("btnGerarPDF", "Gerar PDF", [this] { Impressao.btnGerarPDFClick(); });
   layout->addStretch(1);
   connect(w_.Lists->btnConsultarXML, &QPushButton::clicked, btnConsultar, &QPushButton::click);
+  connect(w_.Lists->btnCancXML, &QPushButton::clicked, btnCancNF, &QPushButton::click);
+  connect(w_.Lists->btnCancCHAVE, &QPushButton::clicked, btnCancelarChave, &QPushButton::click);
+  connect(w_.Lists->btnCartaCorrecao, &QPushButton::clicked, btnCartadeCorrecao, &QPushButton::click);
 }
 
 void WorkflowButtons::KeepingOrdersColumn(const std::function<workflows::EmissionOutcome()>& workflow) {
@@ -96,5 +119,34 @@ void WorkflowButtons::btnConsultarCadClick() { Consultas.btnConsultarCadClick();
 void WorkflowButtons::btnImpXMLClick() { Importacao.btnImpXMLClick(w_.SelectedRow(List::Saidas)); }
 
 void WorkflowButtons::btnImpXmlEntradasClick() { Importacao.btnImpXmlEntradasClick(w_.SelectedRow(List::Entradas)); }
+
+void WorkflowButtons::btnCancXMLClick() { Cancelamento.btnCancXMLClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::btnCancXMLDevClick() { Cancelamento.btnCancXMLDevClick(w_.SelectedRow(List::NfsEntradas)); }
+
+void WorkflowButtons::btnCancCHAVEClick() { Cancelamento.btnCancCHAVEClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::btnCancCHAVEDevClick() { Cancelamento.btnCancCHAVEDevClick(w_.SelectedRow(List::NfsEntradas)); }
+
+void WorkflowButtons::btnCartaCorrecaoClick() { CartaCorrecao.btnCartaCorrecaoClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::btnCartaCorrecaoDevClick() {
+  CartaCorrecao.btnCartaCorrecaoDevClick(w_.SelectedRow(List::NfsEntradas));
+}
+
+void WorkflowButtons::Button14Click() { Inutilizacao.Button14Click(w_.SelectedRow(List::Saidas)); }
+
+void WorkflowButtons::btnInutilizarNumClick() { Inutilizacao.btnInutilizarNumClick(w_.SelectedRow(List::XmlSaidas)); }
+
+void WorkflowButtons::btnInutilizarNumDevClickClick() {
+  Inutilizacao.btnInutilizarNumDevClickClick(w_.SelectedRow(List::XmlEntradas));
+}
+
+void WorkflowButtons::Button18Click() { Impressao.Button18Click(w_.SelectedRow(List::XmlSaidas)); }
+
+void WorkflowButtons::btnImprimirCCeClick() {
+  const workflows::SelectedRow note = w_.SelectedRow(List::NFs);
+  Impressao.btnImprimirCCeClick(note, workflows::LastEventOf(note));
+}
 
 } // namespace pravex::shell

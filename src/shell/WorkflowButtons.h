@@ -3,11 +3,15 @@
 // hidden page "Engine_Botões") that the lists' buttons trigger, and Ctrl+Alt+T. Each handler runs
 // its workflow on the session with the selected row of its list.
 #ifndef Q_MOC_RUN
+#include "shell/F_NFeInutilizacao.h"
+#include "workflows/Cancellation.h"
 #include "workflows/Consultations.h"
+#include "workflows/CorrectionLetter.h"
 #include "workflows/DiagnosticXml.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/Emission.h"
 #include "workflows/NoteImport.h"
+#include "workflows/NumberVoiding.h"
 #include "workflows/Printing.h"
 #endif
 
@@ -30,6 +34,10 @@ public:
   workflows::Printing Impressao;
   workflows::NoteImport Importacao;
   workflows::EmailDelivery Email;
+  workflows::Cancellation Cancelamento;
+  workflows::CorrectionLetter CartaCorrecao;
+  F_NFeInutilizacao::Opener DialogoInutilizacao;
+  workflows::NumberVoiding Inutilizacao;
 
   // --- the handlers ---
   void btnGerarClick();
@@ -43,6 +51,18 @@ public:
   void btnConsultarCadClick();
   void btnImpXMLClick();
   void btnImpXmlEntradasClick();
+  void btnCancXMLClick();
+  void btnCancXMLDevClick();
+  void btnCancCHAVEClick();
+  void btnCancCHAVEDevClick();
+  void btnCartaCorrecaoClick();
+  void btnCartaCorrecaoDevClick();
+  void Button14Click();
+  void btnInutilizarNumClick();
+  void btnInutilizarNumDevClickClick();
+  void Button18Click();
+  // "Imprimir Evento": the last event recorded for the selected note of "NF-e's de Saídas".
+  void btnImprimirCCeClick();
 
 private:
   void ConnectLists();

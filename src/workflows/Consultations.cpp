@@ -5,6 +5,7 @@
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/RegisteredEvents.h"
 
 #include <QDate>
 
@@ -44,6 +45,7 @@ void Consultations::ConsultLoaded(const std::string& file) {
   s_.Op().ShowMessage(QStringLiteral("Protocolo: ") + QString::fromStdString(engine.WebServices().Consulta.Protocolo));
   ShowConsultation();
   engine.NotasFiscais()[0].GravarXML();
+  RecordRegisteredEvents(s_);
 }
 
 void Consultations::ShowConsultation() {

@@ -4,6 +4,9 @@
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
 
+#include <QDate>
+#include <QScopeGuard>
+
 #include <optional>
 
 namespace pravex::workflows {
@@ -88,6 +91,113 @@ void Printing::btnGerarPDFClick() {
   }
   WaitOverlayGuard wait(s_.Op());
   s_.Engine().NotasFiscais().ImprimirPDF();
+}
+
+} // namespace pravex::workflows
+
+namespace pravex::workflows {
+
+PendingEventResult LastEventOf(const SelectedRow& note) {
+  PendingEventResult last;
+  last.Kind = kCancelWithXml;
+  if (!note || note->Text(QStringLiteral("CANCELA_CODSTATUS")) == QLatin1String("135")) return last;
+  last.CorrectionStatusCode = note->Text(QStringLiteral("CORR_CODSTATUS")).toInt();
+  last.CorrectionSequence = note->Text(QStringLiteral("NUM_SEQEVENTO")).toInt();
+  return last;
+}
+
+void Printing::OnDANFeReport(const std::function<void()>& print) {
+  s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
+  s_.Paths();
+  const auto restore = qScopeGuard([this] {
+    if (s_.Model() != moNFCe) return;
+    s_.UseDANFCeReport(tiNFCe, true);
+    s_.Paths();
+  });
+  print();
+}
+
+void Printing::PrintSentEvents() {
+  WaitOverlayGuard wait(s_.Op());
+  OnDANFeReport([this] { s_.Engine().ImprimirEvento(); });
+}
+
+void Printing::btnImprimirCCeClick(const SelectedRow& note, const PendingEventResult& pending) {
+  NFeEngine& engine = s_.Engine();
+  const std::string saveFolder = engine.Configuracoes().Arquivos().PathSalvar();
+  const std::string eventFolder = engine.Configuracoes().Arquivos().PathEvento;
+  std::string eventFile;
+  if (pending.Kind == kCancelByKey && pending.AccessKey.size() == 44) {
+    const std::string& key = pending.AccessKey;
+    eventFile = MonthlyFolder(eventFolder, 2000 + std::stoi(key.substr(2, 2)), std::stoi(key.substr(4, 2))) + "110111" +
+                key + "01-procEventoNFe.XML";
+  } else {
+    engine.NotasFiscais().Clear();
+    const std::string key = note ? note->Text(QStringLiteral("CHAVE_NOTA")).trimmed().toStdString() : std::string();
+    const QDate authorized = note ? note->Value(QStringLiteral("DT_AUT")).toDate() : QDate();
+    std::string noteFile =
+        authorized.isValid() ? StoredNote(key, authorized.year(), authorized.month()) : std::string();
+    if (noteFile.empty()) ChooseNote(QStringLiteral("Selecione a NFE"), noteFile);
+    if (!noteFile.empty()) LoadNotes(noteFile, false);
+    if (authorized.isValid()) {
+      const std::string name = pending.CorrectionStatusCode <= 0
+                                   ? "110111" + key + "01"
+                                   : "110110" + key + (pending.CorrectionSequence < 10 ? "0" : "") +
+                                         std::to_string(pending.CorrectionSequence);
+      eventFile = MonthlyFolder(eventFolder, authorized.year(), authorized.month()) + name + "-procEventoNFe.XML";
+    }
+  }
+  EventoNFe& eventos = engine.EventoNFe();
+  eventos.Clear();
+  const std::string found = eventFile.empty() ? std::string() : ExistingFile(eventFile);
+  try {
+    if (found.empty()) throw EDFeException("Evento não encontrado");
+    eventos.LerXML(found);
+  } catch (const std::exception&) {
+    eventos.Clear();
+    const std::optional<QString> chosen =
+        s_.Op().OpenFile({QStringLiteral("Selecione ao Evento (...-procEventoNFe.XML)"),
+                          QString::fromStdString(saveFolder), kXmlFilter, kXmlExt});
+    if (!chosen) return;
+    eventos.LerXML(chosen->toStdString());
+  }
+  PrintSentEvents();
+}
+
+void Printing::PrintVoiding(const std::string& file) {
+  NFeEngine& engine = s_.Engine();
+  OnDANFeReport([&] {
+    engine.InutNFe().LerXML(file);
+    engine.ImprimirInutilizacao();
+    engine.ImprimirInutilizacaoPDF();
+  });
+}
+
+void Printing::Button18Click(const SelectedRow& xml) {
+  NFeEngine& engine = s_.Engine();
+  engine.NotasFiscais().Clear();
+  s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
+  s_.Paths();
+  const std::string voidingFolder = engine.Configuracoes().Arquivos().PathInu;
+  try {
+    const QDate received = xml ? xml->Value(QStringLiteral("REC_DT_ENTREGA")).toDate() : QDate();
+    const std::string id = xml ? xml->Text(QStringLiteral("ID_INUT")).trimmed().toStdString() : std::string();
+    if (!received.isValid() || id.empty()) throw EDFeException("Inutilização não encontrada");
+    const std::string file =
+        ExistingFile(MonthlyFolder(engine.Configuracoes().Arquivos().PathInu, received.year(), received.month()) + id +
+                     "-procInutNFe.XML");
+    if (file.empty()) throw EDFeException("Inutilização não encontrada");
+    PrintVoiding(file);
+  } catch (const SilentAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    const std::optional<QString> chosen =
+        s_.Op().OpenFile({QStringLiteral("Selecione a NFE - Imprimir Inutilização"),
+                          QString::fromStdString(voidingFolder), kXmlFilter, kXmlExt});
+    if (!chosen) return;
+    PrintVoiding(chosen->toStdString());
+  }
+  s_.Op().ShowMessage(QStringLiteral("Arquivo salvo em: ") + s_.Reports.DANFeReport1.PathPDF);
 }
 
 } // namespace pravex::workflows

@@ -1,13 +1,20 @@
 #pragma once
 // Printing again what the workflows produced: the DANFE of a note of "NF-e's de Saídas" to the
-// printer and to PDF, and the PDF of the note a workflow last generated or sent.
+// printer and to PDF, the PDF of the note a workflow last generated or sent, the printout of an
+// event (cancellation or correction letter) and the receipt of a voiding.
+#include "workflows/PendingEventResult.h"
 #include "workflows/SessionTypes.h"
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace pravex::workflows {
+
+// The last event recorded for a note of "NF-e's de Saídas": its cancellation when registered,
+// else its last correction letter (none: a cancellation is looked for).
+PendingEventResult LastEventOf(const SelectedRow& note);
 
 class Printing {
 public:
@@ -15,6 +22,14 @@ public:
 
   void btn_ReimprimirClick(const SelectedRow& note);  // "IMPRIMIR" on "NF-e's de Saídas"
   void btnGerarPDFClick();     // "Gerar PDF" of the engine-operations panel
+  // "Imprimir Evento": the event last sent for the selected note of "NF-e's de Saídas", read
+  // from its file (or one the operator picks).
+  void btnImprimirCCeClick(const SelectedRow& note, const PendingEventResult& pending);
+  void Button18Click(const SelectedRow& xml); // "IMPRIMIR" on "Xml Saídas": the voiding receipt
+
+  // The events the engine holds (just sent), and a stored voiding, on the NF-e report.
+  void PrintSentEvents();
+  void PrintVoiding(const std::string& file);
 
 private:
   // The stored note of a key in the monthly folder of the NF-e folder; empty when there is none.
@@ -25,6 +40,8 @@ private:
   void LoadNotes(const std::string& file, bool regenerate);
   // The model and the printing component of the current mode.
   void ChooseReport();
+  // Runs `print` on the NF-e report and gives the NFC-e mode its receipt back afterwards.
+  void OnDANFeReport(const std::function<void()>& print);
 
   IssuerSession& s_;
 };

@@ -14,7 +14,14 @@
 #include "support/ScriptedOperator.h"
 #include "support/SefazSim.h"
 
+#include "shell/F_NFeInutilizacao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace pravex::shell::test {
@@ -121,6 +128,79 @@ TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheir
     EXPECT_EQ(op.shown().back().text.toStdString(), "Informe o Número do Pedido");
     EXPECT_TRUE(op.ScriptDone());
   }
+}
+
+TEST_F(WorkflowButtons, TheEventButtonsOfTheIssuedNotesRunTheirWorkflows) {
+  lists::DocumentLists& l = *window->Lists;
+  Select(session::List::Saidas, 1001);
+  op.No();
+  l.btnGerarEnviarNFe->click();
+  ASSERT_EQ(ReturnRecords(1001).size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  const long long record = ReturnRecords(1001).front().integer("NFSR_ID");
+
+  // "CARTA DE CORREÇÃO": the letter, then the e-mail offer of the demo ERP.
+  Select(session::List::NFs, record);
+  op.Answer(QStringLiteral("Endereco de entrega: Rua das Flores, 10")).No();
+  l.btnCartaCorrecao->click();
+  EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_CORR_CODSTATUS"), "135")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(op.texts().contains(QStringLiteral("Deseja enviar este evento por e-mail?")));
+
+  // "CANCELAR COM XML": registered, recorded, the order released.
+  Select(session::List::NFs, record);
+  op.Answer(QStringLiteral("Cliente desistiu da compra")).No();
+  l.btnCancXML->click();
+  EXPECT_EQ(ReturnRecords(1001).front().text("NFSR_CANCELA_CODSTATUS"), "135")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(dmNFe->EditarPedido(1001).empty());
+  EXPECT_TRUE(op.ScriptDone());
+}
+
+TEST_F(WorkflowButtons, InutilizarNumeracaoOnXmlSaidasVoidsTheRowsNumberAndImprimirPrintsItsReceipt) {
+  lists::DocumentLists& l = *window->Lists;
+  Select(session::List::Saidas, 1002);
+  l.btnGerarXML->setEnabled(true);
+  l.btnGerarXML->click();
+  const erp::Row generated = ReturnRecords(1002).front();
+  Select(session::List::XmlSaidas, generated.integer("NFSR_ID"));
+
+  // The dialog opens with the row's model and number; "Confirmar" sends them.
+  QString model, initial;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<F_NFeInutilizacao*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    model = dialog->CBModelo->currentText();
+    initial = dialog->edtNumIni->text();
+    dialog->btnConfInutClick();
+  });
+  l.btnInutilizarNum->click();
+  EXPECT_EQ(model, QStringLiteral("NFe - 55"));
+  EXPECT_EQ(initial.toLongLong(), QString::fromStdString(generated.text("NFSR_NF_NUMERO")).toLongLong());
+  EXPECT_EQ(ReturnRecords(1002).front().text("NFSR_INUT_CODSTATUS"), "102")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+
+  window->Refresh(session::List::XmlSaidas);
+  ASSERT_TRUE(window->SelectRow(session::List::XmlSaidas, QStringLiteral("COD_INUT"), QStringLiteral("102")));
+  l.Button18->click();
+  EXPECT_TRUE(op.texts().back().startsWith(QStringLiteral("Arquivo salvo em: "))) << op.texts().back().toStdString();
+  EXPECT_TRUE(std::filesystem::exists(window->Session().Danfe.ArquivoPDF()));
+}
+
+TEST_F(WorkflowButtons, TheVoidingDialogKeepsARangeAboveTheLastNoteOpenAndTheNfceButtonShowsThePrintingGroup) {
+  F_NFeInutilizacao dialog(op, *dmNFe, {});
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("   Inutilização"));
+  EXPECT_EQ(dialog.CBModelo->currentIndex(), -1);
+  dialog.CBModelo->setCurrentIndex(0);
+  dialog.edtNumIni->setText(QStringLiteral("999999"));
+  dialog.edtNumFin->setText(QStringLiteral("999999"));
+  dialog.btnConfInutClick();
+  EXPECT_TRUE(op.texts().back().startsWith(QStringLiteral("O \"Número Inicial\" informado deve ser inferior")));
+  EXPECT_TRUE(dialog.edtNumIni->text().isEmpty());
+  EXPECT_TRUE(dialog.Request().Cancelled);
+
+  window->Settings->AjustarConfiguracoes();
+  window->Settings->btnNFCe->click();
+  EXPECT_FALSE(window->Settings->gbImpressao->isHidden());
 }
 
 } // namespace

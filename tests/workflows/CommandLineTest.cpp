@@ -1,4 +1,5 @@
-// pravexnfe-cli emitir: the same workflow headless, as scripts and the ERP's automation run it.
+// pravexnfe-cli emitir, cancelar --pedido and cce --pedido: the same workflows headless, as scripts
+// and the ERP's automation run them.
 #include "WorkflowFixture.h"
 
 #include <QProcess>
@@ -19,13 +20,17 @@ protected:
     }
   };
   Run Emitir(const QStringList& args, const QString& accessCode = QStringLiteral("CODIGO-DE-TESTE")) {
+    return Command(QStringLiteral("emitir"), args, accessCode);
+  }
+  Run Command(const QString& verb, const QStringList& args,
+              const QString& accessCode = QStringLiteral("CODIGO-DE-TESTE")) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (accessCode.isEmpty()) env.remove(QStringLiteral("PRAVEXNFE_CODIGO_ACESSO"));
     else env.insert(QStringLiteral("PRAVEXNFE_CODIGO_ACESSO"), accessCode);
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"),
-              QStringList{QStringLiteral("emitir"), QStringLiteral("--home"), QString::fromStdString(Home())} + args);
+              QStringList{verb, QStringLiteral("--home"), QString::fromStdString(Home())} + args);
     cli.waitForFinished(120000);
     return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
   }
@@ -66,6 +71,42 @@ TEST_F(CommandLine, GenerateOnlyAndRefusals) {
   run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1005"), QStringLiteral("--homologacao")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("não está na lista"))) << run.err.toStdString();
+}
+
+TEST_F(CommandLine, CceAndCancelarOnAnOrderRunTheProgramsWorkflowsAndRecordThem) {
+  ASSERT_EQ(Emitir({QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--homologacao")}).exitCode, 0);
+  const QStringList order{QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--homologacao")};
+
+  Run run = Command(QStringLiteral("cce"), order + QStringList{QStringLiteral("--correcao"), QStringLiteral("curta")});
+  EXPECT_EQ(run.exitCode, 1);
+  run = Command(QStringLiteral("cce"), order + QStringList{QStringLiteral("--correcao"),
+                                                           QStringLiteral("Endereco de entrega: Rua das Flores, 10")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("135"));
+  EXPECT_EQ(run.Value(QStringLiteral("chave")).size(), 44);
+  EXPECT_TRUE(std::filesystem::exists(run.Value(QStringLiteral("evento")).toStdString()));
+
+  run = Command(QStringLiteral("cancelar"),
+                order + QStringList{QStringLiteral("--justificativa"), QStringLiteral("Cliente desistiu da compra")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("135"));
+  EXPECT_EQ(run.Value(QStringLiteral("nProt")).size(), 15);
+
+  dm = std::make_unique<erp::Dm>(home);
+  dm->connect();
+  const erp::Rows records = Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = 1001");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].integer("NFSR_NUM_SEQEVENTO"), 1);
+  EXPECT_EQ(records[0].text("NFSR_CANCELA_CODSTATUS"), "135");
+  EXPECT_EQ(records[0].text("NFSR_CANCELA_PROTOCOLO"), run.Value(QStringLiteral("nProt")).toStdString());
+  EXPECT_TRUE(Query("SELECT NFS_ID FROM EMP_NFS WHERE NFS_ID = 1001").empty());
+  dm.reset();
+
+  // A cancelled note takes no further event.
+  run = Command(QStringLiteral("cancelar"),
+                order + QStringList{QStringLiteral("--justificativa"), QStringLiteral("Cliente desistiu da compra")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("Essa Nota Fiscal já encontra-se permanentemente cancelada!")));
 }
 
 } // namespace pravex::workflows::test

@@ -6,6 +6,8 @@
 #include "support/IssuerTestHome.h"
 #include "support/SchemaCheck.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -136,6 +138,34 @@ erp::Row WorkflowTest::Order(long long id) {
 
 erp::Rows WorkflowTest::ReturnRecords(long long orderId) {
   return Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ? ORDER BY NFSR_ID", {orderId});
+}
+
+std::string WorkflowTest::Authorize(long long orderId) {
+  Select(List::Saidas, "CODIGO", orderId);
+  Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas));
+  const std::string key = Order(orderId).text("NFS_NF_CHAVEACESSO");
+  EXPECT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  op = ScriptedOperator();
+  return key;
+}
+
+void AuthorizedNoteTest::SetUp() {
+  Start();
+  key = Authorize(1001);
+  ASSERT_EQ(key.size(), 44u);
+  returnId = ReturnRecords(1001).front().integer("NFSR_ID");
+  Select(List::NFs, "CODIGO", returnId);
+}
+
+std::string PdfText(const std::string& pdf) {
+  std::string out;
+  if (FILE* pipe = ::popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  std::erase_if(out, [](unsigned char c) { return std::isspace(c); });
+  return out;
 }
 
 std::string WorkflowTest::LastMessage() const {

@@ -61,6 +61,9 @@ protected:
   erp::Row Order(long long id);
   erp::Rows ReturnRecords(long long orderId);
   std::string Home() const { return home.string(); }
+  // Sends the order's note (the stand-in authorizes it) and returns its key; the operator's record
+  // starts afresh.
+  std::string Authorize(long long orderId);
   std::string LastMessage() const;
 
   std::filesystem::path home;
@@ -78,10 +81,23 @@ protected:
   std::map<List, ListRow> selected;
 };
 
+// A session whose demo order 1001 has its note authorized, selected on "NF-e's de Saídas".
+class AuthorizedNoteTest : public WorkflowTest {
+protected:
+  void SetUp() override;
+  // The note's return record, read afresh.
+  erp::Row Record() { return ReturnRecords(1001).front(); }
+
+  std::string key;
+  long long returnId = 0;
+};
+
 std::string ReadFile(const std::string& path);
 // Empty when the file is valid against the official schema, else the failures.
 std::string SchemaErrors(const std::string& xmlFile, const std::string& schemaFile);
 // True when xmlsec1, a verifier of its own, accepts the note's signature up to the test CA.
 bool SignatureVerifies(const std::string& xmlFile);
+// The text of a PDF, read back with poppler, without white space.
+std::string PdfText(const std::string& pdf);
 
 } // namespace pravex::workflows::test

@@ -72,6 +72,14 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   Button18 = Button(QStringLiteral("Button18"), QStringLiteral("IMPRIMIR"));
   btnImpXML = Button(QStringLiteral("btnImpXML"), QStringLiteral("IMPORTAR TXT/XML"));
   btnImpXmlEntradas = Button(QStringLiteral("btnImpXmlEntradas"), QStringLiteral("IMPORTAR TXT/XML"));
+  btnCancXML = Button(QStringLiteral("btnCancXML"), QStringLiteral("CANCELAR COM XML"));
+  btnCancCHAVE = Button(QStringLiteral("btnCancCHAVE"), QStringLiteral("CANCELAR PELA CHAVE"));
+  btnCancXMLDev = Button(QStringLiteral("btnCancXMLDev"), QStringLiteral("CANCELAR COM XML"));
+  btnCancCHAVEDev = Button(QStringLiteral("btnCancCHAVEDev"), QStringLiteral("CANCELAR PELA CHAVE"));
+  btnCartaCorrecaoDev = Button(QStringLiteral("btnCartaCorrecaoDev"), QStringLiteral("CARTA DE CORREÇÃO"));
+  Button14 = Button(QStringLiteral("Button14"), QStringLiteral("INUTILIZAR NUMERAÇÃO"));
+  btnInutilizarNum = Button(QStringLiteral("btnInutilizarNum"), QStringLiteral("INUTILIZAR NUMERAÇÃO"));
+  btnInutilizarNumDev = Button(QStringLiteral("btnInutilizarNumDev"), QStringLiteral("INUTILIZAR NUMERAÇÃO"));
 
   auto* btnFitrarPedido = Button(QStringLiteral("btnFitrarPedido"), QStringLiteral("Filtrar"));
   auto* btnFitrarEntradas = Button(QStringLiteral("btnFitrarEntradas"), QStringLiteral("Filtrar"));
@@ -85,18 +93,22 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   static_cast<QHBoxLayout*>(notesFilters->layout())->insertWidget(notesFilters->layout()->count() - 1, btnFiltrarNotas);
 
   PEDIDOS = Page(QStringLiteral("PEDIDOS"), DBGrid_Notas, orderFilters,
-                 {btnGerarEnviarNFe, btnGerarXML, Btn_ConsultarXmlPedido, btnConsultarCadastro, btnImpXML},
+                 {btnGerarEnviarNFe, btnGerarXML, Btn_ConsultarXmlPedido, btnConsultarCadastro, btnImpXML, Button14},
                  [this] { btnAtualizarPEDClick(); });
   Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters,
                          {btnConsultarCadastroEntradas, btnImpXmlEntradas}, [this] { btnAtualizarEntradasClick(); });
-  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18}, [this] { btnAtualizarXMLClick(); });
+  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18, btnInutilizarNum},
+             [this] { btnAtualizarXMLClick(); });
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
-  Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {},
+  Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {btnInutilizarNumDev},
                       [this] { btnAtualizarXMLEntradaClick(); });
   NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters,
-             {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCartaCorrecao}, [this] { btnAtualizarNFEClick(); });
-  Nfs_Entradas = Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr,
-                      {btnConsultarXMLDev, btnReenviarEmailEntradas}, [this] { Btn_AtualizarNfeEntradasClick(); });
+             {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCancXML, btnCancCHAVE, btnCartaCorrecao},
+             [this] { btnAtualizarNFEClick(); });
+  Nfs_Entradas =
+      Page(QStringLiteral("Nfs_Entradas"), DbGrid_NfeEntradas, nullptr,
+           {btnConsultarXMLDev, btnReenviarEmailEntradas, btnCancXMLDev, btnCancCHAVEDev, btnCartaCorrecaoDev},
+           [this] { Btn_AtualizarNfeEntradasClick(); });
 
   connect(btnFitrarPedido, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });
   connect(btnFitrarEntradas, &QPushButton::clicked, this, [this] { Guarded([this] { btnFitrarPedidoClick(); }); });
@@ -177,6 +189,10 @@ QWidget* DocumentLists::Page(const QString& name, ListGrid* grid, QWidget* filte
   layout->addLayout(top);
   layout->addWidget(grid, 1);
   return page;
+}
+
+QPushButton* DocumentLists::AtualizarOf(QWidget* page) const {
+  return page->findChild<QPushButton*>(QStringLiteral("btnAtualizar") + page->objectName());
 }
 
 void DocumentLists::Refresh(ListGrid* grid) { grid->dataset()->Reopen(connection_()); }

@@ -74,6 +74,17 @@ public:
   QPushButton* btnAtualizarXML;               // "ATUALIZAR" of "Xml Saídas"
   QPushButton* btnImpXML;                     // "IMPORTAR TXT/XML" on "Saídas"
   QPushButton* btnImpXmlEntradas;             // "IMPORTAR TXT/XML" on "Entradas"
+  QPushButton* btnCancXML;                    // "CANCELAR COM XML" on "NF-e's de Saídas"
+  QPushButton* btnCancCHAVE;                  // "CANCELAR PELA CHAVE" on "NF-e's de Saídas"
+  QPushButton* btnCancXMLDev;                 // "CANCELAR COM XML" on "Nf-e's de Entradas"
+  QPushButton* btnCancCHAVEDev;               // "CANCELAR PELA CHAVE" on "Nf-e's de Entradas"
+  QPushButton* btnCartaCorrecaoDev;           // "CARTA DE CORREÇÃO" on "Nf-e's de Entradas"
+  QPushButton* Button14;                      // "INUTILIZAR NUMERAÇÃO" on "Saídas"
+  QPushButton* btnInutilizarNum;              // "INUTILIZAR NUMERAÇÃO" on "Xml Saídas"
+  QPushButton* btnInutilizarNumDev;           // "INUTILIZAR NUMERAÇÃO" on "Xml Entradas"
+
+  // The "ATUALIZAR" of a list's page.
+  QPushButton* AtualizarOf(QWidget* page) const;
 
   ModeloDF model() const { return model_; }
   // Builds the queries of the model, binds the grids to them and refreshes them (all six for

@@ -1,0 +1,147 @@
+#include "workflows/CorrectionLetter.h"
+
+#include "engine/core/DocumentoFiscal.h"
+#include "engine/core/EDFeException.h"
+#include "erp/Sql.h"
+#include "operator/WaitOverlayGuard.h"
+#include "workflows/Consultations.h"
+#include "workflows/EmailDelivery.h"
+#include "workflows/Printing.h"
+#include "workflows/RecordTexts.h"
+#include "workflows/WorkflowEnd.h"
+
+namespace pravex::workflows {
+
+namespace {
+
+const QString kTitle = QStringLiteral("WebServices Eventos: Carta de Correção");
+const QString kDefaultText =
+    QStringLiteral("Correção a ser considerada, texto livre. A correção mais recente substitui as anteriores.");
+constexpr int kMinimumCorrection = 15;
+
+} // namespace
+
+EventOutcome CorrectionLetter::btnCartaCorrecaoClick(const SelectedRow& note) { return Run(Direction::Outgoing, note); }
+
+EventOutcome CorrectionLetter::btnCartaCorrecaoDevClick(const SelectedRow& note) {
+  return Run(Direction::Entries, note);
+}
+
+EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note) {
+  const bool outgoing = direction == Direction::Outgoing;
+  const List list = outgoing ? List::NFs : List::NfsEntradas;
+  if (!note) return {};
+  currentOrderId_ = note->Value(outgoing ? QStringLiteral("NFS_ID") : QStringLiteral("NFE_ID")).toLongLong();
+  currentReturnId_ = note->Value(QStringLiteral("CODIGO")).toLongLong();
+  if (!note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() &&
+      !note->Text(QStringLiteral("CANCELA_CODSTATUS")).isEmpty()) {
+    s_.Op().ShowMessage(QStringLiteral("Essa Nota Fiscal encontra-se permanentemente cancelada!"));
+    s_.View().Focus(outgoing ? Button::AtualizarNFe : Button::AtualizarNfeEntradas);
+    return {};
+  }
+  s_.Paths();
+  WorkflowEnd end(s_);
+  Consultations(s_).btnStatusServClick();
+  const bool sent = outgoing ? btnCartadeCorrecaoClick(note) : CartadeCorrecaoDev(note);
+  EventOutcome outcome;
+  outcome.Sent = sent;
+  outcome.ReturnId = currentReturnId_;
+  if (!sent || !compositionFailed_.empty()) {
+    s_.View().Refresh(list);
+    return outcome;
+  }
+  outcome.StatusCode = pending_.CorrectionStatusCode;
+  outcome.StatusReason = pending_.CorrectionReason;
+  outcome.Protocol = pending_.CorrectionProtocol;
+  outcome.Registered = webservices::EventoRegistrado(pending_.CorrectionStatusCode);
+  {
+    WaitOverlayGuard wait(s_.Op());
+    try {
+      erp::atomically(s_.Dm().Connection(), [&] {
+        s_.Dm().EditarRetornoApply(currentReturnId_,
+                                   {{"NFSR_CORR_CODSTATUS", std::to_string(pending_.CorrectionStatusCode)},
+                                    {"NFSR_CORR_DESCSTATUS", Truncated(pending_.CorrectionReason, 255)},
+                                    {"NFSR_CORR_DESCRICAO", Truncated(pending_.CorrectionText, 300)},
+                                    {"NFSR_CORR_PROTOCOLO", pending_.CorrectionProtocol},
+                                    {"NFSR_CORR_DATA", DateValue(pending_.CorrectionDate)},
+                                    {"NFSR_CORR_HORA", TimeValue(pending_.CorrectionTime)},
+                                    {"NFSR_NUM_SEQEVENTO", static_cast<long long>(pending_.CorrectionSequence)}});
+      });
+      outcome.Recorded = true;
+    } catch (const std::exception& e) {
+      if (!outcome.Registered) throw;
+      s_.Op().CloseWaitOverlay();
+      TellEventNotRecorded(s_, QStringLiteral("A carta de correção"), pending_.CorrectionProtocol, e);
+    }
+  }
+  // Printed after the record, whatever the status: the printout shows the authority's answer.
+  if (outgoing) Printing(s_).PrintSentEvents();
+  if (outgoing && outcome.Registered && outcome.Recorded)
+    EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);
+  s_.Engine().EventoNFe().Clear();
+  pending_ = {};
+  s_.View().Refresh(list);
+  return outcome;
+}
+
+bool CorrectionLetter::btnCartadeCorrecaoClick(const SelectedRow& note) {
+  pending_ = {};
+  compositionFailed_.clear();
+  pending_.CorrectionSequence =
+      static_cast<int>(note->Text(QStringLiteral("NUM_SEQEVENTO")).trimmed().toLongLong()) + 1;
+  const std::optional<QString> text = s_.Op().MemoInputQuery(kTitle, QString(), kDefaultText);
+  if (!text) throw SilentAbort();
+  if (text->size() < kMinimumCorrection) {
+    s_.Op().ShowMessage(QStringLiteral("A correção precisa ter pelo menos 15 caracteres."));
+    throw SilentAbort();
+  }
+  s_.Engine().NotasFiscais().Clear();
+  return Send(note, *text);
+}
+
+bool CorrectionLetter::CartadeCorrecaoDev(const SelectedRow& note) {
+  pending_ = {};
+  compositionFailed_.clear();
+  pending_.CorrectionSequence =
+      static_cast<int>(note->Text(QStringLiteral("NUM_SEQEVENTO")).trimmed().toLongLong()) + 1;
+  const std::optional<QString> text =
+      s_.Op().InputQuery(kTitle, QStringLiteral("Correção a ser considerada"), kDefaultText);
+  if (!text) return false;
+  return Send(note, *text);
+}
+
+bool CorrectionLetter::Send(const SelectedRow& note, const QString& text) {
+  const std::string key = SomenteNumeros(note->Text(QStringLiteral("CHAVE_NOTA")).trimmed().toStdString());
+  EventoNFe& eventos = s_.Engine().EventoNFe();
+  eventos.Clear();
+  const long long lot = IntegerOf(note->Text(QStringLiteral("NUM_LOTE")), "número de lote");
+  eventos.idLote = lot;
+  ItemEvento item;
+  item.InfEvento.chNFe = key;
+  item.InfEvento.CNPJ = key.size() >= 20 ? key.substr(6, 14) : std::string();
+  item.InfEvento.dhEvento = s_.Now();
+  item.InfEvento.tpEvento = teCCe;
+  item.InfEvento.nSeqEvento = pending_.CorrectionSequence;
+  item.InfEvento.detEvento.xCorrecao = text.toStdString();
+  item.InfEvento.versaoEvento = "1.00";
+  eventos.Evento.push_back(item);
+
+  const EventAnswer answer = SendEventBatch(s_, lot);
+  if (answer.Raised) {
+    // Only the status is kept: the sequence stays, the letter was not registered.
+    s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_CORR_CODSTATUS", std::to_string(answer.cStat)},
+                                                  {"NFSR_CORR_DESCSTATUS", Truncated(answer.xMotivo, 255)}});
+    compositionFailed_ = "Sim";
+    TellSendFailure(s_, answer);
+    return true;
+  }
+  pending_.CorrectionStatusCode = answer.cStat;
+  pending_.CorrectionReason = answer.xMotivo;
+  pending_.CorrectionProtocol = answer.nProt;
+  pending_.CorrectionText = text.toStdString();
+  pending_.CorrectionDate = answer.Date;
+  pending_.CorrectionTime = answer.Time;
+  return true;
+}
+
+} // namespace pravex::workflows
