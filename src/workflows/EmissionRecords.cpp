@@ -26,9 +26,13 @@ std::string EmissionRecords::LastSendStatus(const std::exception* failure) const
 void EmissionRecords::RecordSendFailure(long long orderId, ModeloDF model, const std::string& randomCode,
                                         const std::string& accessKey) {
   if (state_.LastFailure.empty()) state_.LastFailure = LastSendStatus(nullptr);
-  s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
-                                      {"NFS_NF_CNF", randomCode},
-                                      {"NFS_NF_CHAVEACESSO", accessKey}});
+  if (state_.Source == erp::NoteSource::Entry)
+    s_.Dm().EditarEntradaApply(orderId, {{"NFE_NF_RET", Truncated(state_.LastFailure, 300)},
+                                         {"NFE_NF_CHAVEACESSO", accessKey}});
+  else
+    s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
+                                        {"NFS_NF_CNF", randomCode},
+                                        {"NFS_NF_CHAVEACESSO", accessKey}});
   // Without a key the document was never generated and has no file name.
   if (!accessKey.empty() && s_.Engine().NotasFiscais().Count() > 0)
     SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
@@ -49,8 +53,9 @@ void EmissionRecords::RecordOrderOutcome(long long orderId, const std::string& a
 
 long long EmissionRecords::AppendReturnRecord(const ReturnValues& values, long long orderId, const std::string& accessKey) {
   const erp::Value order = values.FKNFS_ID.empty() ? erp::Value(orderId) : IntegerValue(values.FKNFS_ID);
+  const bool entry = state_.Source == erp::NoteSource::Entry;
   return s_.Dm().NFSRetornoAppend({
-      {"NFSR_FKNFS_ID", order},
+      {entry ? "NFSR_FKNFE_ID" : "NFSR_FKNFS_ID", order},
       {"NFSR_PED_NUMERO", values.PED_NUMERO},
       {"NFSR_NF_NUMERO", state_.Composition.NoteNumberText},
       {"NFSR_AMBIENTE", values.AMBIENTE},
@@ -64,7 +69,7 @@ long long EmissionRecords::AppendReturnRecord(const ReturnValues& values, long l
       {"NFSR_RECIBO_DATA_ENTREGA", DateValue(values.DATA_ENTREGA)},
       {"NFSR_RECIBO_HORA_ENTREGA", TimeValue(values.HORA_ENTREGA)},
       {"NFSR_TEMPORESPOSTA", IntegerValue(values.TEMPORESPOSTA)},
-      {"NFSR_ASSINATURA", std::string("Assinatura Válida")},
+      {"NFSR_ASSINATURA", Truncated(state_.Signature, 30)},
       {"NFSR_RECIBO_PROTOCOLO", values.PROTOCOLO},
       {"NFSR_NUM_LOTE", values.NUM_LOTE},
       {"NFSR_RECIBO_NUMERO", values.RECIBO_NUMERO},
@@ -77,7 +82,11 @@ long long EmissionRecords::RecordOutcome() {
   long long returnId = 0;
   // The order's outcome and its return record reach the database together or not at all.
   erp::atomically(s_.Dm().Connection(), [&] {
-    RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
+    if (state_.Source == erp::NoteSource::Entry)
+      s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_RET", Truncated(state_.Values.DESCSTATUS, 300)},
+                                                         {"NFE_NF_CHAVEACESSO", state_.AccessKey}});
+    else
+      RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
     returnId = AppendReturnRecord(state_.Values, state_.CurrentOrderId, state_.AccessKey);
   });
   return returnId;
