@@ -15,7 +15,8 @@ using session::List;
 
 WorkflowButtons::WorkflowButtons(F_PravexNFe& window)
     : QObject(&window), Emissao(window.Session()), Consultas(window.Session()), Diagnostico(window.Session()),
-      Impressao(window.Session()), Importacao(window.Session()), Email(window.Session()), w_(window) {
+      Impressao(window.Session()), Importacao(window.Session()), Email(window.Session()), Entradas(window.Session()),
+      Protocolo(window.Session()), Assinatura(window.Session()), w_(window) {
   ConnectLists();
   BuildEnginePanel();
 }
@@ -35,6 +36,9 @@ void WorkflowButtons::ConnectLists() {
   bind(l.btnConsultarXMLDev, &WorkflowButtons::ConsultarXmlDev);
   bind(l.btnImpXML, &WorkflowButtons::btnImpXMLClick);
   bind(l.btnImpXmlEntradas, &WorkflowButtons::btnImpXmlEntradasClick);
+  bind(l.btnGerarEntrada, &WorkflowButtons::btnGerarEntradaClick);
+  bind(l.btnGerarEnviarEntrada, &WorkflowButtons::btnGerarEnviarEntradaClick);
+  bind(l.btn_EnviarDev, &WorkflowButtons::btn_EnviarDevClick);
   for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
     bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
 
@@ -57,6 +61,8 @@ void WorkflowButtons::BuildEnginePanel() {
   panelButton("btnStatusServ", "Status Serviço", [this] { Consultas.btnStatusServClick(); });
   QPushButton* btnConsultar = panelButton("btnConsultar", "Consultar carregando XML", [this] { btnConsultarClick(); });
   panelButton("btnConsCad", "Consulta Cadastro", [this] { Consultas.btnConsCadClick(); });
+  panelButton("btnAdicionarProtNFe", "Adicionar nfeProc ao XML", [this] { btnAdicionarProtNFeClick(); });
+  panelButton("btnValidarAssinatura", "Validar Assinatura", [this] { btnValidarAssinaturaClick(); });
   layout->addStretch(1);
   connect(w_.Lists->btnConsultarXML, &QPushButton::clicked, btnConsultar, &QPushButton::click);
 }
@@ -96,5 +102,17 @@ void WorkflowButtons::btnConsultarCadClick() { Consultas.btnConsultarCadClick();
 void WorkflowButtons::btnImpXMLClick() { Importacao.btnImpXMLClick(w_.SelectedRow(List::Saidas)); }
 
 void WorkflowButtons::btnImpXmlEntradasClick() { Importacao.btnImpXmlEntradasClick(w_.SelectedRow(List::Entradas)); }
+
+void WorkflowButtons::btnGerarEntradaClick() { Entradas.btnGerarEntradaClick(w_.SelectedRow(List::Entradas)); }
+
+void WorkflowButtons::btnGerarEnviarEntradaClick() {
+  Entradas.btnGerarEnviarEntradaClick(w_.SelectedRow(List::Entradas));
+}
+
+void WorkflowButtons::btn_EnviarDevClick() { Entradas.btn_EnviarDevClick(w_.SelectedRow(List::XmlEntradas)); }
+
+void WorkflowButtons::btnAdicionarProtNFeClick() { Protocolo.btnAdicionarProtNFeClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::btnValidarAssinaturaClick() { Assinatura.btnValidarAssinaturaClick(); }
 
 } // namespace pravex::shell

@@ -7,8 +7,11 @@
 #include "workflows/DiagnosticXml.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/Emission.h"
+#include "workflows/EntryEmission.h"
 #include "workflows/NoteImport.h"
 #include "workflows/Printing.h"
+#include "workflows/ProtocolAttachment.h"
+#include "workflows/SignatureCheck.h"
 #endif
 
 #include <QObject>
@@ -30,6 +33,9 @@ public:
   workflows::Printing Impressao;
   workflows::NoteImport Importacao;
   workflows::EmailDelivery Email;
+  workflows::EntryEmission Entradas;
+  workflows::ProtocolAttachment Protocolo;
+  workflows::SignatureCheck Assinatura;
 
   // --- the handlers ---
   void btnGerarClick();
@@ -43,6 +49,11 @@ public:
   void btnConsultarCadClick();
   void btnImpXMLClick();
   void btnImpXmlEntradasClick();
+  void btnGerarEntradaClick();
+  void btnGerarEnviarEntradaClick();
+  void btn_EnviarDevClick();
+  void btnAdicionarProtNFeClick();
+  void btnValidarAssinaturaClick();
 
 private:
   void ConnectLists();

@@ -72,6 +72,9 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   Button18 = Button(QStringLiteral("Button18"), QStringLiteral("IMPRIMIR"));
   btnImpXML = Button(QStringLiteral("btnImpXML"), QStringLiteral("IMPORTAR TXT/XML"));
   btnImpXmlEntradas = Button(QStringLiteral("btnImpXmlEntradas"), QStringLiteral("IMPORTAR TXT/XML"));
+  btnGerarEntrada = Button(QStringLiteral("btnGerarEntrada"), QStringLiteral("GERAR XML"));
+  btnGerarEnviarEntrada = Button(QStringLiteral("btnGerarEnviarEntrada"), QStringLiteral("GERAR XML E ENVIAR"));
+  btn_EnviarDev = Button(QStringLiteral("btn_EnviarDev"), QStringLiteral("ENVIAR XML"));
 
   auto* btnFitrarPedido = Button(QStringLiteral("btnFitrarPedido"), QStringLiteral("Filtrar"));
   auto* btnFitrarEntradas = Button(QStringLiteral("btnFitrarEntradas"), QStringLiteral("Filtrar"));
@@ -88,10 +91,11 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
                  {btnGerarEnviarNFe, btnGerarXML, Btn_ConsultarXmlPedido, btnConsultarCadastro, btnImpXML},
                  [this] { btnAtualizarPEDClick(); });
   Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters,
-                         {btnConsultarCadastroEntradas, btnImpXmlEntradas}, [this] { btnAtualizarEntradasClick(); });
+                         {btnGerarEnviarEntrada, btnGerarEntrada, btnConsultarCadastroEntradas, btnImpXmlEntradas},
+                         [this] { btnAtualizarEntradasClick(); });
   XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18}, [this] { btnAtualizarXMLClick(); });
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
-  Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {},
+  Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {btn_EnviarDev},
                       [this] { btnAtualizarXMLEntradaClick(); });
   NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters,
              {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCartaCorrecao}, [this] { btnAtualizarNFEClick(); });

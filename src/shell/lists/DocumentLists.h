@@ -74,6 +74,9 @@ public:
   QPushButton* btnAtualizarXML;               // "ATUALIZAR" of "Xml Saídas"
   QPushButton* btnImpXML;                     // "IMPORTAR TXT/XML" on "Saídas"
   QPushButton* btnImpXmlEntradas;             // "IMPORTAR TXT/XML" on "Entradas"
+  QPushButton* btnGerarEntrada;               // "GERAR XML" on "Entradas"
+  QPushButton* btnGerarEnviarEntrada;         // "GERAR XML E ENVIAR" on "Entradas"
+  QPushButton* btn_EnviarDev;                 // "ENVIAR XML" on "Xml Entradas"
 
   ModeloDF model() const { return model_; }
   // Builds the queries of the model, binds the grids to them and refreshes them (all six for
