@@ -180,7 +180,7 @@ void EntryEmission::btnGerarDevolucaoClick() {
     notas.Validar();
   } catch (const std::exception& e) {
     s_.Op().CloseWaitOverlay();
-    RecordFailure(notas[0].ErroValidacao.empty() ? e.what() : notas[0].ErroValidacao);
+    RecordFailure(notas[0].ErroValidacaoCompleto.empty() ? e.what() : notas[0].ErroValidacaoCompleto);
     return;
   }
   s_.Op().CloseWaitOverlay();
