@@ -233,6 +233,38 @@ TEST_F(EntryNotes, ARefusedRecordAfterTheAuthorizationIsSettledByTheNextPress) {
   EXPECT_EQ(records[0].text("NFSR_RECIBO_PROTOCOLO").size(), 15u);
 }
 
+TEST_F(EntryNotes, ANoteTheSchemaRefusesIsRecordedOnTheEntryOnly) {
+  Start();
+  Exec("UPDATE EMP_PRODUTO SET PRD_NCM = '123' WHERE PRD_ID = 106");
+  EXPECT_TRUE(Generate().Stopped);
+  const erp::Row entry = Entry();
+  EXPECT_EQ(entry.text("NFE_NF_RET").rfind("Falha na validação dos dados da nota: ", 0), 0u) << entry.text("NFE_NF_RET");
+  EXPECT_NE(entry.text("NFE_NF_RET").find("NCM"), std::string::npos) << entry.text("NFE_NF_RET");
+  const std::string key = entry.text("NFE_NF_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u);
+  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), moNFe) + NoteFileName(key)));
+  EXPECT_TRUE(EntryRecords().empty());
+  EXPECT_TRUE(Listed(List::Entradas, "CODIGO", kEntry));
+}
+
+TEST_F(EntryNotes, ARejectionIsRecordedOnTheEntryWhichKeepsItsNumberForTheNextAttempt) {
+  Start();
+  // The entry's value disagrees with its items: the authority refuses the note.
+  Exec("UPDATE EMP_ENTRADA SET NFE_VLRNF = 300 WHERE NFE_ID = 123");
+  const long long before = NFeCounter();
+  EXPECT_TRUE(GenerateAndSend().Stopped);
+  EXPECT_EQ(Entry().text("NFE_NF_RET").rfind("610 - ", 0), 0u) << Entry().text("NFE_NF_RET");
+  EXPECT_TRUE(EntryRecords().empty());
+  EXPECT_TRUE(Listed(List::Entradas, "CODIGO", kEntry));
+  const std::string number = Entry().text("NFE_NF_NUM");
+
+  Exec("UPDATE EMP_ENTRADA SET NFE_VLRNF = 211.53 WHERE NFE_ID = 123");
+  ASSERT_FALSE(GenerateAndSend().Stopped) << Shown();
+  EXPECT_EQ(Entry().text("NFE_NF_NUM"), number);
+  EXPECT_EQ(NFeCounter(), before + 1);
+  EXPECT_EQ(EntryRecords().at(0).text("NFSR_RECIBO_CODSTATUS"), "100");
+}
+
 TEST_F(EntryNotes, RefusedBeforeAnythingIsTaken) {
   Start();
   const long long before = NFeCounter();
