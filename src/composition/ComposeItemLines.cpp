@@ -323,46 +323,53 @@ private:
     im.COFINSST.vCOFINS = cofinsStated ? cofinsSt.Money("VL_COFINSST") : Decimal();
   }
 
+  // The item's row of a tax dataset when the note states PIS and COFINS and the row has an amount.
+  struct AmountRow {
+    erp::Rows rows;
+    RowView row;
+    bool on = false;
+  };
+  AmountRow RowWithAmount(ItemLineVariant::TaxQuery query, const char* amount, long long order, long long product,
+                          long long key) const {
+    AmountRow r;
+    if (!statesTaxes_ || crt_ == "1") return r;
+    r.rows = (s_.Dm.*query)(order, product, key);
+    r.row = RowView::First(r.rows);
+    r.on = r.row.Money(amount) > Decimal(0);
+    return r;
+  }
+
   // A return states PIS and COFINS only for an item with an amount; any other item has situation 99.
   void PisCofinsByAmount(long long order, long long product, long long key, Imposto& im) {
-    const bool stated = statesTaxes_ && crt_ != "1";
-    const erp::Rows pisRows = stated ? (s_.Dm.*v_.Pis)(order, product, key) : erp::Rows();
-    const RowView pis = RowView::First(pisRows);
-    const bool pisOn = stated && pis.Money("VL_PIS") > Decimal(0);
-    im.PIS.CST = pisOn ? PisCofinsCstFromText(pis.Text("CST")) : pis99;
-    im.PIS.vBC = pisOn ? pis.Money("VL_BC_PIS") : Decimal();
-    im.PIS.pPIS = pisOn ? pis.Number("PERC_ALIQUOTA") : 0;
-    im.PIS.vPIS = pisOn ? pis.Money("VL_PIS") : Decimal();
-    im.PIS.qBCProd = pisOn ? pis.Money("QTD_VENDIDA") : Decimal();
-    im.PIS.vAliqProd = pisOn ? pis.Money("VL_ALIQUOTA") : Decimal();
+    const AmountRow pis = RowWithAmount(v_.Pis, "VL_PIS", order, product, key);
+    im.PIS.CST = pis.on ? PisCofinsCstFromText(pis.row.Text("CST")) : pis99;
+    im.PIS.vBC = pis.on ? pis.row.Money("VL_BC_PIS") : Decimal();
+    im.PIS.pPIS = pis.on ? pis.row.Number("PERC_ALIQUOTA") : 0;
+    im.PIS.vPIS = pis.on ? pis.row.Money("VL_PIS") : Decimal();
+    im.PIS.qBCProd = pis.on ? pis.row.Money("QTD_VENDIDA") : Decimal();
+    im.PIS.vAliqProd = pis.on ? pis.row.Money("VL_ALIQUOTA") : Decimal();
 
-    const erp::Rows pisStRows = stated ? (s_.Dm.*v_.PisSt)(order, product, key) : erp::Rows();
-    const RowView pisSt = RowView::First(pisStRows);
-    const bool pisStOn = stated && pisSt.Money("VL_PISST") > Decimal(0);
-    im.PISST.vBC = pisStOn ? pisSt.Money("VL_BC_PISST") : Decimal();
-    im.PISST.pPIS = pisStOn ? pisSt.Number("PERC_ALIQUOTA") : 0;
-    im.PISST.qBCProd = pisStOn ? pisSt.Money("QTD_VENDIDA") : Decimal();
-    im.PISST.vAliqProd = pisStOn ? pisSt.Money("VL_ALIQUOTA") : Decimal();
-    im.PISST.vPIS = pisStOn ? pisSt.Money("VL_PISST") : Decimal();
+    const AmountRow pisSt = RowWithAmount(v_.PisSt, "VL_PISST", order, product, key);
+    im.PISST.vBC = pisSt.on ? pisSt.row.Money("VL_BC_PISST") : Decimal();
+    im.PISST.pPIS = pisSt.on ? pisSt.row.Number("PERC_ALIQUOTA") : 0;
+    im.PISST.qBCProd = pisSt.on ? pisSt.row.Money("QTD_VENDIDA") : Decimal();
+    im.PISST.vAliqProd = pisSt.on ? pisSt.row.Money("VL_ALIQUOTA") : Decimal();
+    im.PISST.vPIS = pisSt.on ? pisSt.row.Money("VL_PISST") : Decimal();
 
-    const erp::Rows cofinsRows = stated ? (s_.Dm.*v_.Cofins)(order, product, key) : erp::Rows();
-    const RowView cofins = RowView::First(cofinsRows);
-    const bool cofinsOn = stated && cofins.Money("VL_COFINS") > Decimal(0);
-    im.COFINS.CST = cofinsOn ? CofinsCst(PisCofinsCstFromText(cofins.Text("CST"))) : cof99;
-    im.COFINS.vBC = cofinsOn ? cofins.Money("VL_BC_COFINS") : Decimal();
-    im.COFINS.pCOFINS = cofinsOn ? cofins.Number("PERC_ALIQUOTA") : 0;
-    im.COFINS.vCOFINS = cofinsOn ? cofins.Money("VL_COFINS") : Decimal();
-    im.COFINS.qBCProd = cofinsOn ? cofins.Money("QTD_VENDIDA") : Decimal();
-    im.COFINS.vAliqProd = cofinsOn ? cofins.Money("VL_ALIQUOTA") : Decimal();
+    const AmountRow cofins = RowWithAmount(v_.Cofins, "VL_COFINS", order, product, key);
+    im.COFINS.CST = cofins.on ? CofinsCst(PisCofinsCstFromText(cofins.row.Text("CST"))) : cof99;
+    im.COFINS.vBC = cofins.on ? cofins.row.Money("VL_BC_COFINS") : Decimal();
+    im.COFINS.pCOFINS = cofins.on ? cofins.row.Number("PERC_ALIQUOTA") : 0;
+    im.COFINS.vCOFINS = cofins.on ? cofins.row.Money("VL_COFINS") : Decimal();
+    im.COFINS.qBCProd = cofins.on ? cofins.row.Money("QTD_VENDIDA") : Decimal();
+    im.COFINS.vAliqProd = cofins.on ? cofins.row.Money("VL_ALIQUOTA") : Decimal();
 
-    const erp::Rows cofinsStRows = stated ? (s_.Dm.*v_.CofinsSt)(order, product, key) : erp::Rows();
-    const RowView cofinsSt = RowView::First(cofinsStRows);
-    const bool cofinsStOn = stated && cofinsSt.Money("VL_COFINSST") > Decimal(0);
-    im.COFINSST.vBC = cofinsStOn ? cofinsSt.Money("VL_BC_COFINSST") : Decimal();
-    im.COFINSST.pCOFINS = cofinsStOn ? cofinsSt.Number("PERC_ALIQUOTA") : 0;
-    im.COFINSST.qBCProd = cofinsStOn ? cofinsSt.Money("QTD_VENDIDA") : Decimal();
-    im.COFINSST.vAliqProd = cofinsStOn ? cofinsSt.Money("VL_ALIQUOTA") : Decimal();
-    im.COFINSST.vCOFINS = cofinsStOn ? cofinsSt.Money("VL_COFINSST") : Decimal();
+    const AmountRow cofinsSt = RowWithAmount(v_.CofinsSt, "VL_COFINSST", order, product, key);
+    im.COFINSST.vBC = cofinsSt.on ? cofinsSt.row.Money("VL_BC_COFINSST") : Decimal();
+    im.COFINSST.pCOFINS = cofinsSt.on ? cofinsSt.row.Number("PERC_ALIQUOTA") : 0;
+    im.COFINSST.qBCProd = cofinsSt.on ? cofinsSt.row.Money("QTD_VENDIDA") : Decimal();
+    im.COFINSST.vAliqProd = cofinsSt.on ? cofinsSt.row.Money("VL_ALIQUOTA") : Decimal();
+    im.COFINSST.vCOFINS = cofinsSt.on ? cofinsSt.row.Money("VL_COFINSST") : Decimal();
   }
 
   void IbsCbs(long long order, long long product, long long key, pravex::IbsCbs& t) {

@@ -147,7 +147,11 @@ bool EntryEmission::LinkIsWrong(const erp::Row& entry) {
 
 // --- the steps ---
 
-void EntryEmission::Compose() {
+bool EntryEmission::Compose() {
+  state_.ResetReturnValues();
+  state_.Lot = SomenteNumeros(composition::RowView::First(state_.Identification).Text("NUMERO"));
+  s_.Engine().NotasFiscais().Clear();
+  s_.Op().MyFormAguarde();
   const erp::Rows issuer = s_.Dm().Emitente();
   composition::ReturnSources sources{s_.Dm(),
                                      s_.Engine(),
@@ -158,22 +162,19 @@ void EntryEmission::Compose() {
                                      composition::RowView::First(issuer),
                                      state_.CurrentOrderId,
                                      [this] { return s_.Now(); }};
-  // The composer only reads: one transaction and prepared statements for all its queries.
-  erp::ReadBatch batch(s_.Dm().Connection());
-  composition::ComposeReturnNFe(sources);
+  {
+    // The composer only reads: one transaction and prepared statements for all its queries.
+    erp::ReadBatch batch(s_.Dm().Connection());
+    composition::ComposeReturnNFe(sources);
+  }
+  if (state_.Composition.CompositionFailed.empty()) return true;
+  s_.Op().CloseWaitOverlay();
+  return false;
 }
 
 void EntryEmission::btnGerarDevolucaoClick() {
-  state_.ResetReturnValues();
-  state_.Lot = SomenteNumeros(composition::RowView::First(state_.Identification).Text("NUMERO"));
+  if (!Compose()) return;
   NotasFiscais& notas = s_.Engine().NotasFiscais();
-  notas.Clear();
-  s_.Op().MyFormAguarde();
-  Compose();
-  if (!state_.Composition.CompositionFailed.empty()) {
-    s_.Op().CloseWaitOverlay();
-    return;
-  }
   try {
     notas.Assinar();
     state_.AccessKey = notas[0].NumID();
@@ -194,16 +195,8 @@ void EntryEmission::btnGerarDevolucaoClick() {
 }
 
 void EntryEmission::btnCriarEnviarDevClick() {
-  state_.ResetReturnValues();
-  state_.Lot = SomenteNumeros(composition::RowView::First(state_.Identification).Text("NUMERO"));
+  if (!Compose()) return;
   NotasFiscais& notas = s_.Engine().NotasFiscais();
-  notas.Clear();
-  s_.Op().MyFormAguarde();
-  Compose();
-  if (!state_.Composition.CompositionFailed.empty()) {
-    s_.Op().CloseWaitOverlay();
-    return;
-  }
   notas.GerarNFe();
   state_.AccessKey = notas[0].NumID();
   s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_CHAVEACESSO", state_.AccessKey}});

@@ -35,7 +35,8 @@ private:
   // `checkLink`). False when the button ends there.
   bool NumberLinked(bool checkLink);
   bool LinkIsWrong(const erp::Row& entry);
-  void Compose();
+  // Empties the engine and composes the entry's note; false after the composer's stop.
+  bool Compose();
   // Sends the loaded note; true when the authority authorized it, also when its answer was lost
   // (or was a duplicity) and a consultation finds it authorized.
   bool Send(bool synchronous);

@@ -14,11 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ThisMonth(const std::string& folder) {
-  const DateTime now = DateTime::nowLocal();
-  return MonthlyFolder(folder, now.year, now.month);
-}
-
 constexpr long long kEntry = 123;
 
 } // namespace
