@@ -412,25 +412,33 @@ private:
   const bool reformOn_;
 };
 
+// An amount of the items and the column of the note's totals it adds up to.
+struct AddsUpTo {
+  const char* total;
+  Decimal& (*field)(Det&);
+  bool icms;  // only when the items state their ICMS
+};
+constexpr AddsUpTo kItemAmounts[] = {
+    {"VL_PRODUTO", [](Det& d) -> Decimal& { return d.prod.vProd; }, false},
+    {"VL_DESCONTO", [](Det& d) -> Decimal& { return d.prod.vDesc; }, false},
+    {"VL_FRETE", [](Det& d) -> Decimal& { return d.prod.vFrete; }, false},
+    {"VL_SEGURO", [](Det& d) -> Decimal& { return d.prod.vSeg; }, false},
+    {"VL_OUTRAS", [](Det& d) -> Decimal& { return d.prod.vOutro; }, false},
+    {"VLBC_ICMS", [](Det& d) -> Decimal& { return d.imposto.ICMS.vBC; }, true},
+    {"VL_ICMS", [](Det& d) -> Decimal& { return d.imposto.ICMS.vICMS; }, true},
+};
+
 // The last item takes what the items' cents leave over, so the items add up to the note's totals.
 void AdjustLastItem(const ItemLineSources& s, const ItemLineVariant& v, bool statesIcms, NFe& nfe) {
   if (!v.AdjustToTotals || nfe.det.empty()) return;
   const erp::Rows rows = (s.Dm.*v.AdjustToTotals)(s.Header.Integer("NUMERO"));
   const RowView totals = RowView::First(rows);
   Det& last = nfe.det.back();
-  const auto absorb = [&](const char* column, auto field) {
+  for (const AddsUpTo& amount : kItemAmounts) {
+    if (amount.icms && !statesIcms) continue;
     Decimal sum;
-    for (const Det& d : nfe.det) sum += field(d);
-    field(last) += cents(totals.Money(column)) - sum;
-  };
-  absorb("VL_PRODUTO", [](auto& d) -> auto& { return d.prod.vProd; });
-  absorb("VL_DESCONTO", [](auto& d) -> auto& { return d.prod.vDesc; });
-  absorb("VL_FRETE", [](auto& d) -> auto& { return d.prod.vFrete; });
-  absorb("VL_SEGURO", [](auto& d) -> auto& { return d.prod.vSeg; });
-  absorb("VL_OUTRAS", [](auto& d) -> auto& { return d.prod.vOutro; });
-  if (statesIcms) {
-    absorb("VLBC_ICMS", [](auto& d) -> auto& { return d.imposto.ICMS.vBC; });
-    absorb("VL_ICMS", [](auto& d) -> auto& { return d.imposto.ICMS.vICMS; });
+    for (Det& d : nfe.det) sum += amount.field(d);
+    amount.field(last) += cents(totals.Money(amount.total)) - sum;
   }
   // The unit price follows the amount it was taken from.
   if (v.UnitPriceFromGross) last.prod.vUnCom = last.prod.vUnTrib = unitPriceOf(last.prod.vProd, last.prod.qCom);
