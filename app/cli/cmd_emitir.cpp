@@ -5,13 +5,12 @@
 #include "CliCommand.h"
 #include "IssuerSessionRun.h"
 
-#include "operator/HeadlessOperator.h"
 #include "erp/lists/ListFetch.h"
 #include "erp/lists/ListSql.h"
+#include "operator/HeadlessOperator.h"
 #include "workflows/Emission.h"
 #include "workflows/EntryEmission.h"
 #include "workflows/NoteFolders.h"
-
 
 #include <cstdlib>
 #include <iostream>
@@ -73,9 +72,9 @@ int emitir(cli::Args args) {
         return 1;
       }
     }
-    const std::optional<erp::lists::ListRow> row = erp::lists::FindRow(
-        p.dm.MyDB(), isEntry ? erp::lists::EntriesBase() : erp::lists::OrdersBase(issuer.Model()),
-        QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
+    const std::optional<erp::lists::ListRow> row =
+        erp::lists::FindRow(p.dm.MyDB(), isEntry ? erp::lists::EntriesBase() : erp::lists::OrdersBase(issuer.Model()),
+                            QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
     if (!row) {
       std::cerr << (isEntry ? "a entrada " : "o pedido ") << orderId << " não está na lista \""
                 << (isEntry ? "Entradas" : "Saídas") << "\"\n";
@@ -90,18 +89,18 @@ int emitir(cli::Args args) {
       // A generated note of entry stays in the monthly note folder.
       const DateTime now = DateTime::nowLocal();
       folder = acao == "gerar" ? workflows::MonthlyFolder(workflows::ModelNotesFolder(home, model), now.year, now.month)
-                               : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model),
-                                                          outcome.FolderYear, outcome.FolderMonth);
+                               : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), outcome.FolderYear,
+                                                          outcome.FolderMonth);
     } else {
       workflows::Emission emission(issuer);
       outcome = acao == "gerar" ? emission.btnGerarClick(row) : emission.btnGerarEnviarNFeClick(row);
       folder = acao == "gerar" ? workflows::InProcessingFolder(home, model)
-                               : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model),
-                                                          outcome.FolderYear, outcome.FolderMonth);
+                               : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), outcome.FolderYear,
+                                                          outcome.FolderMonth);
     }
     const Outcome o = ReadOutcome(p.dmNFe, orderId, isEntry);
-    std::cout << (isEntry ? "entrada=" : "pedido=") << orderId << "\nchave=" << o.chave << "\ncStat=" << o.cStat << "\nxMotivo=" << o.xMotivo
-              << "\nnProt=" << o.nProt << "\n";
+    std::cout << (isEntry ? "entrada=" : "pedido=") << orderId << "\nchave=" << o.chave << "\ncStat=" << o.cStat
+              << "\nxMotivo=" << o.xMotivo << "\nnProt=" << o.nProt << "\n";
     if (o.recorded) {
       std::cout << "xml=" << workflows::ExistingFile(folder + workflows::NoteFileName(o.chave)) << "\n";
       if (!issuer.Danfe.ArquivoPDF().empty()) std::cout << "danfe=" << issuer.Danfe.ArquivoPDF() << "\n";
@@ -111,9 +110,10 @@ int emitir(cli::Args args) {
   });
 }
 
-const pravex::cli::Register reg("emitir",
-                                "emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao]   emite um pedido ou a "
-                                "nota de entrada de uma entrada do ERP",
-                                [](const pravex::cli::Args& a) { return emitir(a); });
+const pravex::cli::Register
+    reg("emitir",
+        "emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao]   emite um pedido ou a "
+        "nota de entrada de uma entrada do ERP",
+        [](const pravex::cli::Args& a) { return emitir(a); });
 
 } // namespace

@@ -124,8 +124,8 @@ public:
   workflows::EntryEmission& Entries() { return *entries_; }
   // The return's row of "Entradas" as the button gets it.
   workflows::SelectedRow EntryRow() const {
-    return erp::lists::ListRow({{QStringLiteral("CODIGO"), QVariant::fromValue(kEntry)},
-                                {QStringLiteral("VALOR"), QStringLiteral("1")}});
+    return erp::lists::ListRow(
+        {{QStringLiteral("CODIGO"), QVariant::fromValue(kEntry)}, {QStringLiteral("VALOR"), QStringLiteral("1")}});
   }
   // The entry back to "not generated"; its number stays linked, as after a first attempt.
   void ResetEntry() {
@@ -311,7 +311,10 @@ void BM_ReturnNoteWorkflow(benchmark::State& state) {
     outcome = b.Entries().btnGerarEntradaClick(b.EntryRow());
     state.PauseTiming();
     if ((outcome.ReturnId == 0 || b.S().SignatureResult != "Assinatura Válida") &&
-        Failed(state, "the return stopped: " + QString::fromStdString(outcome.Failure + " " + b.S().SignatureResult).simplified().toStdString(), true))
+        Failed(state,
+               "the return stopped: " +
+                   QString::fromStdString(outcome.Failure + " " + b.S().SignatureResult).simplified().toStdString(),
+               true))
       break;
     b.ResetEntry();
     state.ResumeTiming();

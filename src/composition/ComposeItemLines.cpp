@@ -95,10 +95,8 @@ public:
       IcmsNormalRegime(icms, det.imposto.ICMS);
     DestinationState(icms, det.imposto.ICMSUFDest);
     if (v_.Ipi) Ipi(icms, det);
-    if (v_.PisCofins && v_.PisCofinsByAmount)
-      PisCofinsByAmount(order, product, key, det.imposto);
-    else if (v_.PisCofins)
-      PisCofins(order, product, key, det.imposto);
+    if (v_.PisCofins && v_.PisCofinsByAmount) PisCofinsByAmount(order, product, key, det.imposto);
+    else if (v_.PisCofins) PisCofins(order, product, key, det.imposto);
     if (v_.IbsCbs) IbsCbs(order, product, key, det.imposto.IBSCBS);
   }
 
@@ -416,7 +414,7 @@ private:
 struct AddsUpTo {
   const char* total;
   Decimal& (*field)(Det&);
-  bool icms;  // only when the items state their ICMS
+  bool icms; // only when the items state their ICMS
 };
 constexpr AddsUpTo kItemAmounts[] = {
     {"VL_PRODUTO", [](Det& d) -> Decimal& { return d.prod.vProd; }, false},

@@ -108,9 +108,8 @@ std::string Dm_NFe::ReserveAndLinkNumber(NoteSource source, long long id, int mo
     char text[24];
     std::snprintf(text, sizeof text, "%09lld", ReserveNextNumber(model));
     number = text;
-    (this->*link.apply)(id, {{link.msg, std::string("Pedido Vinculado")},
-                             {link.num, number},
-                             {link.mod, std::to_string(model)}});
+    (this->*link.apply)(
+        id, {{link.msg, std::string("Pedido Vinculado")}, {link.num, number}, {link.mod, std::to_string(model)}});
   });
   return number;
 }

@@ -27,8 +27,8 @@ void EmissionRecords::RecordSendFailure(long long orderId, ModeloDF model, const
                                         const std::string& accessKey) {
   if (state_.LastFailure.empty()) state_.LastFailure = LastSendStatus(nullptr);
   if (state_.Source == erp::NoteSource::Entry)
-    s_.Dm().EditarEntradaApply(orderId, {{"NFE_NF_RET", Truncated(state_.LastFailure, 300)},
-                                         {"NFE_NF_CHAVEACESSO", accessKey}});
+    s_.Dm().EditarEntradaApply(orderId,
+                               {{"NFE_NF_RET", Truncated(state_.LastFailure, 300)}, {"NFE_NF_CHAVEACESSO", accessKey}});
   else
     s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
                                         {"NFS_NF_CNF", randomCode},
@@ -85,8 +85,7 @@ long long EmissionRecords::RecordOutcome() {
     if (state_.Source == erp::NoteSource::Entry)
       s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_RET", Truncated(state_.Values.DESCSTATUS, 300)},
                                                          {"NFE_NF_CHAVEACESSO", state_.AccessKey}});
-    else
-      RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
+    else RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
     returnId = AppendReturnRecord(state_.Values, state_.CurrentOrderId, state_.AccessKey);
   });
   return returnId;

@@ -21,7 +21,7 @@ struct EmissionState {
   // The text of the last failure recorded on the order (what its list row shows).
   std::string LastFailure;
   erp::Rows Identification;  // the identification query (IDNFe) of the order
-  std::string Signature = "Assinatura Válida";  // NFSR_ASSINATURA of the new return record
+  std::string Signature = "Assinatura Válida"; // NFSR_ASSINATURA of the new return record
 
   // Empties what one attempt collects; the order and return record chosen stay.
   void ResetReturnValues() {

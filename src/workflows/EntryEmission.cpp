@@ -247,7 +247,7 @@ void EntryEmission::RecordFailure(const std::string& status) {
 // --- "ENVIAR XML" of "Xml Entradas" ---
 
 EmissionOutcome EntryEmission::btn_EnviarDevClick(const SelectedRow& xml) {
-  if (!xml || xml->Text(QStringLiteral("NFE_ID")).isEmpty()) return {};  // a voiding row
+  if (!xml || xml->Text(QStringLiteral("NFE_ID")).isEmpty()) return {}; // a voiding row
   state_.CurrentOrderId = xml->Value(QStringLiteral("NFE_ID")).toLongLong();
   state_.CurrentReturnId = xml->Value(QStringLiteral("CODIGO")).toLongLong();
   if (xml->Text(QStringLiteral("COD_INUT")) == QLatin1String("102")) {
@@ -297,16 +297,15 @@ void EntryEmission::CarregarXMLDevEnviar(const SelectedRow& xml) {
   notas.Clear();
   try {
     const QDate generated = xml->Value(QStringLiteral("REC_DT_ENTREGA")).toDate();
-    const std::string file =
-        ExistingFile(MonthlyFolder(s_.Engine().Configuracoes().Arquivos().PathNFe, generated.year(), generated.month()) +
-                     NoteFileName(xml->Text(QStringLiteral("CHAVE_NOTA")).toStdString()));
+    const std::string file = ExistingFile(
+        MonthlyFolder(s_.Engine().Configuracoes().Arquivos().PathNFe, generated.year(), generated.month()) +
+        NoteFileName(xml->Text(QStringLiteral("CHAVE_NOTA")).toStdString()));
     if (file.empty() || !notas.LoadFromFile(file)) throw EDFeException("Arquivo não encontrado");
   } catch (const std::exception&) {
-    const std::optional<QString> chosen =
-        s_.Op().OpenFile({QStringLiteral("Selecione a NFE - Enviar XML"),
-                          QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()),
-                          QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*"),
-                          QStringLiteral("*.XML")});
+    const std::optional<QString> chosen = s_.Op().OpenFile(
+        {QStringLiteral("Selecione a NFE - Enviar XML"),
+         QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()),
+         QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*"), QStringLiteral("*.XML")});
     // Nothing chosen, nothing sent: the generation record stays as it was.
     if (!chosen) {
       state_.Composition.CompositionFailed = "Sim";
@@ -346,8 +345,13 @@ void EntryEmission::PrintAuthorized() {
 }
 
 EmissionOutcome EntryEmission::Outcome(long long returnId) const {
-  return {!state_.Composition.CompositionFailed.empty() || returnId == 0, state_.CurrentOrderId, state_.AccessKey,
-          state_.LastFailure, returnId, folderYear_, folderMonth_};
+  return {!state_.Composition.CompositionFailed.empty() || returnId == 0,
+          state_.CurrentOrderId,
+          state_.AccessKey,
+          state_.LastFailure,
+          returnId,
+          folderYear_,
+          folderMonth_};
 }
 
 } // namespace pravex::workflows

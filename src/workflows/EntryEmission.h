@@ -19,14 +19,14 @@ public:
   explicit EntryEmission(IssuerSession& s);
 
   // --- the buttons, given the selected row of their list ---
-  EmissionOutcome btnGerarEntradaClick(const SelectedRow& entry);        // "GERAR XML" on "Entradas"
-  EmissionOutcome btnGerarEnviarEntradaClick(const SelectedRow& entry);  // "GERAR XML E ENVIAR" on "Entradas"
-  EmissionOutcome btn_EnviarDevClick(const SelectedRow& xml);            // "ENVIAR XML" on "Xml Entradas"
+  EmissionOutcome btnGerarEntradaClick(const SelectedRow& entry);       // "GERAR XML" on "Entradas"
+  EmissionOutcome btnGerarEnviarEntradaClick(const SelectedRow& entry); // "GERAR XML E ENVIAR" on "Entradas"
+  EmissionOutcome btn_EnviarDevClick(const SelectedRow& xml);           // "ENVIAR XML" on "Xml Entradas"
 
   // --- their steps, on the entry CurrentOrderId ---
-  void btnGerarDevolucaoClick();  // compose, sign, validate, save
-  void btnCriarEnviarDevClick();  // compose, generate, send
-  void CarregarXMLDevEnviar(const SelectedRow& xml);  // load the stored note and send it
+  void btnGerarDevolucaoClick();                     // compose, sign, validate, save
+  void btnCriarEnviarDevClick();                     // compose, generate, send
+  void CarregarXMLDevEnviar(const SelectedRow& xml); // load the stored note and send it
 
 private:
   // The entry of the row, its value and the form of emission; false when the button ends there.

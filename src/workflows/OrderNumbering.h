@@ -6,8 +6,7 @@ namespace pravex::workflows {
 
 class OrderNumbering {
 public:
-  explicit OrderNumbering(IssuerSession& s, erp::NoteSource source = erp::NoteSource::Order)
-      : s_(s), source_(source) {}
+  explicit OrderNumbering(IssuerSession& s, erp::NoteSource source = erp::NoteSource::Order) : s_(s), source_(source) {}
 
   // True when the order has a number of this model; an order linked to the other model is
   // refused with its message and a silent abort.

@@ -30,17 +30,15 @@ std::string ProtocolAttachment::LoadNote(const SelectedRow& note) {
     if (!note) throw EDFeException("Nenhuma nota selecionada");
     const QDate authorized = note->Value(QStringLiteral("DT_AUT")).toDate();
     if (!authorized.isValid()) throw EDFeException("Data de autorização inválida");
-    const std::string file =
-        ExistingFile(MonthlyFolder(s_.Engine().Configuracoes().Arquivos().PathNFe, authorized.year(), authorized.month()) +
-                     NoteFileName(note->Text(QStringLiteral("CHAVE_NOTA")).toStdString()));
+    const std::string file = ExistingFile(
+        MonthlyFolder(s_.Engine().Configuracoes().Arquivos().PathNFe, authorized.year(), authorized.month()) +
+        NoteFileName(note->Text(QStringLiteral("CHAVE_NOTA")).toStdString()));
     if (file.empty() || !notas.LoadFromFile(file)) throw EDFeException("Arquivo não encontrado");
     return file;
   } catch (const std::exception&) {
-    const std::optional<QString> chosen =
-        s_.Op().OpenFile({QStringLiteral("Selecione a NFE"),
-                          QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()),
-                          QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*"),
-                          QStringLiteral("*.XML")});
+    const std::optional<QString> chosen = s_.Op().OpenFile(
+        {QStringLiteral("Selecione a NFE"), QString::fromStdString(s_.Engine().Configuracoes().Arquivos().PathSalvar()),
+         QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*"), QStringLiteral("*.XML")});
     if (!chosen) return {};
     notas.Clear();
     notas.LoadFromFile(chosen->toStdString());

@@ -12,9 +12,8 @@ namespace {
 Decimal D(const char* text) { return Decimal::parse(text); }
 
 constexpr long long kReturn = 123;
-const std::string kZeroTaxes =
-    "Valor aproximado dos tributos: Federal R$ 0,00 (0,00%), Estadual R$ 0,00 (0,00%), "
-    "Municipal R$ 0,00 (0,00%) - Fonte: IBPT\r";
+const std::string kZeroTaxes = "Valor aproximado dos tributos: Federal R$ 0,00 (0,00%), Estadual R$ 0,00 (0,00%), "
+                               "Municipal R$ 0,00 (0,00%) - Fonte: IBPT\r";
 
 class ReturnComposition : public CompositionTest {
 protected:
@@ -40,7 +39,7 @@ TEST_F(ReturnComposition, CustomerReturnOfTheDemoEntry) {
   EXPECT_EQ(n.ide.tpNF, tnEntrada);
   EXPECT_EQ(n.ide.finNFe, fnDevolucao);
   EXPECT_EQ(n.ide.idDest, doInterna);
-  EXPECT_EQ(n.ide.indFinal, cfNao);  // not set: the engine's default
+  EXPECT_EQ(n.ide.indFinal, cfNao); // not set: the engine's default
   EXPECT_EQ(context.DirectionLabel, "ENTRADA");
   EXPECT_EQ(context.PurposeLabel, "DEVOLUÇÂO");
   ASSERT_EQ(n.ide.NFref.size(), 1u);
@@ -83,7 +82,7 @@ TEST_F(ReturnComposition, CustomerReturnOfTheDemoEntry) {
   EXPECT_EQ(chair.prod.vSeg, D("0.16"));
   EXPECT_EQ(chair.prod.vOutro, D("0.34"));
   EXPECT_EQ(chair.imposto.ICMS.vBC, D("149.5"));
-  EXPECT_EQ(chair.imposto.PIS.CST, pis99);  // no PIS amount
+  EXPECT_EQ(chair.imposto.PIS.CST, pis99); // no PIS amount
   EXPECT_EQ(chair.imposto.COFINS.CST, cof99);
   for (const Det& d : n.det) {
     EXPECT_EQ(d.imposto.IBSCBS.CST, IbsCbs{}.CST) << d.prod.xProd;
@@ -117,11 +116,11 @@ TEST_F(ReturnComposition, PurposeOfTheEntryGivesThePurposeOfTheNote) {
   } cases[] = {
       {"DEVOLUÇÃO DE CLIENTES", fnDevolucao, "DEVOLUÇÂO"},
       {"NF-e Complementar", fnComplementar, "COMPLEMENTAR"},
-      {"COMPRAS", NFe{}.ide.finNFe, "left as it was"},  // read as "NORMAL"
+      {"COMPRAS", NFe{}.ide.finNFe, "left as it was"}, // read as "NORMAL"
   };
   for (const auto& c : cases) {
     Exec("UPDATE EMP_ENTRADA SET NFE_TIPO_FINALIDADE = ? WHERE NFE_ID = 123", {std::string(c.entryPurpose)});
-    NFe& n = ComposeReturn(kReturn);  // the fixture starts every composition with empty labels
+    NFe& n = ComposeReturn(kReturn); // the fixture starts every composition with empty labels
     if (std::string(c.label) == "left as it was") EXPECT_EQ(context.PurposeLabel, "") << c.entryPurpose;
     else EXPECT_EQ(context.PurposeLabel, c.label) << c.entryPurpose;
     EXPECT_EQ(n.ide.finNFe, c.finNFe) << c.entryPurpose;
@@ -136,7 +135,7 @@ TEST_F(ReturnComposition, SimplesNacionalReturnsTheIpiAndStatesTheIcmsOfTheEntry
   ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
   EXPECT_EQ(n.emit.CRT, crtSimplesNacional);
   const Det& tile = Item(n, "PISO CERAMICO");
-  EXPECT_EQ(tile.imposto.ICMS.CSOSN, csosn101);  // the entry's own CSOSN
+  EXPECT_EQ(tile.imposto.ICMS.CSOSN, csosn101); // the entry's own CSOSN
   EXPECT_EQ(tile.imposto.ICMS.vICMS, D("7.59"));
   EXPECT_EQ(tile.imposto.IPI.vIPI, Decimal());
   EXPECT_EQ(tile.imposto.PIS.CST, pis99);
@@ -146,7 +145,7 @@ TEST_F(ReturnComposition, SimplesNacionalReturnsTheIpiAndStatesTheIcmsOfTheEntry
   // the totals carry what the items carry
   EXPECT_EQ(n.total.ICMSTot.vIPIDevol, D("1.86"));
   EXPECT_EQ(n.total.ICMSTot.vIPI, Decimal());
-  EXPECT_EQ(n.total.ICMSTot.vBC, Decimal());  // the CSOSN groups carry no ICMS base
+  EXPECT_EQ(n.total.ICMSTot.vBC, Decimal()); // the CSOSN groups carry no ICMS base
   EXPECT_EQ(n.infAdic.infCpl,
             "Documento emitido por ME ou EPP optante pelo Simples Nacional não gera direito a crédito fiscal de ICMS "
             "de ISS e de IPI. Permite o aproveitamento do credito de ICMS no valor de R$ 7,74. Correspondente à "
@@ -170,16 +169,22 @@ TEST_F(ReturnComposition, StopsWithTheirMessages) {
     std::vector<std::string> change, undo;
     const char* message;
   } cases[] = {
-      {"no counterpart", {"UPDATE EMP_ENTRADA SET NFE_FKEMITENTE_ID = 999 WHERE NFE_ID = 123"},
-       {"UPDATE EMP_ENTRADA SET NFE_FKEMITENTE_ID = 10 WHERE NFE_ID = 123"}, msg::kContribuinteFirst},
-      {"value zero", {"UPDATE EMP_ENTRADA SET NFE_VLRNF = 0 WHERE NFE_ID = 123"},
-       {"UPDATE EMP_ENTRADA SET NFE_VLRNF = 211.53 WHERE NFE_ID = 123"}, msg::kOrderValueZero},
-      {"no downloader", {"DELETE FROM EMP_AUTXML", "DELETE FROM ENT_CONTADOR"},
-       {"INSERT INTO ENT_CONTADOR VALUES (1, '13937073000156')",
-        "INSERT INTO EMP_AUTXML VALUES (1, '13937073000156')"},
+      {"no counterpart",
+       {"UPDATE EMP_ENTRADA SET NFE_FKEMITENTE_ID = 999 WHERE NFE_ID = 123"},
+       {"UPDATE EMP_ENTRADA SET NFE_FKEMITENTE_ID = 10 WHERE NFE_ID = 123"},
+       msg::kContribuinteFirst},
+      {"value zero",
+       {"UPDATE EMP_ENTRADA SET NFE_VLRNF = 0 WHERE NFE_ID = 123"},
+       {"UPDATE EMP_ENTRADA SET NFE_VLRNF = 211.53 WHERE NFE_ID = 123"},
+       msg::kOrderValueZero},
+      {"no downloader",
+       {"DELETE FROM EMP_AUTXML", "DELETE FROM ENT_CONTADOR"},
+       {"INSERT INTO ENT_CONTADOR VALUES (1, '13937073000156')", "INSERT INTO EMP_AUTXML VALUES (1, '13937073000156')"},
        msg::kNoDownloader},
-      {"empty CST", {"UPDATE EMP_ENTRADAI SET NFEI_CST_ICMS_SPED = '' WHERE NFEI_ID = 3"},
-       {"UPDATE EMP_ENTRADAI SET NFEI_CST_ICMS_SPED = '00' WHERE NFEI_ID = 3"}, msg::kCstMissing},
+      {"empty CST",
+       {"UPDATE EMP_ENTRADAI SET NFEI_CST_ICMS_SPED = '' WHERE NFEI_ID = 3"},
+       {"UPDATE EMP_ENTRADAI SET NFEI_CST_ICMS_SPED = '00' WHERE NFEI_ID = 3"},
+       msg::kCstMissing},
   };
   for (const auto& c : cases) {
     for (const std::string& sql : c.change) Exec(sql);

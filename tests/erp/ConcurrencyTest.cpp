@@ -90,7 +90,10 @@ TEST_F(Concurrency, TwoWorkstationsIssuingEntriesNeverGetTheSameNumberAndEachEnt
   EXPECT_EQ(*distinct.begin(), before + 1);
   EXPECT_EQ(*distinct.rbegin(), before + 2 * kPerWorker);
   // Every number reached its entry: each entry holds the last one its workstation took.
-  const struct { long long entry; long long last; } linked[] = {{1234567, values[0].back()}, {12345678, values[1].back()}};
+  const struct {
+    long long entry;
+    long long last;
+  } linked[] = {{1234567, values[0].back()}, {12345678, values[1].back()}};
   for (const auto& l : linked) {
     const Row entry = module->EditarEntrada(l.entry).at(0);
     char number[24];

@@ -22,13 +22,12 @@ int runWorker(const std::string& kind, const std::string& home, int count, const
     std::ofstream out(outFile);
     for (int i = 0; i < count; ++i) {
       long long value = 0;
-      if (kind == "number")
-        value = module.ReserveNextNumber(55);
+      if (kind == "number") value = module.ReserveNextNumber(55);
       else if (kind.rfind("entry:", 0) == 0)
         value = std::stoll(module.ReserveAndLinkNumber(NoteSource::Entry, std::stoll(kind.substr(6)), 55));
       else
-        value = module.NFSRetornoAppend({{"NFSR_NF_NUMERO", std::string("W") + std::to_string(i)},
-                                         {"NFSR_RECIBO_CODSTATUS", std::string("0")}});
+        value = module.NFSRetornoAppend(
+            {{"NFSR_NF_NUMERO", std::string("W") + std::to_string(i)}, {"NFSR_RECIBO_CODSTATUS", std::string("0")}});
       out << value << '\n';
     }
     return 0;

@@ -81,7 +81,8 @@ TEST_F(CommandLine, AnEntryIsIssuedThroughTheSameWorkflow) {
   run = Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--homologacao")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("não está na lista \"Entradas\""))) << run.err.toStdString();
-  run = Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--pedido"), QStringLiteral("1001")});
+  run =
+      Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--pedido"), QStringLiteral("1001")});
   EXPECT_EQ(run.exitCode, 2);
 }
 

@@ -36,7 +36,9 @@ protected:
     return EntryEmission(S()).btnGerarEntradaClick(Selected(List::Entradas));
   }
   std::string Shown() const { return op.texts().join(QStringLiteral(" | ")).toStdString(); }
-  std::string AuthorizedFile(const std::string& key) { return ThisMonth(AuthorizedFolder(Home(), moNFe)) + NoteFileName(key); }
+  std::string AuthorizedFile(const std::string& key) {
+    return ThisMonth(AuthorizedFolder(Home(), moNFe)) + NoteFileName(key);
+  }
 };
 
 TEST_F(EntryNotes, CustomerReturnIsSentAuthorizedAndRecordedOnTheEntryAndAsAReturnRecord) {
@@ -55,7 +57,7 @@ TEST_F(EntryNotes, CustomerReturnIsSentAuthorizedAndRecordedOnTheEntryAndAsARetu
   EXPECT_EQ(entry.text("NFE_NF_RET"), "Autorizado o uso da NF-e");
   const std::string key = entry.text("NFE_NF_CHAVEACESSO");
   ASSERT_EQ(key.size(), 44u);
-  EXPECT_EQ(key.substr(35, 8), "12312345");  // the entry's code
+  EXPECT_EQ(key.substr(35, 8), "12312345"); // the entry's code
 
   const erp::Rows records = EntryRecords();
   ASSERT_EQ(records.size(), 1u);
@@ -100,8 +102,8 @@ TEST_F(EntryNotes, ComplementaryNoteGeneratedThenSentFromXmlEntradas) {
   EXPECT_EQ(S().SignatureResult, "Assinatura Válida");
   const std::string key = records[0].text("NFSR_CHAVEACESSO");
   ASSERT_EQ(key.size(), 44u);
-  EXPECT_TRUE(op.texts().contains(QString::fromStdString("Arquivo gerado em: " + ThisMonth(ModelNotesFolder(Home(), moNFe)) +
-                                                          NoteFileName(key))))
+  EXPECT_TRUE(op.texts().contains(
+      QString::fromStdString("Arquivo gerado em: " + ThisMonth(ModelNotesFolder(Home(), moNFe)) + NoteFileName(key))))
       << Shown();
   EXPECT_EQ(view.page, pgXmlEntradas);
   EXPECT_FALSE(Listed(List::Entradas, "CODIGO", kEntry));
@@ -109,7 +111,7 @@ TEST_F(EntryNotes, ComplementaryNoteGeneratedThenSentFromXmlEntradas) {
   Select(List::XmlEntradas, "CODIGO", records[0].integer("NFSR_ID"));
   const EmissionOutcome sent = EntryEmission(S()).btn_EnviarDevClick(Selected(List::XmlEntradas));
   ASSERT_FALSE(sent.Stopped) << Shown();
-  const erp::Row r = EntryRecords().at(0);  // the generation record, now sent
+  const erp::Row r = EntryRecords().at(0); // the generation record, now sent
   EXPECT_EQ(EntryRecords().size(), 1u);
   EXPECT_EQ(r.text("NFSR_RECIBO_CODSTATUS"), "100");
   EXPECT_EQ(r.text("NFSR_RECIBO_DESCSTATUS"), "Autorizado o uso da NF-e");
@@ -233,7 +235,8 @@ TEST_F(EntryNotes, ANoteTheSchemaRefusesIsRecordedOnTheEntryOnly) {
   Exec("UPDATE EMP_PRODUTO SET PRD_NCM = '123' WHERE PRD_ID = 106");
   EXPECT_TRUE(Generate().Stopped);
   const erp::Row entry = Entry();
-  EXPECT_EQ(entry.text("NFE_NF_RET").rfind("Falha na validação dos dados da nota: ", 0), 0u) << entry.text("NFE_NF_RET");
+  EXPECT_EQ(entry.text("NFE_NF_RET").rfind("Falha na validação dos dados da nota: ", 0), 0u)
+      << entry.text("NFE_NF_RET");
   EXPECT_NE(entry.text("NFE_NF_RET").find("NCM"), std::string::npos) << entry.text("NFE_NF_RET");
   const std::string key = entry.text("NFE_NF_CHAVEACESSO");
   ASSERT_EQ(key.size(), 44u);
@@ -272,8 +275,8 @@ TEST_F(EntryNotes, RefusedBeforeAnythingIsTaken) {
   ASSERT_EQ(view.focused.size(), 1u);
   EXPECT_EQ(view.focused[0], Button::AtualizarXML);
   // "Entradas": an entry of value zero.
-  erp::lists::ListRow zero({{QStringLiteral("CODIGO"), QVariant::fromValue(kEntry)},
-                            {QStringLiteral("VALOR"), QStringLiteral("0")}});
+  erp::lists::ListRow zero(
+      {{QStringLiteral("CODIGO"), QVariant::fromValue(kEntry)}, {QStringLiteral("VALOR"), QStringLiteral("0")}});
   EntryEmission(S()).btnGerarEnviarEntradaClick(zero);
   EXPECT_EQ(LastMessage(), "ATENÇÃO: Pedido com valor menor ou igual a R$ 0,00! Favor corrigir e tentar novamente.");
   EXPECT_EQ(NFeCounter(), before);
