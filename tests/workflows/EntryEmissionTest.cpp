@@ -128,6 +128,21 @@ TEST_F(EntryNotes, ComplementaryNoteGeneratedThenSentFromXmlEntradas) {
   EXPECT_TRUE(Listed(List::NfsEntradas, "CHAVE_NOTA", QString::fromStdString(key)));
 }
 
+TEST_F(EntryNotes, AStoredNoteThatIsGoneAndNotChosenLeavesItsGenerationRecordAsItWas) {
+  Start();
+  ASSERT_FALSE(Generate().Stopped) << Shown();
+  const erp::Row generated = EntryRecords().at(0);
+  fs::remove(ThisMonth(ModelNotesFolder(Home(), moNFe)) + NoteFileName(generated.text("NFSR_CHAVEACESSO")));
+  Select(List::XmlEntradas, "CODIGO", generated.integer("NFSR_ID"));
+  op.Cancel();
+  EXPECT_TRUE(EntryEmission(S()).btn_EnviarDevClick(Selected(List::XmlEntradas)).Stopped);
+  EXPECT_EQ(op.shown().back().title.toStdString(), "Selecione a NFE - Enviar XML");
+  const erp::Row after = EntryRecords().at(0);
+  EXPECT_EQ(after.text("NFSR_RECIBO_CODSTATUS"), "0");
+  EXPECT_EQ(after.text("NFSR_RECIBO_DESCSTATUS"), "XML gerado e não enviado");
+  EXPECT_TRUE(Listed(List::XmlEntradas, "CODIGO", generated.integer("NFSR_ID")));
+}
+
 TEST_F(EntryNotes, AnEntryLinkedToANumberOfAnotherNoteIsReleasedAndTakesANewOne) {
   Start();
   Exec("UPDATE EMP_ENTRADA SET NFE_NF_NUM = '000000777', NFE_NF_MOD = '55', NFE_NF_MSG = 'Pedido Vinculado' "
