@@ -75,6 +75,10 @@ for PEDIDO in 1001 1002; do
   echo
   "$BIN/pravexnfe-cli" emitir --home "$DEMO" --pedido "$PEDIDO" --homologacao || FALHAS=$((FALHAS + 1))
 done
+# The customer return of the demo entry 123: the issuer's note of entry, like "GERAR XML E ENVIAR"
+# of "Entradas".
+echo
+"$BIN/pravexnfe-cli" emitir --home "$DEMO" --entrada 123 --homologacao || FALHAS=$((FALHAS + 1))
 # The first note, with its XML and DANFE, to the customer's registered address, like "REENVIAR E-MAIL".
 echo
 "$BIN/pravexnfe-cli" email --home "$DEMO" --pedido 1001 || FALHAS=$((FALHAS + 1))

@@ -1,15 +1,16 @@
-// pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao]: issues an order of the
-// base folder's ERP database through the program's own workflow on an issuer session (no window),
-// on the base folder's settings; prints the key, the status and where the XML and the DANFE are.
+// pravexnfe-cli emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao]: issues an
+// order (or the note of entry of an entry) of the base folder's ERP database through the program's
+// own workflow on an issuer session (no window), on the base folder's settings; prints the key, the
+// status and where the XML and the DANFE are.
 #include "CliCommand.h"
 #include "IssuerSessionRun.h"
 
-#include "operator/HeadlessOperator.h"
 #include "erp/lists/ListFetch.h"
 #include "erp/lists/ListSql.h"
+#include "operator/HeadlessOperator.h"
 #include "workflows/Emission.h"
+#include "workflows/EntryEmission.h"
 #include "workflows/NoteFolders.h"
-
 
 #include <cstdlib>
 #include <iostream>
@@ -23,15 +24,15 @@ struct Outcome {
   bool recorded = false;
 };
 
-// What the workflow left in the database for the order.
-Outcome ReadOutcome(erp::Dm_NFe& dm, long long orderId) {
+// What the workflow left in the database for the order or the entry.
+Outcome ReadOutcome(erp::Dm_NFe& dm, long long id, bool entry) {
   Outcome o;
-  const erp::Rows order = dm.EditarPedido(orderId);
-  if (order.empty()) return o;
-  o.chave = order.front().text("NFS_NF_CHAVEACESSO");
+  const erp::Rows document = entry ? dm.EditarEntrada(id) : dm.EditarPedido(id);
+  if (document.empty()) return o;
+  o.chave = document.front().text(entry ? "NFE_NF_CHAVEACESSO" : "NFS_NF_CHAVEACESSO");
   const erp::Rows records = o.chave.empty() ? erp::Rows{} : dm.NFSRetornoByKey(o.chave);
   if (records.empty()) {
-    o.xMotivo = order.front().text("NFS_NF_RET");
+    o.xMotivo = document.front().text(entry ? "NFE_NF_RET" : "NFS_NF_RET");
     return o;
   }
   const erp::Row& r = records.back();
@@ -45,37 +46,51 @@ Outcome ReadOutcome(erp::Dm_NFe& dm, long long orderId) {
 int emitir(cli::Args args) {
   const std::string home = cli::takeOption(args, "--home", cli::homeDir());
   const std::string pedido = cli::takeOption(args, "--pedido");
+  const std::string entrada = cli::takeOption(args, "--entrada");
   const std::string acao = cli::takeOption(args, "--acao", "enviar");
   const bool homologacao = cli::takeFlag(args, "--homologacao");
   const std::string codigoEnv = cli::takeOption(args, "--codigo-env", "PRAVEXNFE_CODIGO_ACESSO");
-  if (pedido.empty() || !args.empty() || (acao != "gerar" && acao != "enviar")) {
-    std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao "
+  if (pedido.empty() == entrada.empty() || !args.empty() || (acao != "gerar" && acao != "enviar")) {
+    std::cerr << "uso: pravexnfe-cli emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao "
                  "[--codigo-env VAR]] [--home PASTA]\n";
     return 2;
   }
-  const long long orderId = std::atoll(pedido.c_str());
+  const bool isEntry = !entrada.empty();
+  const long long orderId = std::atoll((isEntry ? entrada : pedido).c_str());
 
   HeadlessOperator op;
   return cli::RunOnIssuerSession(home, op, [&](cli::IssuerSessionParts p) {
     session::IssuerSession& issuer = p.issuer;
     if (homologacao && !cli::UnlockHomologation(issuer, codigoEnv)) return 1;
-    const std::optional<erp::lists::ListRow> order = erp::lists::FindRow(
-        p.dm.MyDB(), erp::lists::OrdersBase(issuer.Model()), QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
-    if (!order) {
-      std::cerr << "o pedido " << orderId << " não está na lista \"Saídas\"\n";
+    const std::optional<erp::lists::ListRow> row =
+        erp::lists::FindRow(p.dm.MyDB(), isEntry ? erp::lists::EntriesBase() : erp::lists::OrdersBase(issuer.Model()),
+                            QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
+    if (!row) {
+      std::cerr << (isEntry ? "a entrada " : "o pedido ") << orderId << " não está na lista \""
+                << (isEntry ? "Entradas" : "Saídas") << "\"\n";
       return 1;
     }
-    workflows::Emission emission(issuer);
-    const workflows::EmissionOutcome outcome =
-        acao == "gerar" ? emission.btnGerarClick(order) : emission.btnGerarEnviarNFeClick(order);
-    const Outcome o = ReadOutcome(p.dmNFe, orderId);
     const ModeloDF model = issuer.Model();
-    const std::string folder =
-        acao == "gerar" ? workflows::InProcessingFolder(home, model)
-                        : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), outcome.FolderYear,
-                                                   outcome.FolderMonth);
-    std::cout << "pedido=" << orderId << "\nchave=" << o.chave << "\ncStat=" << o.cStat << "\nxMotivo=" << o.xMotivo
-              << "\nnProt=" << o.nProt << "\n";
+    workflows::EmissionOutcome outcome;
+    std::string folder;
+    if (isEntry) {
+      workflows::EntryEmission emission(issuer);
+      outcome = acao == "gerar" ? emission.btnGerarEntradaClick(row) : emission.btnGerarEnviarEntradaClick(row);
+      // A generated note of entry stays in the monthly note folder.
+      const DateTime now = DateTime::nowLocal();
+      folder = acao == "gerar" ? workflows::MonthlyFolder(workflows::ModelNotesFolder(home, model), now.year, now.month)
+                               : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), outcome.FolderYear,
+                                                          outcome.FolderMonth);
+    } else {
+      workflows::Emission emission(issuer);
+      outcome = acao == "gerar" ? emission.btnGerarClick(row) : emission.btnGerarEnviarNFeClick(row);
+      folder = acao == "gerar" ? workflows::InProcessingFolder(home, model)
+                               : workflows::MonthlyFolder(workflows::AuthorizedFolder(home, model), outcome.FolderYear,
+                                                          outcome.FolderMonth);
+    }
+    const Outcome o = ReadOutcome(p.dmNFe, orderId, isEntry);
+    std::cout << (isEntry ? "entrada=" : "pedido=") << orderId << "\nchave=" << o.chave << "\ncStat=" << o.cStat
+              << "\nxMotivo=" << o.xMotivo << "\nnProt=" << o.nProt << "\n";
     if (o.recorded) {
       std::cout << "xml=" << workflows::ExistingFile(folder + workflows::NoteFileName(o.chave)) << "\n";
       if (!issuer.Danfe.ArquivoPDF().empty()) std::cout << "danfe=" << issuer.Danfe.ArquivoPDF() << "\n";
@@ -85,8 +100,10 @@ int emitir(cli::Args args) {
   });
 }
 
-const pravex::cli::Register reg("emitir",
-                                "emitir --pedido ID [--acao gerar|enviar] [--homologacao]   emite um pedido do ERP",
-                                [](const pravex::cli::Args& a) { return emitir(a); });
+const pravex::cli::Register
+    reg("emitir",
+        "emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao]   emite um pedido ou a "
+        "nota de entrada de uma entrada do ERP",
+        [](const pravex::cli::Args& a) { return emitir(a); });
 
 } // namespace

@@ -1,5 +1,7 @@
 // "GERAR XML" on a 50-item order on an issuer session (no window), the network excluded:
 // compose, generate, sign, validate, store twice and record the outcome. Goal: 30 ms per order.
+// "GERAR XML" of "Entradas" on a 50-item customer return: compose, sign, validate, store, check
+// the signature on the stored file and record. Goal: 30 ms per note.
 // Beside the whole workflow, its stages one by one, each from the state the stage before leaves.
 // The database keeps forced writes, as a real one does: every commit waits for the disk, so the
 // wall time follows the disk's load while the CPU time is the program's own work.
@@ -13,6 +15,7 @@
 #include "session/IssuerSession.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/Emission.h"
+#include "workflows/EntryEmission.h"
 #include "workflows/NoteFolders.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr long long kOrder = 1900000;  // the 50-item order of bench/fifty-item-order.sql
+constexpr long long kEntry = 1900123;  // the 50-item customer return of bench/fifty-item-return.sql
 constexpr char kAccessCode[] = "CODIGO-DO-BENCHMARK";
 
 std::string ReadFile(const fs::path& path) {
@@ -86,6 +90,7 @@ public:
       throw std::runtime_error("the session did not log in");
     session_->LoadIssuerSettings();
     emission_ = std::make_unique<workflows::Emission>(*session_);
+    entries_ = std::make_unique<workflows::EntryEmission>(*session_);
     records_ = std::make_unique<workflows::EmissionRecords>(*session_, state_);
     collector_ = std::make_unique<workflows::ReturnValuesCollector>(*session_, state_);
     response_ = std::make_unique<workflows::SendResponse>(*session_);
@@ -105,6 +110,7 @@ public:
     collector_.reset();
     records_.reset();
     emission_.reset();
+    entries_.reset();
     session_.reset();
     erp_.reset();
     dmNFe_.reset();
@@ -115,6 +121,17 @@ public:
 
   session::IssuerSession& S() { return *session_; }
   workflows::Emission& E() { return *emission_; }
+  workflows::EntryEmission& Entries() { return *entries_; }
+  // The return's row of "Entradas" as the button gets it.
+  workflows::SelectedRow EntryRow() const {
+    return erp::lists::ListRow(
+        {{QStringLiteral("CODIGO"), QVariant::fromValue(kEntry)}, {QStringLiteral("VALOR"), QStringLiteral("1")}});
+  }
+  // The entry back to "not generated"; its number stays linked, as after a first attempt.
+  void ResetEntry() {
+    erp::executeAtomic(dm_->MyDB(), "DELETE FROM EMP_NFS_RETORNO WHERE NFSR_FKNFE_ID = ?", {kEntry});
+    erp::executeAtomic(dm_->MyDB(), "UPDATE EMP_ENTRADA SET NFE_NF_RET = NULL WHERE NFE_ID = ?", {kEntry});
+  }
   NotasFiscais& Notas() { return session_->Engine().NotasFiscais(); }
 
   // The order back to "not generated": no return record, no outcome, no additional information.
@@ -187,6 +204,7 @@ private:
   std::unique_ptr<session::DataModuleSource> erp_;
   std::unique_ptr<session::IssuerSession> session_;
   std::unique_ptr<workflows::Emission> emission_;
+  std::unique_ptr<workflows::EntryEmission> entries_;
   // The stages' own state, as the workflow keeps it between its steps.
   workflows::EmissionState state_;
   std::unique_ptr<workflows::EmissionRecords> records_;
@@ -285,7 +303,26 @@ void BM_Record(benchmark::State& state) {
   state.counters["database_ms"] = perIteration(times.database);
 }
 
+void BM_ReturnNoteWorkflow(benchmark::State& state) {
+  Bench& b = Home();
+  b.ResetEntry();
+  workflows::EmissionOutcome outcome;
+  for (auto _ : state) {
+    outcome = b.Entries().btnGerarEntradaClick(b.EntryRow());
+    state.PauseTiming();
+    if ((outcome.ReturnId == 0 || b.S().SignatureResult != "Assinatura Válida") &&
+        Failed(state,
+               "the return stopped: " +
+                   QString::fromStdString(outcome.Failure + " " + b.S().SignatureResult).simplified().toStdString(),
+               true))
+      break;
+    b.ResetEntry();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_EmissionWorkflow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnNoteWorkflow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateAndSign)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);

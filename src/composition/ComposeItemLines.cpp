@@ -5,6 +5,7 @@
 #include "composition/PisCofinsCst.h"
 #include "composition/TextConversions.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -44,10 +45,21 @@ std::string unitOf(const std::string& unit) {
   return unit;
 }
 
-bool isOneOf(const std::string& text, std::initializer_list<const char*> values) {
-  for (const char* v : values)
-    if (text == v) return true;
-  return false;
+// A unit price as the quotient of the gross amount by the quantity, to ten decimals.
+double unitPriceOf(Decimal gross, Decimal quantity) {
+  if (quantity.isZero()) return 0;
+  return std::round(gross.toDouble() / quantity.toDouble() * 1e10) / 1e10;
+}
+
+// An amount that must add up, across the items, to a total kept in cents.
+Decimal cents(Decimal value) { return value.rounded(2); }
+
+// The approximate-tax sentence a return item opens its information with: an entry keeps no
+// approximate taxes, so every amount and rate is zero.
+std::string approxTaxSentence() {
+  const std::string zero = FormatMoney(Decimal());
+  return "Valor aproximado dos tributos: Federal R$ " + zero + " (" + zero + "%), " + "Estadual R$ " + zero + " (" +
+         zero + "%), " + "Municipal R$ " + zero + " (" + zero + "%) - Fonte: IBPT" + "\r";
 }
 
 class ItemComposer {
@@ -57,6 +69,11 @@ public:
         statesTaxes_(s.Issuer.Text("DEST_IMP") == "1"),
         // The switch is read once: the composition reads one snapshot of the database.
         reformOn_(RowView::First(s.Dm.AtivaReforma()).Text("ATIVA_REFORMA") == "T") {}
+
+  // The items' ICMS base and amount are copied from the ERP (not zeroed for the regime).
+  bool StatesIcms() const {
+    return v_.UsesCsosn(crt_) ? v_.CopiesStatedIcms(s_.Header.Text("FINALIDADE")) : statesTaxes_;
+  }
 
   void Compose(const erp::Row& itemRow, int nItem, Det& det) {
     const RowView item(&itemRow);
@@ -78,7 +95,8 @@ public:
       IcmsNormalRegime(icms, det.imposto.ICMS);
     DestinationState(icms, det.imposto.ICMSUFDest);
     if (v_.Ipi) Ipi(icms, det);
-    if (v_.PisCofins) PisCofins(order, product, key, det.imposto);
+    if (v_.PisCofins && v_.PisCofinsByAmount) PisCofinsByAmount(order, product, key, det.imposto);
+    else if (v_.PisCofins) PisCofins(order, product, key, det.imposto);
     if (v_.IbsCbs) IbsCbs(order, product, key, det.imposto.IBSCBS);
   }
 
@@ -87,8 +105,9 @@ private:
     SoftStop(s_.Op, std::string(message) + "\r" + item.Text("CODIGO") + " - " + item.Text("DESCRICAO"));
   }
 
-  std::string Ean(const std::string& barcode) const {
+  std::string Ean(const RowView& item, const char* column) const {
     if (v_.Ean == EanRule::AlwaysSemGtin) return "SEM GTIN";
+    const std::string barcode = item.Text(column);
     if (s_.Settings.Versao == ve400 && barcode.empty()) return "SEM GTIN";
     return barcode;
   }
@@ -97,7 +116,7 @@ private:
     Prod& p = det.prod;
     det.nItem = nItem;
     p.cProd = std::to_string(item.Integer("CODIGO"));
-    p.cEAN = Ean(item.Text("COD_BARRAS"));
+    p.cEAN = Ean(item, "COD_BARRAS");
     p.xProd = item.Text("DESCRICAO");
     p.NCM = item.Text("NCM");
     if (!item.IsNull("CEST")) p.CEST = item.Text("CEST");
@@ -109,13 +128,16 @@ private:
     p.CFOP = LeftChars(item.Text("NATUREZA_OPERACAO"), 4);
     p.uCom = unitOf(item.Text("UNIDADE"));
     p.qCom = item.Money("QUANTIDADE");
-    p.cEANTrib = Ean(item.Text("COD_BARRAS_TR"));
+    p.cEANTrib = Ean(item, "COD_BARRAS_TR");
     p.uTrib = unitOf(item.Text("UNIDADE"));
     p.qTrib = item.Money("QUANTIDADE_TR");
     if (v_.SurchargeRaisesTotal && item.Money("VL_ACRESCIMO") > Decimal(0)) {
       p.vProd = item.Money("VL_TOTAL");
       p.vUnCom = item.Number("VL_TOTAL") / item.Number("QUANTIDADE");
       p.vUnTrib = p.vUnCom;
+    } else if (v_.UnitPriceFromGross) {
+      p.vProd = item.Money("VL_TOT_BRUTO");
+      p.vUnCom = p.vUnTrib = unitPriceOf(p.vProd, item.Money("QUANTIDADE"));
     } else {
       p.vProd = item.Money("VL_TOT_BRUTO");
       p.vUnCom = item.Number("VL_UNITARIO");
@@ -125,6 +147,12 @@ private:
     p.vOutro = item.Money("VL_OUTROS");
     p.vFrete = item.Money("VL_FRETE");
     p.vSeg = item.Money("VL_SEGURO");
+    if (v_.AdjustToTotals) {
+      p.vDesc = cents(p.vDesc);
+      p.vOutro = cents(p.vOutro);
+      p.vFrete = cents(p.vFrete);
+      p.vSeg = cents(p.vSeg);
+    }
     if (v_.PurchaseOrder && !item.IsNull("NFS_NUM_PEDCOMPRA") && !item.IsNull("NFSI_ITEM_PEDCOMPRA")) {
       p.xPed = item.Text("NFS_NUM_PEDCOMPRA");
       char number[32];
@@ -132,6 +160,8 @@ private:
       p.nItemPed = number;
     }
     det.infAdProd = item.Text("INFORMACOES_ADD");
+    if (v_.ApproxTaxSentence && statesTaxes_ && item.Money("VL_TOT_BRUTO") > Decimal(0))
+      det.infAdProd = approxTaxSentence() + det.infAdProd;
     if (v_.ApproxTaxes) {
       sums_.ApproxTaxFederal += item.Money("VL_TRIB_FED");
       sums_.ApproxTaxState += item.Money("VL_TRIB_EST");
@@ -152,11 +182,15 @@ private:
   }
 
   // The fields of a stated ICMS, copied from the item's ICMS row.
-  static void StatedIcms(const RowView& icms, Icms& t) {
+  void StatedIcms(const RowView& icms, Icms& t) const {
     t.modBC = dbiValorOperacao;
     t.vBC = icms.Money("VLBC_ICMS");
     t.pICMS = icms.Number("ALIQ_ICMS");
     t.vICMS = icms.Money("VL_ICMS");
+    if (v_.AdjustToTotals) {
+      t.vBC = cents(t.vBC);
+      t.vICMS = cents(t.vICMS);
+    }
     t.modBCST = dbisMargemValorAgregado;
     t.pMVAST = icms.Number("PERC_MGVLADD");
     t.pRedBCST = icms.Number("RED_BCST");
@@ -203,7 +237,7 @@ private:
     t.vCredICMSSN = Decimal();
     t.orig = originOf(icms.Text("ORIGEM"));
     if (!v_.SnCreditAndRecipient) return;
-    if (isOneOf(s_.Header.Text("FINALIDADE"), {"DEVOLUÇÃO", "OUTRAS", "COMPLEMENTAR"})) {
+    if (v_.CopiesStatedIcms(s_.Header.Text("FINALIDADE"))) {
       StatedIcms(icms, t);
     } else if (contribuinte == "N") {
       StatedIcms(icms, t);
@@ -239,7 +273,7 @@ private:
     ipi.cSelo.clear();
     ipi.cEnq.clear();
     ipi.qSelo = 0;
-    if (v_.UsesCsosn(crt_) && s_.Header.Text("FINALIDADE") == "DEVOLUÇÃO") {
+    if (v_.UsesCsosn(crt_) && s_.Header.Text("FINALIDADE") == v_.ReturnPurpose) {
       ipi.vBC = ipi.vIPI = Decimal();
       ipi.pIPI = 0;
       det.impostoDevol.pDevol = 100;
@@ -287,6 +321,55 @@ private:
     im.COFINSST.vCOFINS = cofinsStated ? cofinsSt.Money("VL_COFINSST") : Decimal();
   }
 
+  // The item's row of a tax dataset when the note states PIS and COFINS and the row has an amount.
+  struct AmountRow {
+    erp::Rows rows;
+    RowView row;
+    bool on = false;
+  };
+  AmountRow RowWithAmount(ItemLineVariant::TaxQuery query, const char* amount, long long order, long long product,
+                          long long key) const {
+    AmountRow r;
+    if (!statesTaxes_ || crt_ == "1") return r;
+    r.rows = (s_.Dm.*query)(order, product, key);
+    r.row = RowView::First(r.rows);
+    r.on = r.row.Money(amount) > Decimal(0);
+    return r;
+  }
+
+  // A return states PIS and COFINS only for an item with an amount; any other item has situation 99.
+  void PisCofinsByAmount(long long order, long long product, long long key, Imposto& im) {
+    const AmountRow pis = RowWithAmount(v_.Pis, "VL_PIS", order, product, key);
+    im.PIS.CST = pis.on ? PisCofinsCstFromText(pis.row.Text("CST")) : pis99;
+    im.PIS.vBC = pis.on ? pis.row.Money("VL_BC_PIS") : Decimal();
+    im.PIS.pPIS = pis.on ? pis.row.Number("PERC_ALIQUOTA") : 0;
+    im.PIS.vPIS = pis.on ? pis.row.Money("VL_PIS") : Decimal();
+    im.PIS.qBCProd = pis.on ? pis.row.Money("QTD_VENDIDA") : Decimal();
+    im.PIS.vAliqProd = pis.on ? pis.row.Money("VL_ALIQUOTA") : Decimal();
+
+    const AmountRow pisSt = RowWithAmount(v_.PisSt, "VL_PISST", order, product, key);
+    im.PISST.vBC = pisSt.on ? pisSt.row.Money("VL_BC_PISST") : Decimal();
+    im.PISST.pPIS = pisSt.on ? pisSt.row.Number("PERC_ALIQUOTA") : 0;
+    im.PISST.qBCProd = pisSt.on ? pisSt.row.Money("QTD_VENDIDA") : Decimal();
+    im.PISST.vAliqProd = pisSt.on ? pisSt.row.Money("VL_ALIQUOTA") : Decimal();
+    im.PISST.vPIS = pisSt.on ? pisSt.row.Money("VL_PISST") : Decimal();
+
+    const AmountRow cofins = RowWithAmount(v_.Cofins, "VL_COFINS", order, product, key);
+    im.COFINS.CST = cofins.on ? CofinsCst(PisCofinsCstFromText(cofins.row.Text("CST"))) : cof99;
+    im.COFINS.vBC = cofins.on ? cofins.row.Money("VL_BC_COFINS") : Decimal();
+    im.COFINS.pCOFINS = cofins.on ? cofins.row.Number("PERC_ALIQUOTA") : 0;
+    im.COFINS.vCOFINS = cofins.on ? cofins.row.Money("VL_COFINS") : Decimal();
+    im.COFINS.qBCProd = cofins.on ? cofins.row.Money("QTD_VENDIDA") : Decimal();
+    im.COFINS.vAliqProd = cofins.on ? cofins.row.Money("VL_ALIQUOTA") : Decimal();
+
+    const AmountRow cofinsSt = RowWithAmount(v_.CofinsSt, "VL_COFINSST", order, product, key);
+    im.COFINSST.vBC = cofinsSt.on ? cofinsSt.row.Money("VL_BC_COFINSST") : Decimal();
+    im.COFINSST.pCOFINS = cofinsSt.on ? cofinsSt.row.Number("PERC_ALIQUOTA") : 0;
+    im.COFINSST.qBCProd = cofinsSt.on ? cofinsSt.row.Money("QTD_VENDIDA") : Decimal();
+    im.COFINSST.vAliqProd = cofinsSt.on ? cofinsSt.row.Money("VL_ALIQUOTA") : Decimal();
+    im.COFINSST.vCOFINS = cofinsSt.on ? cofinsSt.row.Money("VL_COFINSST") : Decimal();
+  }
+
   void IbsCbs(long long order, long long product, long long key, pravex::IbsCbs& t) {
     if (!reformOn_) return;
     const erp::Rows rows = s_.Dm.IbsCbs(order, product, key);
@@ -327,6 +410,38 @@ private:
   const bool reformOn_;
 };
 
+// An amount of the items and the column of the note's totals it adds up to.
+struct AddsUpTo {
+  const char* total;
+  Decimal& (*field)(Det&);
+  bool icms; // only when the items state their ICMS
+};
+constexpr AddsUpTo kItemAmounts[] = {
+    {"VL_PRODUTO", [](Det& d) -> Decimal& { return d.prod.vProd; }, false},
+    {"VL_DESCONTO", [](Det& d) -> Decimal& { return d.prod.vDesc; }, false},
+    {"VL_FRETE", [](Det& d) -> Decimal& { return d.prod.vFrete; }, false},
+    {"VL_SEGURO", [](Det& d) -> Decimal& { return d.prod.vSeg; }, false},
+    {"VL_OUTRAS", [](Det& d) -> Decimal& { return d.prod.vOutro; }, false},
+    {"VLBC_ICMS", [](Det& d) -> Decimal& { return d.imposto.ICMS.vBC; }, true},
+    {"VL_ICMS", [](Det& d) -> Decimal& { return d.imposto.ICMS.vICMS; }, true},
+};
+
+// The last item takes what the items' cents leave over, so the items add up to the note's totals.
+void AdjustLastItem(const ItemLineSources& s, const ItemLineVariant& v, bool statesIcms, NFe& nfe) {
+  if (!v.AdjustToTotals || nfe.det.empty()) return;
+  const erp::Rows rows = (s.Dm.*v.AdjustToTotals)(s.Header.Integer("NUMERO"));
+  const RowView totals = RowView::First(rows);
+  Det& last = nfe.det.back();
+  for (const AddsUpTo& amount : kItemAmounts) {
+    if (amount.icms && !statesIcms) continue;
+    Decimal sum;
+    for (Det& d : nfe.det) sum += amount.field(d);
+    amount.field(last) += cents(totals.Money(amount.total)) - sum;
+  }
+  // The unit price follows the amount it was taken from.
+  if (v.UnitPriceFromGross) last.prod.vUnCom = last.prod.vUnTrib = unitPriceOf(last.prod.vProd, last.prod.qCom);
+}
+
 } // namespace
 
 bool ComposeItemLines(const ItemLineSources& sources, const ItemLineVariant& variant, NFe& nfe) {
@@ -338,6 +453,7 @@ bool ComposeItemLines(const ItemLineSources& sources, const ItemLineVariant& var
       nfe.det.emplace_back();
       composer.Compose(item, ++nItem, nfe.det.back());
     }
+    AdjustLastItem(sources, variant, composer.StatesIcms(), nfe);
     return true;
   } catch (const CompositionStop&) {
     sources.Context.CompositionFailed = "Sim";

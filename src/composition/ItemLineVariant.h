@@ -9,6 +9,10 @@ namespace pravex::composition {
 
 enum class EanRule { ByLayoutVersion, AlwaysSemGtin };
 
+inline bool OrderPurposeCopiesStatedIcms(std::string_view purpose) {
+  return purpose == "DEVOLUÇÃO" || purpose == "OUTRAS" || purpose == "COMPLEMENTAR";
+}
+
 struct ItemLineVariant {
   using ItemQuery = erp::Rows (erp::Dm_NFe::*)(long long);
   using TaxQuery = erp::Rows (erp::Dm_NFe::*)(long long, long long, long long);
@@ -34,9 +38,25 @@ struct ItemLineVariant {
   bool IbsCbsGovernmentPurchase;
   // The issuer regimes (CRT texts) whose items carry a CSOSN.
   bool (*UsesCsosn)(std::string_view crt);
+
+  // What the return composer does differently; the defaults are the order's.
+  bool UnitPriceFromGross = false;  // vUnCom, vUnTrib = VL_TOT_BRUTO ÷ QUANTIDADE to ten decimals
+  bool ApproxTaxSentence = false;   // infAdProd opens with the approximate-tax sentence
+  bool PisCofinsByAmount = false;   // PIS and COFINS only when the item has an amount, else situation 99
+  // The note's totals the items must add up to: the item amounts are taken to cents and the last
+  // item absorbs what the cents leave over. None: the amounts are copied as they are.
+  ItemQuery AdjustToTotals = nullptr;
+  // The header FINALIDADE of a return (the returned-IPI rule) and the purposes whose Simples
+  // Nacional items copy the stated ICMS.
+  std::string_view ReturnPurpose = "DEVOLUÇÃO";
+  bool (*CopiesStatedIcms)(std::string_view purpose) = &OrderPurposeCopiesStatedIcms;
 };
 
 inline bool CsosnForSimplesOrMei(std::string_view crt) { return crt == "1" || crt == "4"; }
+inline bool CsosnForSimplesOnly(std::string_view crt) { return crt == "1"; }
+inline bool ReturnPurposeCopiesStatedIcms(std::string_view purpose) {
+  return purpose == "DEVOLUÇÃO DE CLIENTES" || purpose == "NF-E COMPLEMENTAR";
+}
 
 // NF-e (model 55) from an outgoing order.
 inline constexpr ItemLineVariant kOrderNFeItems = {
@@ -47,5 +67,18 @@ inline constexpr ItemLineVariant kOrderNFeItems = {
     /*ApproxTaxes*/ true, /*EmptyCstStops*/ true, /*IcmsStep45*/ true, /*SnCreditAndRecipient*/ true,
     /*DestinationStateIcms*/ true, /*Ipi*/ true, /*PisCofins*/ true, /*IbsCbs*/ true,
     /*IbsCbsGovernmentPurchase*/ true, &CsosnForSimplesOrMei};
+
+// The issuer's own NF-e of entry for an entry note (a customer return, a complementary note).
+inline constexpr ItemLineVariant kReturnNFeItems = {
+    &erp::Dm_NFe::ProdutosDev, "NFEI_ID",
+    &erp::Dm_NFe::ICMSDev, &erp::Dm_NFe::PISDev, &erp::Dm_NFe::PISSTDev, &erp::Dm_NFe::COFINSDev,
+    &erp::Dm_NFe::COFINSSTDev,
+    EanRule::AlwaysSemGtin,
+    /*KeepsExtipi*/ false, /*ChecksNcm*/ false, /*SurchargeRaisesTotal*/ false, /*PurchaseOrder*/ false,
+    /*ApproxTaxes*/ false, /*EmptyCstStops*/ true, /*IcmsStep45*/ false, /*SnCreditAndRecipient*/ true,
+    /*DestinationStateIcms*/ false, /*Ipi*/ true, /*PisCofins*/ true, /*IbsCbs*/ false,
+    /*IbsCbsGovernmentPurchase*/ false, &CsosnForSimplesOnly,
+    /*UnitPriceFromGross*/ true, /*ApproxTaxSentence*/ true, /*PisCofinsByAmount*/ true,
+    &erp::Dm_NFe::ICMSTotEntrada, "DEVOLUÇÃO DE CLIENTES", &ReturnPurposeCopiesStatedIcms};
 
 } // namespace pravex::composition

@@ -1,4 +1,5 @@
 // Additional information (infCpl) and the observation fields (obsCont) of the note.
+#include "composition/AdditionalInfoTexts.h"
 #include "composition/OrderComposition.h"
 #include "composition/PaymentKinds.h"
 #include "composition/TextConversions.h"
@@ -7,20 +8,6 @@ namespace pravex::composition {
 namespace {
 
 constexpr std::size_t kInfCplLength = 5000;
-
-constexpr char kSimplesNotice[] =
-    "Documento emitido por ME ou EPP optante pelo Simples Nacional não gera direito a crédito fiscal de ICMS "
-    "de ISS e de IPI. ";
-
-// Four lines, each ended by a carriage return; the dashes are EN DASHes.
-constexpr char kExemptionText[] =
-    "Inf. Fisco: Conf. Art. 265 \u2013 RICMS/BA \u2013 Decreto 13.780/12 \u2013 XI: as saídas de mercadorias de "
-    "produção própria, efetuadas por instituições de\r"
-    "assistência social ou de educação, sem finalidade lucrativa, cujas vendas líquidas sejam integralmente "
-    "aplicadas na manutenção de suas finalidades\r"
-    "assistenciais ou educacionais, no país, sem distribuição de qualquer parcela a título de lucro ou "
-    "participação (Conv. ICM 38/82).\r"
-    "Valor Aproximação dos Tributos: R$ 0,00\r";
 
 std::string truncated(const std::string& text) { return LeftChars(text, kInfCplLength); }
 
@@ -45,9 +32,7 @@ void OrderComposition::AdditionalInformation() {
     if (credit && !s_.Header.Text("INF_COMPLEMENTAR").empty()) {
       text = s_.Header.Text("INF_COMPLEMENTAR") + StandardAndOrderMessage();
     } else if (credit) {
-      text = "Permite o aproveitamento do credito de ICMS no valor de R$ " + FormatMoney(sums.SnCreditTotal) + ". " +
-             "Correspondente à alíquota de " + FormatMoney(sums.SnCreditTotal * Decimal(100) / sums.SnCreditBase) +
-             "%, nos termos do art. 23 da LC 123/2006." + "\r" + StandardAndOrderMessage();
+      text = SnCreditSentence(sums.SnCreditTotal, sums.SnCreditBase) + "\r" + StandardAndOrderMessage();
     } else {
       text = std::string(kSimplesNotice) + "\r" + StandardAndOrderMessage();
     }

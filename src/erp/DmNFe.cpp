@@ -5,6 +5,7 @@
 #include "erp/Sql.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pravex::erp {
 namespace {
@@ -91,6 +92,26 @@ long long Dm_NFe::ReserveNextNumber(int model) {
   Rows rows = executeAtomic(db_, counter->reserve);
   if (rows.empty()) throw ErpError("Configuração de NF-e (EMP_CONF_NFE) não encontrada");
   return rows.front().integer(rows.front().columns().front());
+}
+
+std::string Dm_NFe::ReserveAndLinkNumber(NoteSource source, long long id, int model) {
+  // The link columns of each kind of document.
+  struct Link {
+    const char *msg, *num, *mod;
+    void (Dm_NFe::*apply)(long long, const Fields&);
+  };
+  const Link link = source == NoteSource::Order
+                        ? Link{"NFS_NF_MSG", "NFS_NF_NUM", "NFS_NF_MOD", &Dm_NFe::EditarPedidoApply}
+                        : Link{"NFE_NF_MSG", "NFE_NF_NUM", "NFE_NF_MOD", &Dm_NFe::EditarEntradaApply};
+  std::string number;
+  atomically(db_, [&] {
+    char text[24];
+    std::snprintf(text, sizeof text, "%09lld", ReserveNextNumber(model));
+    number = text;
+    (this->*link.apply)(
+        id, {{link.msg, std::string("Pedido Vinculado")}, {link.num, number}, {link.mod, std::to_string(model)}});
+  });
+  return number;
 }
 
 Rows Dm_NFe::EditarPedido(long long COD) {

@@ -15,6 +15,9 @@ namespace pravex::erp {
 // Column name and new value of one field of a write.
 using Fields = std::vector<std::pair<std::string, Value>>;
 
+// What a note is issued for: an outgoing order (EMP_NFS) or an entry (EMP_ENTRADA).
+enum class NoteSource { Order, Entry };
+
 class Dm_NFe {
 public:
   explicit Dm_NFe(QSqlDatabase& MyDB) : db_(MyDB) {}
@@ -29,6 +32,10 @@ public:
   Rows AtivaReforma();
   // Takes the next note number of model 55 or 65 in one atomic statement and returns it.
   long long ReserveNextNumber(int model);
+  // Takes the next number of the model and links it to the order or entry ("Pedido Vinculado",
+  // the number as nine digits, the model) in one transaction: a number is never taken without
+  // reaching its document. Returns the nine-digit text.
+  std::string ReserveAndLinkNumber(NoteSource source, long long id, int model);
 
   // --- the order and the entry being issued
   Rows EditarPedido(long long COD);

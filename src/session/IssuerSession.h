@@ -51,6 +51,9 @@ public:
   // The engine's printing component over Reports.
   EngineDanfe Danfe{Reports};
   LastNote Last;
+  // The last signature check of a loaded note: "Assinatura Válida", "Erro: " and the engine's
+  // text, or empty before the first check of the run.
+  std::string SignatureResult;
 
   // --- what it reaches ---
   erp::Dm_NFe& Dm() { return ctx_.erp->DataModule(); }

@@ -33,6 +33,8 @@ public:
   virtual void ShowResponse(const std::string& /*retWS*/, const std::string& /*retornoWS*/) {}
   virtual void ShowXmlInTree(const std::string&) {}
   virtual void AppendDados(const std::vector<std::string>&) {}
+  // A line of the "Log" pane.
+  virtual void AppendLog(const std::string&) {}
   // Replaces "Respostas" with a file's text.
   virtual void LoadRespostas(const std::string& /*fileName*/) {}
 };

@@ -290,6 +290,10 @@ void F_PravexNFe::AppendDados(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) PageControl2->MemoDados->appendPlainText(QString::fromStdString(line));
 }
 
+void F_PravexNFe::AppendLog(const std::string& line) {
+  PageControl2->memoLog->appendPlainText(QString::fromStdString(line));
+}
+
 void F_PravexNFe::LoadRespostas(const std::string& fileName) {
   QFile file(QString::fromStdString(fileName));
   if (file.open(QIODevice::ReadOnly)) PageControl2->MemoResp->setPlainText(QString::fromUtf8(file.readAll()));

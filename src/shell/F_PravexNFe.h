@@ -74,6 +74,7 @@ public:
   void ShowResponse(const std::string& retWS, const std::string& retornoWS) override;
   void ShowXmlInTree(const std::string& xml) override;
   void AppendDados(const std::vector<std::string>& lines) override;
+  void AppendLog(const std::string& line) override;
   void LoadRespostas(const std::string& fileName) override;
 
   // --- shared pieces ---

@@ -18,7 +18,8 @@ WorkflowButtons::WorkflowButtons(F_PravexNFe& window)
       Impressao(window.Session()), Importacao(window.Session()), Email(window.Session()),
       Cancelamento(window.Session()), CartaCorrecao(window.Session()),
       DialogoInutilizacao(window.op(), window.Session().Dm(), &window),
-      Inutilizacao(window.Session(), DialogoInutilizacao), w_(window) {
+      Inutilizacao(window.Session(), DialogoInutilizacao), Entradas(window.Session()), Protocolo(window.Session()),
+      Assinatura(window.Session()), w_(window) {
   ConnectLists();
   BuildEnginePanel();
 }
@@ -38,6 +39,9 @@ void WorkflowButtons::ConnectLists() {
   bind(l.btnConsultarXMLDev, &WorkflowButtons::ConsultarXmlDev);
   bind(l.btnImpXML, &WorkflowButtons::btnImpXMLClick);
   bind(l.btnImpXmlEntradas, &WorkflowButtons::btnImpXmlEntradasClick);
+  bind(l.btnGerarEntrada, &WorkflowButtons::btnGerarEntradaClick);
+  bind(l.btnGerarEnviarEntrada, &WorkflowButtons::btnGerarEnviarEntradaClick);
+  bind(l.btn_EnviarDev, &WorkflowButtons::btn_EnviarDevClick);
   for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
     bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
   bind(l.btnCancXMLDev, &WorkflowButtons::btnCancXMLDevClick);
@@ -77,6 +81,8 @@ void WorkflowButtons::BuildEnginePanel() {
   panelButton("btnInutilizar", "Inutilizar Numeração", [this] { Button14Click(); });
   panelButton("btnImprimirCCe", "Imprimir Evento", [this] { btnImprimirCCeClick(); });
   panelButton("btnGerarPDF", "Gerar PDF", [this] { Impressao.btnGerarPDFClick(); });
+  panelButton("btnAdicionarProtNFe", "Adicionar nfeProc ao XML", [this] { btnAdicionarProtNFeClick(); });
+  panelButton("btnValidarAssinatura", "Validar Assinatura", [this] { btnValidarAssinaturaClick(); });
   layout->addStretch(1);
   connect(w_.Lists->btnConsultarXML, &QPushButton::clicked, btnConsultar, &QPushButton::click);
   connect(w_.Lists->btnCancXML, &QPushButton::clicked, btnCancNF, &QPushButton::click);
@@ -148,5 +154,16 @@ void WorkflowButtons::btnImprimirCCeClick() {
   const workflows::SelectedRow note = w_.SelectedRow(List::NFs);
   Impressao.btnImprimirCCeClick(note, workflows::LastEventOf(note));
 }
+void WorkflowButtons::btnGerarEntradaClick() { Entradas.btnGerarEntradaClick(w_.SelectedRow(List::Entradas)); }
+
+void WorkflowButtons::btnGerarEnviarEntradaClick() {
+  Entradas.btnGerarEnviarEntradaClick(w_.SelectedRow(List::Entradas));
+}
+
+void WorkflowButtons::btn_EnviarDevClick() { Entradas.btn_EnviarDevClick(w_.SelectedRow(List::XmlEntradas)); }
+
+void WorkflowButtons::btnAdicionarProtNFeClick() { Protocolo.btnAdicionarProtNFeClick(w_.SelectedRow(List::NFs)); }
+
+void WorkflowButtons::btnValidarAssinaturaClick() { Assinatura.btnValidarAssinaturaClick(); }
 
 } // namespace pravex::shell

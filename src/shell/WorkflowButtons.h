@@ -10,9 +10,12 @@
 #include "workflows/DiagnosticXml.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/Emission.h"
+#include "workflows/EntryEmission.h"
 #include "workflows/NoteImport.h"
 #include "workflows/NumberVoiding.h"
 #include "workflows/Printing.h"
+#include "workflows/ProtocolAttachment.h"
+#include "workflows/SignatureCheck.h"
 #endif
 
 #include <QObject>
@@ -38,6 +41,9 @@ public:
   workflows::CorrectionLetter CartaCorrecao;
   F_NFeInutilizacao::Opener DialogoInutilizacao;
   workflows::NumberVoiding Inutilizacao;
+  workflows::EntryEmission Entradas;
+  workflows::ProtocolAttachment Protocolo;
+  workflows::SignatureCheck Assinatura;
 
   // --- the handlers ---
   void btnGerarClick();
@@ -63,6 +69,11 @@ public:
   void Button18Click();
   // "Imprimir Evento": the last event recorded for the selected note of "NF-e's de Saídas".
   void btnImprimirCCeClick();
+  void btnGerarEntradaClick();
+  void btnGerarEnviarEntradaClick();
+  void btn_EnviarDevClick();
+  void btnAdicionarProtNFeClick();
+  void btnValidarAssinaturaClick();
 
 private:
   void ConnectLists();

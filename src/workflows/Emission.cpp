@@ -23,10 +23,6 @@ namespace pravex::workflows {
 
 namespace {
 
-// The answers after which the note may be authorized all the same: none at all, a duplicity, a
-// batch still in process.
-bool AnswerLeavesOutcomeUnknown(int cStat) { return cStat == 0 || cStat == 204 || cStat == 105; }
-
 // The order's last attempt ended with such an answer ("0 - …", "204 - …", "105 - …").
 bool OutcomeUnknown(const erp::Rows& order) {
   if (order.empty() || order.front().text("NFS_NF_CHAVEACESSO").empty()) return false;

@@ -21,8 +21,11 @@ void EmissionRecords::RecordSendStarting(ModeloDF model) {
   const std::string copy = InProcessingFolder(s_.ExecutableFolder(), model) + NoteFileName(nota.NumID());
   sendingCopy_ = std::filesystem::exists(copy) ? std::string() : copy;
   s_.Engine().Gravar(copy, nota.XMLOriginal());
-  s_.Dm().EditarPedidoApply(state_.CurrentOrderId,
-                            {{"NFS_NF_RET", std::string("0 - Enviada à SEFAZ, aguardando a resposta")}});
+  const std::string awaiting = "0 - Enviada à SEFAZ, aguardando a resposta";
+  if (state_.Source == erp::NoteSource::Entry)
+    s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_RET", awaiting}});
+  else
+    s_.Dm().EditarPedidoApply(state_.CurrentOrderId, {{"NFS_NF_RET", awaiting}});
 }
 
 void EmissionRecords::RecordSendEnded() {
@@ -46,9 +49,13 @@ void EmissionRecords::RecordSendFailure(long long orderId, ModeloDF model, const
                                         const std::string& accessKey) {
   if (state_.LastFailure.empty()) state_.LastFailure = LastSendStatus(nullptr);
   sendingCopy_.clear(); // the pending copy is the failure's now
-  s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
-                                      {"NFS_NF_CNF", randomCode},
-                                      {"NFS_NF_CHAVEACESSO", accessKey}});
+  if (state_.Source == erp::NoteSource::Entry)
+    s_.Dm().EditarEntradaApply(orderId,
+                               {{"NFE_NF_RET", Truncated(state_.LastFailure, 300)}, {"NFE_NF_CHAVEACESSO", accessKey}});
+  else
+    s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
+                                        {"NFS_NF_CNF", randomCode},
+                                        {"NFS_NF_CHAVEACESSO", accessKey}});
   // Without a key the document was never generated and has no file name.
   if (!accessKey.empty() && s_.Engine().NotasFiscais().Count() > 0)
     SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
@@ -69,8 +76,9 @@ void EmissionRecords::RecordOrderOutcome(long long orderId, const std::string& a
 
 long long EmissionRecords::AppendReturnRecord(const ReturnValues& values, long long orderId, const std::string& accessKey) {
   const erp::Value order = values.FKNFS_ID.empty() ? erp::Value(orderId) : IntegerValue(values.FKNFS_ID);
+  const bool entry = state_.Source == erp::NoteSource::Entry;
   return s_.Dm().NFSRetornoAppend({
-      {"NFSR_FKNFS_ID", order},
+      {entry ? "NFSR_FKNFE_ID" : "NFSR_FKNFS_ID", order},
       {"NFSR_PED_NUMERO", values.PED_NUMERO},
       {"NFSR_NF_NUMERO", state_.Composition.NoteNumberText},
       {"NFSR_AMBIENTE", values.AMBIENTE},
@@ -84,7 +92,7 @@ long long EmissionRecords::AppendReturnRecord(const ReturnValues& values, long l
       {"NFSR_RECIBO_DATA_ENTREGA", DateValue(values.DATA_ENTREGA)},
       {"NFSR_RECIBO_HORA_ENTREGA", TimeValue(values.HORA_ENTREGA)},
       {"NFSR_TEMPORESPOSTA", IntegerValue(values.TEMPORESPOSTA)},
-      {"NFSR_ASSINATURA", std::string("Assinatura Válida")},
+      {"NFSR_ASSINATURA", Truncated(state_.Signature, 30)},
       {"NFSR_RECIBO_PROTOCOLO", values.PROTOCOLO},
       {"NFSR_NUM_LOTE", values.NUM_LOTE},
       {"NFSR_RECIBO_NUMERO", values.RECIBO_NUMERO},
@@ -97,7 +105,10 @@ long long EmissionRecords::RecordOutcome() {
   long long returnId = 0;
   // The order's outcome and its return record reach the database together or not at all.
   erp::atomically(s_.Dm().Connection(), [&] {
-    RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
+    if (state_.Source == erp::NoteSource::Entry)
+      s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_RET", Truncated(state_.Values.DESCSTATUS, 300)},
+                                                         {"NFE_NF_CHAVEACESSO", state_.AccessKey}});
+    else RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
     returnId = AppendReturnRecord(state_.Values, state_.CurrentOrderId, state_.AccessKey);
   });
   return returnId;

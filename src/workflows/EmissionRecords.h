@@ -27,7 +27,7 @@ public:
   void RecordOrderOutcome(long long orderId, const std::string& additionalInfo);
   long long SaveAdditionalInfo(const std::string& text);
   long long AppendReturnRecord(const ReturnValues& values, long long orderId, const std::string& accessKey);
-  // The order's outcome and its new return record in one transaction; the new NFSR_ID.
+  // The order's (or entry's) outcome and its new return record in one transaction; the new NFSR_ID.
   long long RecordOutcome();
   // The stored XML of the order's note; empty when there is none.
   std::string StoredXmlPath(long long orderId);

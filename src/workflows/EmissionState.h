@@ -1,6 +1,7 @@
 #pragma once
 // What the main road keeps between its steps, from the order chosen to the record written.
 #include "composition/CompositionContext.h"
+#include "erp/DmNFe.h"
 #include "erp/Row.h"
 #include "workflows/ReturnValues.h"
 
@@ -9,6 +10,8 @@
 namespace pravex::workflows {
 
 struct EmissionState {
+  // An order's note, or the issuer's note of entry for an entry (CurrentOrderId is then its NFE_ID).
+  erp::NoteSource Source = erp::NoteSource::Order;
   long long CurrentOrderId = 0;
   long long CurrentReturnId = 0;
   composition::CompositionContext Composition;  // CompositionFailed, NoteNumberText, labels, additional info
@@ -18,6 +21,7 @@ struct EmissionState {
   // The text of the last failure recorded on the order (what its list row shows).
   std::string LastFailure;
   erp::Rows Identification;  // the identification query (IDNFe) of the order
+  std::string Signature = "Assinatura Válida"; // NFSR_ASSINATURA of the new return record
 
   // Empties what one attempt collects; the order and return record chosen stay.
   void ResetReturnValues() {

@@ -1,7 +1,6 @@
 #include "workflows/OrderNumbering.h"
 
 #include "engine/core/EDFeException.h"
-#include "workflows/RecordTexts.h"
 
 namespace pravex::workflows {
 
@@ -22,15 +21,15 @@ bool OrderNumbering::CheckLinkedNumber(long long orderId, ModeloDF model) {
   return true;
 }
 
-void OrderNumbering::ReserveInvoiceNumber(long long orderId, ModeloDF model) {
+bool OrderNumbering::ReserveInvoiceNumber(long long id, ModeloDF model) {
   try {
-    // One atomic statement takes the number, so two workstations never share one.
-    const std::string number = ZeroPadded(s_.Dm().ReserveNextNumber(ModeloDFCodigo(model)), 9);
-    s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_MSG", std::string("Pedido Vinculado")},
-                                        {"NFS_NF_NUM", number},
-                                        {"NFS_NF_MOD", std::to_string(ModeloDFCodigo(model))}});
+    // One transaction takes the number and links it, so two workstations never share one and a
+    // number never goes unused.
+    s_.Dm().ReserveAndLinkNumber(source_, id, ModeloDFCodigo(model));
+    return true;
   } catch (const std::exception&) {
     s_.Op().CloseWaitOverlay();
+    return false;
   }
 }
 

@@ -35,7 +35,7 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
     if (kind != ReturnKind::Consulted) {
       const composition::RowView id = composition::RowView::First(state_.Identification);
       v.FKNFS_ID = id.Text("NUMERO");
-      v.PED_NUMERO = id.Text("NF_PEDIDO");
+      v.PED_NUMERO = id.Has("NF_PEDIDO") ? id.Text("NF_PEDIDO") : std::string(); // an entry has no order
       v.NF_SERIE = id.Text("SERIE");
     }
     const DateTime now = s_.Now();

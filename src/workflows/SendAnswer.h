@@ -16,4 +16,8 @@ struct SendAnswer {
 
 SendAnswer AnswerOfSend(NFeEngine& engine);
 
+// The answers after which the note may be authorized all the same: none at all, a duplicity, a
+// batch still in process.
+constexpr bool AnswerLeavesOutcomeUnknown(int cStat) { return cStat == 0 || cStat == 204 || cStat == 105; }
+
 } // namespace pravex::workflows

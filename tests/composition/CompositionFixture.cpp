@@ -48,6 +48,19 @@ NFe& CompositionTest::Compose(long long order, const std::string& code) {
   return Note().NFe;
 }
 
+NFe& CompositionTest::ComposeReturn(long long entry) {
+  engine.NotasFiscais().Clear();
+  context = CompositionContext{};
+  header_ = module->IDNFeEntrada(entry);
+  issuer_ = module->Emitente();
+  ReturnSources sources{*module, engine, op, context, settings, RowView::First(header_), RowView::First(issuer_),
+                        entry};
+  // Issued now: the authority's rules judge the emission date against the moment of receipt.
+  sources.Now = &DateTime::nowLocal;
+  ComposeReturnNFe(sources);
+  return Note().NFe;
+}
+
 void CompositionTest::ExpectSignedNoteValid() {
   ASSERT_TRUE(context.CompositionFailed.empty()) << LastMessage();
   Note().Assinar();

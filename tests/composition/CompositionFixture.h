@@ -4,6 +4,7 @@
 // configured engine and can sign and validate the result against the official schemas.
 #include "engine/NFeEngine.h"
 #include "composition/ComposeOrderNFe.h"
+#include "composition/ComposeReturnNFe.h"
 #include "erp/Dm.h"
 #include "erp/Sql.h"
 #include "support/ScriptedOperator.h"
@@ -25,6 +26,8 @@ protected:
   void Exec(const std::string& sql, const erp::Params& params = {});
   // Composes the order with the given random code; the note is the collection's only one.
   NFe& Compose(long long order, const std::string& code = "12345670");
+  // Composes the issuer's note of entry for an entry of the ERP.
+  NFe& ComposeReturn(long long entry);
   NotaFiscal& Note() { return engine.NotasFiscais()[0]; }
   // Signs the composed note with the test company's certificate and validates it.
   void ExpectSignedNoteValid();

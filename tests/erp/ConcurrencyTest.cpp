@@ -24,20 +24,29 @@ pid_t startWorker(const std::string& kind, const std::filesystem::path& home, co
   return pid;
 }
 
-std::vector<long long> runTwoWorkers(const std::string& kind, const std::filesystem::path& home) {
+// Each worker's values, in the order it got them.
+std::vector<std::vector<long long>> runWorkers(const std::string& kindA, const std::string& kindB,
+                                               const std::filesystem::path& home) {
   const std::string a = (home / "worker-a.txt").string(), b = (home / "worker-b.txt").string();
-  pid_t first = startWorker(kind, home, a), second = startWorker(kind, home, b);
+  pid_t first = startWorker(kindA, home, a), second = startWorker(kindB, home, b);
   for (pid_t pid : {first, second}) {
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kind << " worker failed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kindA << "/" << kindB << " worker failed";
   }
-  std::vector<long long> values;
-  for (const auto& file : {a, b}) {
-    std::ifstream in(file);
-    for (long long v; in >> v;) values.push_back(v);
+  std::vector<std::vector<long long>> values(2);
+  for (int i = 0; i < 2; ++i) {
+    std::ifstream in(i == 0 ? a : b);
+    for (long long v; in >> v;) values[i].push_back(v);
   }
   return values;
+}
+
+std::vector<long long> runTwoWorkers(const std::string& kind, const std::filesystem::path& home) {
+  const auto values = runWorkers(kind, kind, home);
+  std::vector<long long> all = values[0];
+  all.insert(all.end(), values[1].begin(), values[1].end());
+  return all;
 }
 
 class Concurrency : public ErpTest {
@@ -69,6 +78,30 @@ TEST_F(Concurrency, TwoWorkstationsNeverGetTheSameReturnRecordKey) {
   Rows count = openQuery(dm->MyDB(), "SELECT COUNT(*) AS N, MAX(NFSR_ID) AS TOP FROM EMP_NFS_RETORNO");
   EXPECT_EQ(count.at(0).integer("N"), 2 * kPerWorker);
   EXPECT_EQ(count.at(0).integer("TOP"), 2 * kPerWorker);
+}
+
+TEST_F(Concurrency, TwoWorkstationsIssuingEntriesNeverGetTheSameNumberAndEachEntryKeepsItsOwn) {
+  const long long before = module->NumNota().at(0).integer("CONF_NFE_NUMERO_FINAL");
+  const auto values = runWorkers("entry:1234567", "entry:12345678", home->folder());
+  ASSERT_EQ(values[0].size() + values[1].size(), 2u * kPerWorker);
+  std::set<long long> distinct(values[0].begin(), values[0].end());
+  distinct.insert(values[1].begin(), values[1].end());
+  EXPECT_EQ(distinct.size(), 2u * kPerWorker);
+  EXPECT_EQ(*distinct.begin(), before + 1);
+  EXPECT_EQ(*distinct.rbegin(), before + 2 * kPerWorker);
+  // Every number reached its entry: each entry holds the last one its workstation took.
+  const struct {
+    long long entry;
+    long long last;
+  } linked[] = {{1234567, values[0].back()}, {12345678, values[1].back()}};
+  for (const auto& l : linked) {
+    const Row entry = module->EditarEntrada(l.entry).at(0);
+    char number[24];
+    std::snprintf(number, sizeof number, "%09lld", l.last);
+    EXPECT_EQ(entry.text("NFE_NF_NUM"), number);
+    EXPECT_EQ(entry.text("NFE_NF_MOD"), "55");
+    EXPECT_EQ(entry.text("NFE_NF_MSG"), "Pedido Vinculado");
+  }
 }
 
 } // namespace pravex::erp::test

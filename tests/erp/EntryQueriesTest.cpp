@@ -93,9 +93,9 @@ TEST_F(EntryQueries, TotalsRoundEachItemBeforeSumming) {
   EXPECT_EQ(t.money("VL_PRODUTO"), Decimal::parse("198.92"));  // 37.50 + 11.67 + 149.00 + 0.75
   EXPECT_EQ(t.money("VL_DESCONTO"), Decimal::parse("0.75"));
   EXPECT_EQ(t.money("VL_IPI"), Decimal::parse("1.86"));
-  EXPECT_EQ(t.money("VL_PIS"), Decimal::parse("0.79"));        // 0.61 + 0.18
+  EXPECT_EQ(t.money("VL_PIS"), Decimal::parse("0.61")); // the water has only PIS-ST
   EXPECT_EQ(t.money("VL_FRETE"), Decimal(10));
-  EXPECT_EQ(t.money("VL_NF"), Decimal::parse("209.67"));
+  EXPECT_EQ(t.money("VL_NF"), Decimal::parse("211.53")); // with the IPI
 }
 
 } // namespace pravex::erp::test

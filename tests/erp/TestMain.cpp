@@ -1,5 +1,5 @@
 // The test runner; also the worker process of the concurrency tests:
-//   erp_tests --erp-worker number|record HOME COUNT OUTFILE
+//   erp_tests --erp-worker number|record|entry:ID HOME COUNT OUTFILE
 #include <gtest/gtest.h>
 
 #include "erp/Dm.h"
@@ -21,10 +21,13 @@ int runWorker(const std::string& kind, const std::string& home, int count, const
     Dm_NFe module(dm.MyDB());
     std::ofstream out(outFile);
     for (int i = 0; i < count; ++i) {
-      long long value = kind == "number"
-          ? module.ReserveNextNumber(55)
-          : module.NFSRetornoAppend({{"NFSR_NF_NUMERO", std::string("W") + std::to_string(i)},
-                                     {"NFSR_RECIBO_CODSTATUS", std::string("0")}});
+      long long value = 0;
+      if (kind == "number") value = module.ReserveNextNumber(55);
+      else if (kind.rfind("entry:", 0) == 0)
+        value = std::stoll(module.ReserveAndLinkNumber(NoteSource::Entry, std::stoll(kind.substr(6)), 55));
+      else
+        value = module.NFSRetornoAppend(
+            {{"NFSR_NF_NUMERO", std::string("W") + std::to_string(i)}, {"NFSR_RECIBO_CODSTATUS", std::string("0")}});
       out << value << '\n';
     }
     return 0;

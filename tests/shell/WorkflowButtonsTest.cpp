@@ -109,6 +109,33 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   EXPECT_EQ(op.texts().back().toStdString(), composition::msg::kOrderValueZero);
 }
 
+TEST_F(WorkflowButtons, TheEntryButtonsGenerateAndSendTheReturnAndThePanelChecksASignature) {
+  lists::DocumentLists& l = *window->Lists;
+  Select(session::List::Entradas, 123);
+  EXPECT_EQ(l.btnGerarEntrada->text().toStdString(), "GERAR XML");
+  l.btnGerarEntrada->click();
+  const erp::Rows records =
+      erp::openQuery(dm->MyDB(), "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFE_ID = 123 ORDER BY NFSR_ID");
+  ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(records[0].text("NFSR_RECIBO_CODSTATUS"), "0");
+  EXPECT_EQ(window->PageControl3->currentIndex(), F_PravexNFe::pgXmlEntradas);
+
+  Select(session::List::XmlEntradas, records[0].integer("NFSR_ID"));
+  EXPECT_EQ(l.btn_EnviarDev->text().toStdString(), "ENVIAR XML");
+  l.btn_EnviarDev->click();
+  EXPECT_EQ(dmNFe->EditarEntrada(123).front().text("NFE_NF_RET"), "Autorizado o uso da NF-e")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(window->PageControl3->currentIndex(), F_PravexNFe::pgNfsEntradas);
+
+  // "Validar Assinatura" checks the note loaded last (the one whose DANFE was made).
+  auto* check = window->PageControl3->widget(F_PravexNFe::pgEngineBotoes)
+                    ->findChild<QPushButton*>(QStringLiteral("btnValidarAssinatura"));
+  ASSERT_NE(check, nullptr);
+  check->click();
+  EXPECT_EQ(op.texts().back().toStdString(), "Assinatura Válida");
+  EXPECT_EQ(window->Session().SignatureResult, "Assinatura Válida");
+}
+
 TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheirSelectedRow) {
   lists::DocumentLists& l = *window->Lists;
   struct Case {

@@ -109,4 +109,22 @@ TEST_F(CommandLine, CceAndCancelarOnAnOrderRunTheProgramsWorkflowsAndRecordThem)
   EXPECT_TRUE(run.err.contains(QStringLiteral("Essa Nota Fiscal já encontra-se permanentemente cancelada!")));
 }
 
+TEST_F(CommandLine, AnEntryIsIssuedThroughTheSameWorkflow) {
+  Run run = Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--homologacao")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.Value(QStringLiteral("entrada")), QStringLiteral("123"));
+  EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("100"));
+  EXPECT_EQ(run.Value(QStringLiteral("nProt")).size(), 15);
+  EXPECT_EQ(SchemaErrors(run.Value(QStringLiteral("xml")).toStdString(), "procNFe_v4.00.xsd"), "");
+  EXPECT_TRUE(std::filesystem::exists(run.Value(QStringLiteral("danfe")).toStdString()));
+
+  // Issued, the entry left "Entradas"; both documents at once is a usage error.
+  run = Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--homologacao")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("não está na lista \"Entradas\""))) << run.err.toStdString();
+  run =
+      Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--pedido"), QStringLiteral("1001")});
+  EXPECT_EQ(run.exitCode, 2);
+}
+
 } // namespace pravex::workflows::test

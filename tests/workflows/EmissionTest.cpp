@@ -9,15 +9,6 @@
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ThisMonth(const std::string& folder) {
-  const DateTime now = DateTime::nowLocal();
-  return MonthlyFolder(folder, now.year, now.month);
-}
-
-} // namespace
-
 class Emission : public WorkflowTest {
 protected:
   long long NFeCounter() { return Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").front().integer("CONF_NFE_NUMERO_FINAL"); }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace pravex::workflows::test {
@@ -23,6 +24,7 @@ public:
   void AppendDados(const std::vector<std::string>& lines) override {
     for (const std::string& line : lines) dados << QString::fromStdString(line);
   }
+  void AppendLog(const std::string& line) override { log << QString::fromStdString(line); }
   void LoadRespostas(const std::string& fileName) override;
 
   // The window starts on "Saídas", with the log in front of the answers.
@@ -32,6 +34,9 @@ public:
   std::vector<session::Button> focused;
   QString respostas, retornoCompleto, tree;
   QStringList dados;  // the lines of "Dados"
+  QStringList log;    // the lines of "Log"
+  // Runs when a workflow shows a file it wrote (a test may alter the file there).
+  std::function<void(const std::string&)> onFileShown;
 };
 
 } // namespace pravex::workflows::test

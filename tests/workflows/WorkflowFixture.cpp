@@ -5,6 +5,7 @@
 #include "support/DemoHome.h"
 #include "support/IssuerTestHome.h"
 #include "support/SchemaCheck.h"
+#include "workflows/NoteFolders.h"
 
 #include <cctype>
 #include <cstdio>
@@ -174,6 +175,11 @@ std::string WorkflowTest::LastMessage() const {
 }
 
 std::string ReadFile(const std::string& path) { return pravex::test::ReadFile(path); }
+
+std::string ThisMonth(const std::string& folder) {
+  const DateTime now = DateTime::nowLocal();
+  return MonthlyFolder(folder, now.year, now.month);
+}
 
 std::string SchemaErrors(const std::string& xmlFile, const std::string& schemaFile) {
   return pravex::teste::validarContraSchema(ReadFile(xmlFile), schemaFile);

@@ -93,6 +93,8 @@ protected:
 };
 
 std::string ReadFile(const std::string& path);
+// The monthly sub-folder of this month under a note folder.
+std::string ThisMonth(const std::string& folder);
 // Empty when the file is valid against the official schema, else the failures.
 std::string SchemaErrors(const std::string& xmlFile, const std::string& schemaFile);
 // True when xmlsec1, a verifier of its own, accepts the note's signature up to the test CA.

@@ -80,6 +80,9 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   Button14 = Button(QStringLiteral("Button14"), QStringLiteral("INUTILIZAR NUMERAÇÃO"));
   btnInutilizarNum = Button(QStringLiteral("btnInutilizarNum"), QStringLiteral("INUTILIZAR NUMERAÇÃO"));
   btnInutilizarNumDev = Button(QStringLiteral("btnInutilizarNumDev"), QStringLiteral("INUTILIZAR NUMERAÇÃO"));
+  btnGerarEntrada = Button(QStringLiteral("btnGerarEntrada"), QStringLiteral("GERAR XML"));
+  btnGerarEnviarEntrada = Button(QStringLiteral("btnGerarEnviarEntrada"), QStringLiteral("GERAR XML E ENVIAR"));
+  btn_EnviarDev = Button(QStringLiteral("btn_EnviarDev"), QStringLiteral("ENVIAR XML"));
 
   auto* btnFitrarPedido = Button(QStringLiteral("btnFitrarPedido"), QStringLiteral("Filtrar"));
   auto* btnFitrarEntradas = Button(QStringLiteral("btnFitrarEntradas"), QStringLiteral("Filtrar"));
@@ -96,11 +99,12 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
                  {btnGerarEnviarNFe, btnGerarXML, Btn_ConsultarXmlPedido, btnConsultarCadastro, btnImpXML, Button14},
                  [this] { btnAtualizarPEDClick(); });
   Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters,
-                         {btnConsultarCadastroEntradas, btnImpXmlEntradas}, [this] { btnAtualizarEntradasClick(); });
+                         {btnGerarEnviarEntrada, btnGerarEntrada, btnConsultarCadastroEntradas, btnImpXmlEntradas},
+                         [this] { btnAtualizarEntradasClick(); });
   XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18, btnInutilizarNum},
              [this] { btnAtualizarXMLClick(); });
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
-  Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {btnInutilizarNumDev},
+  Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {btn_EnviarDev, btnInutilizarNumDev},
                       [this] { btnAtualizarXMLEntradaClick(); });
   NFs = Page(QStringLiteral("NFs"), DBGrid_NFs, notesFilters,
              {btnConsultarXML, btn_Reimprimir, btnReenviarEmail, btnCancXML, btnCancCHAVE, btnCartaCorrecao},

@@ -82,6 +82,9 @@ public:
   QPushButton* Button14;                      // "INUTILIZAR NUMERAÇÃO" on "Saídas"
   QPushButton* btnInutilizarNum;              // "INUTILIZAR NUMERAÇÃO" on "Xml Saídas"
   QPushButton* btnInutilizarNumDev;           // "INUTILIZAR NUMERAÇÃO" on "Xml Entradas"
+  QPushButton* btnGerarEntrada;               // "GERAR XML" on "Entradas"
+  QPushButton* btnGerarEnviarEntrada;         // "GERAR XML E ENVIAR" on "Entradas"
+  QPushButton* btn_EnviarDev;                 // "ENVIAR XML" on "Xml Entradas"
 
   // The "ATUALIZAR" of a list's page.
   QPushButton* AtualizarOf(QWidget* page) const;
