@@ -6,6 +6,7 @@
 #include "composition/TextConversions.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace pravex::composition {
@@ -42,6 +43,13 @@ std::string unitOf(const std::string& unit) {
   if (unit == "M²") return "M2";
   if (unit == "M³") return "M3";
   return unit;
+}
+
+// Rounded to ten decimal places through its text, as the layout writes unit prices.
+double TenDecimals(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10f", value);
+  return std::strtod(text, nullptr);
 }
 
 bool isOneOf(const std::string& text, std::initializer_list<const char*> values) {
@@ -116,6 +124,9 @@ private:
       p.vProd = item.Money("VL_TOTAL");
       p.vUnCom = item.Number("VL_TOTAL") / item.Number("QUANTIDADE");
       p.vUnTrib = p.vUnCom;
+    } else if (v_.UnitPriceFromTotal) {
+      p.vProd = item.Money("VL_TOT_BRUTO");
+      p.vUnCom = p.vUnTrib = TenDecimals(item.Number("VL_TOT_BRUTO") / item.Number("QUANTIDADE"));
     } else {
       p.vProd = item.Money("VL_TOT_BRUTO");
       p.vUnCom = item.Number("VL_UNITARIO");

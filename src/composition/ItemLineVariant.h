@@ -22,6 +22,7 @@ struct ItemLineVariant {
   bool KeepsExtipi;           // EXTIPI copied, else cleared
   bool ChecksNcm;             // empty or wrong NCM stops
   bool SurchargeRaisesTotal;  // an item with a surcharge takes VL_TOTAL as vProd
+  bool UnitPriceFromTotal;    // vUnCom and vUnTrib = VL_TOT_BRUTO / QUANTIDADE, ten decimals
   bool PurchaseOrder;         // xPed and nItemPed
   bool ApproxTaxes;           // running approximate-tax sums and vTotTrib
   bool EmptyCstStops;         // empty CST shows its message (else the number conversion fails)
@@ -43,9 +44,19 @@ inline constexpr ItemLineVariant kOrderNFeItems = {
     &erp::Dm_NFe::Produtos, "NFSI_ID",
     &erp::Dm_NFe::ICMS, &erp::Dm_NFe::PIS, &erp::Dm_NFe::PISST, &erp::Dm_NFe::COFINS, &erp::Dm_NFe::COFINSST,
     EanRule::ByLayoutVersion,
-    /*KeepsExtipi*/ true, /*ChecksNcm*/ true, /*SurchargeRaisesTotal*/ true, /*PurchaseOrder*/ true,
-    /*ApproxTaxes*/ true, /*EmptyCstStops*/ true, /*IcmsStep45*/ true, /*SnCreditAndRecipient*/ true,
-    /*DestinationStateIcms*/ true, /*Ipi*/ true, /*PisCofins*/ true, /*IbsCbs*/ true,
+    /*KeepsExtipi*/ true, /*ChecksNcm*/ true, /*SurchargeRaisesTotal*/ true, /*UnitPriceFromTotal*/ false,
+    /*PurchaseOrder*/ true, /*ApproxTaxes*/ true, /*EmptyCstStops*/ true, /*IcmsStep45*/ true,
+    /*SnCreditAndRecipient*/ true, /*DestinationStateIcms*/ true, /*Ipi*/ true, /*PisCofins*/ true, /*IbsCbs*/ true,
     /*IbsCbsGovernmentPurchase*/ true, &CsosnForSimplesOrMei};
+
+// NFC-e (model 65) from an outgoing order.
+inline constexpr ItemLineVariant kOrderNFCeItems = {
+    &erp::Dm_NFe::Produtos, "NFSI_ID",
+    &erp::Dm_NFe::ICMS, &erp::Dm_NFe::PIS, &erp::Dm_NFe::PISST, &erp::Dm_NFe::COFINS, &erp::Dm_NFe::COFINSST,
+    EanRule::ByLayoutVersion,
+    /*KeepsExtipi*/ true, /*ChecksNcm*/ true, /*SurchargeRaisesTotal*/ false, /*UnitPriceFromTotal*/ true,
+    /*PurchaseOrder*/ true, /*ApproxTaxes*/ true, /*EmptyCstStops*/ false, /*IcmsStep45*/ false,
+    /*SnCreditAndRecipient*/ false, /*DestinationStateIcms*/ false, /*Ipi*/ false, /*PisCofins*/ false,
+    /*IbsCbs*/ true, /*IbsCbsGovernmentPurchase*/ false, &CsosnForSimplesOrMei};
 
 } // namespace pravex::composition

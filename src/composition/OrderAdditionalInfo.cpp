@@ -22,6 +22,15 @@ constexpr char kExemptionText[] =
     "participação (Conv. ICM 38/82).\r"
     "Valor Aproximação dos Tributos: R$ 0,00\r";
 
+// The same text on one line, as the consumer invoice carries it.
+constexpr char kExemptionTextOneLine[] =
+    "Inf. Fisco: Conf. Art. 265 \u2013 RICMS/BA \u2013 Decreto 13.780/12 \u2013 XI: as saídas de mercadorias de "
+    "produção própria, efetuadas por instituições de assistência social ou de educação, sem finalidade lucrativa, "
+    "cujas vendas líquidas sejam integralmente aplicadas na manutenção de suas finalidades assistenciais ou "
+    "educacionais, no país, sem distribuição de qualquer parcela a título de lucro ou participação (Conv. ICM "
+    "38/82).\r"
+    "Valor Aproximação dos Tributos: R$ 0,00\r";
+
 std::string truncated(const std::string& text) { return LeftChars(text, kInfCplLength); }
 
 } // namespace
@@ -70,6 +79,18 @@ void OrderComposition::AdditionalInformation() {
   }
   nfe_.infAdic.infCpl = text;
   ctx_.ComposedAdditionalInfo = text;
+}
+
+void OrderComposition::AdditionalInformationNFCe() {
+  const RunningSums& sums = ctx_.Sums;
+  const std::string text =
+      StatesTaxes() ? "Valor aproximado dos tributos: Federal R$ " + FormatMoney(sums.ApproxTaxFederal) +
+                          ", Estadual: R$ " + FormatMoney(sums.ApproxTaxState) + ", Municipal: R$ " +
+                          FormatMoney(sums.ApproxTaxMunicipal) + " - Fonte: IBPT) " + "\r" + StandardAndOrderMessage()
+                    : kExemptionTextOneLine + StandardAndOrderMessage();
+  nfe_.infAdic.infCpl = truncated(text);
+  nfe_.infAdic.infAdFisco.clear();
+  ctx_.ComposedAdditionalInfo = nfe_.infAdic.infCpl;
 }
 
 void OrderComposition::ObservationFields() {

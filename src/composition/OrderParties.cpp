@@ -71,16 +71,19 @@ void OrderComposition::Issuer() {
   a.nro = e.Text("NUMERO");
   a.xCpl = e.Text("COMPLEMENTO");
   a.xBairro = e.Text("BAIRRO");
-  if (e.IsNull("COD_CIDADE") || e.Integer("COD_CIDADE") == 0) SoftStop(s_.Op, msg::kIssuerMunicipality);
+  if (e.IsNull("COD_CIDADE") || e.Integer("COD_CIDADE") == 0)
+    SoftStop(s_.Op, NFCe() ? msg::kIssuerMunicipalityNFCe : msg::kIssuerMunicipality);
   a.cMun = static_cast<int>(e.Integer("COD_CIDADE"));
   a.xMun = e.Text("CIDADE");
   a.UF = e.Text("ESTADO");
   if (e.IsNull("COD_PAIS") || e.Integer("COD_PAIS") == 0) SoftStop(s_.Op, msg::kIssuerCountry);
   a.cPais = static_cast<int>(e.Integer("COD_PAIS"));
   a.xPais = e.Text("PAIS");
-  emit.IEST = e.Text("IEST");
-  emit.IM = e.Text("IM");
-  emit.CNAE = e.Text("CNAE");
+  if (!NFCe()) {
+    emit.IEST = e.Text("IEST");
+    emit.IM = e.Text("IM");
+    emit.CNAE = e.Text("CNAE");
+  }
   for (const auto& [code, member] : kRegime)
     if (e.Text("CRT") == code) emit.CRT = member;
 }
@@ -122,6 +125,33 @@ void OrderComposition::Recipient() {
   a.cPais = static_cast<int>(r.Integer("COD_PAIS"));
   if (completeness.Check(kCountry, r.Text("PAIS"))) a.xPais = r.Text("PAIS");
   completeness.AbortWhenIncomplete(s_.Op);
+}
+
+// The consumer typed at the sale, when the sale names one other than the issuer itself.
+void OrderComposition::RecipientNFCe() {
+  recipientRows_ = s_.Dm.Destinatario(s_.Header.Integer("NUMERO"));
+  recipient_ = RowView::First(recipientRows_);
+  const RowView& r = recipient_;
+  if (r.Text("CNPJ_CPF_AVULSO") == s_.Issuer.Text("CNPJ")) return;
+  Dest& dest = nfe_.dest;
+  dest.CNPJCPF = r.Text("CNPJ_CPF_AVULSO");
+  dest.indIEDest = inNaoContribuinte;
+  dest.ISUF = r.Text("SUFRAMA");
+  dest.xNome = r.Text("NOME_AVULSO");
+  Endereco& a = dest.enderDest;
+  a.fone = r.Text("TELEFONE");
+  a.CEP = CepOf(r.Text("CEP"), s_.Op, msg::kRecipientCep);
+  a.xLgr = r.Text("LOGRADOURO");
+  a.nro = r.Text("NUMERO");
+  a.xCpl = r.Text("COMPLEMENTO");
+  a.xBairro = r.Text("BAIRRO");
+  if (r.IsNull("COD_CIDADE") || r.Integer("COD_CIDADE") == 0) SoftStop(s_.Op, msg::kRecipientMunicipality);
+  a.cMun = static_cast<int>(r.Integer("COD_CIDADE"));
+  a.xMun = r.Text("CIDADE");
+  a.UF = r.Text("ESTADO");
+  if (r.IsNull("COD_PAIS") || r.Integer("COD_PAIS") == 0) SoftStop(s_.Op, msg::kRecipientCountry);
+  a.cPais = static_cast<int>(r.Integer("COD_PAIS"));
+  a.xPais = r.Text("PAIS");
 }
 
 void OrderComposition::DeliveryPlace() {

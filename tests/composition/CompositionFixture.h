@@ -3,7 +3,7 @@
 // made once per run, may change rows through bound parameters, composes one order into a
 // configured engine and can sign and validate the result against the official schemas.
 #include "engine/NFeEngine.h"
-#include "composition/ComposeOrderNFe.h"
+#include "composition/ComposeOrderNFCe.h"
 #include "erp/Dm.h"
 #include "erp/Sql.h"
 #include "support/ScriptedOperator.h"
@@ -23,8 +23,9 @@ protected:
 
   // One statement with bound parameters.
   void Exec(const std::string& sql, const erp::Params& params = {});
-  // Composes the order with the given random code; the note is the collection's only one.
-  NFe& Compose(long long order, const std::string& code = "12345670");
+  // Composes the order with the given random code as a note of `model`; the note is the
+  // collection's only one.
+  NFe& Compose(long long order, const std::string& code = "12345670", ModeloDF model = moNFe);
   NotaFiscal& Note() { return engine.NotasFiscais()[0]; }
   // Signs the composed note with the test company's certificate and validates it.
   void ExpectSignedNoteValid();
