@@ -56,6 +56,11 @@ void IssuerSession::LoadIssuerSettings() {
   // Layout version, QR code and the security libraries of the version.
   if (s.Versao) conf.Geral().VersaoDF = *s.Versao;
   if (s.NFCe() && s.VersaoQrCode) conf.Geral().VersaoQRCode = *s.VersaoQrCode;
+  // The QR code of every NFC-e needs the company's CSC, not only the ones made after saving.
+  if (s.NFCe()) {
+    conf.Geral().setIdCSC(S(s.CSC_ID));
+    conf.Geral().setCSC(S(s.CSC));
+  }
   const bool layout400 = s.Versao == ve400;
   conf.Geral().setSSLCryptLib(layout400 ? SSLCryptLib::cryWinCrypt : SSLCryptLib::cryCapicom);
   conf.Geral().setSSLHttpLib(layout400 ? SSLHttpLib::httpWinHttp : SSLHttpLib::httpWinINet);
