@@ -32,8 +32,8 @@ std::string Between(const std::string& xml, const std::string& tag) {
 
 class NFCeEmission : public WorkflowTest {
 protected:
-  void StartNFCe(const std::vector<std::string>& scenarios = {}) {
-    Start(scenarios, "\n[Geral]\nTipo de Emissão=1\n");
+  void StartNFCe(const std::vector<std::string>& scenarios = {}, const std::string& settings = {}) {
+    Start(scenarios, "\n[Geral]\nTipo de Emissão=1\n" + settings);
     Exec("UPDATE EMP_CONF_NFE SET CONF_NFCE_CSC_ID = '1', CONF_NFCE_CSC = 'CSC-DE-TESTE-0001'");
     OpenSession();
     ASSERT_EQ(S().Model(), moNFCe);
@@ -99,6 +99,22 @@ TEST_F(NFCeEmission, AuthorizedRecordedWithAValidProcAndItsReceiptPrinted) {
         std::string("CONSUMIDOR CPF: 529.982.247-25"), key.substr(0, 4) + " " + key.substr(4, 4)})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(ReceiptQRCode(key), qrCode);
+}
+
+// The authority checks the hash of a version-2 QR code with the CSC it has on record.
+TEST_F(NFCeEmission, QRCodeHashIsCheckedAgainstTheRegisteredCsc) {
+  struct Case {
+    const char* registered;
+    const char* status;
+  };
+  for (const Case& c : {Case{"csc=1:CSC-DE-TESTE-0001", "Autorizado o uso da NF-e"},
+                        Case{"csc=1:OUTRO-CSC-0002", "464 - Rejeicao: Codigo de Hash no QR-Code difere do calculado"}}) {
+    SCOPED_TRACE(c.registered);
+    ASSERT_NO_FATAL_FAILURE(StartNFCe({c.registered}, "VersaoQrCode=2\n"));
+    GenerateAndSend(1003);
+    EXPECT_EQ(Order(1003).text("NFS_NF_RET"), c.status);
+    TearDown();
+  }
 }
 
 TEST_F(NFCeEmission, DeniedNoteIsRecordedOnTheOrderAndNotPrinted) {
