@@ -1,6 +1,7 @@
-// pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao]: issues an order of the
-// base folder's ERP database through the program's own workflow on an issuer session (no window),
-// on the base folder's settings; prints the key, the status and where the XML and the DANFE are.
+// pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--nfce] [--homologacao]: issues an order of
+// the base folder's ERP database through the program's own workflow on an issuer session (no
+// window), on the base folder's settings (as an NFC-e with --nfce); prints the key, the status and
+// where the XML and the DANFE (or the NFC-e receipt) are.
 #include "CliCommand.h"
 #include "IssuerSessionRun.h"
 
@@ -47,9 +48,10 @@ int emitir(cli::Args args) {
   const std::string pedido = cli::takeOption(args, "--pedido");
   const std::string acao = cli::takeOption(args, "--acao", "enviar");
   const bool homologacao = cli::takeFlag(args, "--homologacao");
+  const bool nfce = cli::takeFlag(args, "--nfce");
   const std::string codigoEnv = cli::takeOption(args, "--codigo-env", "PRAVEXNFE_CODIGO_ACESSO");
   if (pedido.empty() || !args.empty() || (acao != "gerar" && acao != "enviar")) {
-    std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--homologacao "
+    std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--acao gerar|enviar] [--nfce] [--homologacao "
                  "[--codigo-env VAR]] [--home PASTA]\n";
     return 2;
   }
@@ -58,6 +60,7 @@ int emitir(cli::Args args) {
   HeadlessOperator op;
   return cli::RunOnIssuerSession(home, op, [&](cli::IssuerSessionParts p) {
     session::IssuerSession& issuer = p.issuer;
+    if (nfce) issuer.UseModel(moNFCe);
     if (homologacao) {
       const TpAmb ambiente = issuer.EscolherAmbiente(taHomologacao, [&]() -> std::optional<QString> {
         const char* code = std::getenv(codigoEnv.c_str());
@@ -96,7 +99,7 @@ int emitir(cli::Args args) {
 }
 
 const pravex::cli::Register reg("emitir",
-                                "emitir --pedido ID [--acao gerar|enviar] [--homologacao]   emite um pedido do ERP",
+                                "emitir --pedido ID [--acao gerar|enviar] [--nfce] [--homologacao]   emite um pedido do ERP",
                                 [](const pravex::cli::Args& a) { return emitir(a); });
 
 } // namespace
