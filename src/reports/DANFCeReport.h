@@ -25,9 +25,8 @@ public:
   std::string ImprimirDANFECanceladoPDF(const NFe& nfe);
   // Writes the PDF to an explicit file (command line, tests).
   void GerarPDF(const NFe& nfe, const std::string& arquivo, bool cancelado = false);
-
-private:
-  void Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo, bool cancelado) const;
+  // Draws on any paged device, its page cut to the receipt's length.
+  void Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo, bool cancelado = false) const;
 };
 
 } // namespace pravex::reports
