@@ -82,6 +82,10 @@ TEST_F(NFCeEmission, AuthorizedRecordedWithAValidProcAndItsReceiptPrinted) {
   EXPECT_EQ(records.front().text("NFSR_RECIBO_CODSTATUS"), "100");
   const std::string protocol = records.front().text("NFSR_RECIBO_PROTOCOLO");
   EXPECT_EQ(protocol.size(), 15u);
+  // "Dados": the NFC-e's title, the note's status and protocol.
+  EXPECT_TRUE(view.dados.contains(QStringLiteral("Envio NFCe"))) << view.dados.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(view.dados.contains(QStringLiteral("cStat: 100")));
+  EXPECT_TRUE(view.dados.contains(QStringLiteral("Protocolo: ") + QString::fromStdString(protocol)));
 
   const std::string file = Authorized(key);
   ASSERT_TRUE(fs::exists(file));
