@@ -176,7 +176,9 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
         notas.Validar();
         notas[0].GravarXML();
         response_.ShowSendResponse(ResponseOfModel(model), synchronous);
-        collector_.CollectReturnValues(model, state_.Lot, ReturnKind::Generated, 0);
+        // An off-line NFC-e has a day to be sent, not the five minutes of a generated one.
+        collector_.CollectReturnValues(model, state_.Lot, IssuedOffLine(model) ? ReturnKind::OffLine : ReturnKind::Generated,
+                                       0);
         records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
         returnId = records_.RecordOutcome();
         break;

@@ -171,6 +171,18 @@ TEST_F(NFCeEmission, OffLineNoteIsPrintedPendingThenSentWithinTheDeadline) {
   EXPECT_EQ(SchemaErrors(Authorized(key), "procNFe_v4.00.xsd"), "");
 }
 
+TEST_F(NFCeEmission, GeneratedOffLineNoteHasTheDayToBeSent) {
+  ASSERT_NO_FATAL_FAILURE(StartNFCe());
+  S().Settings().FormaEmissao = teOffLine;
+  S().Settings().ContingencyReason = QStringLiteral("SEM CONEXAO COM A INTERNET NO CAIXA 01");
+  S().Engine().Configuracoes().Geral().FormaEmissao = teOffLine;
+  Select(List::Saidas, "CODIGO", 1003);
+  Emissao().btnGerarClick(Selected(List::Saidas));
+  EXPECT_EQ(Order(1003).text("NFS_NF_RET"), kOffLineStatus);
+  ASSERT_EQ(ReturnRecords(1003).size(), 1u);
+  EXPECT_EQ(ReturnRecords(1003).front().text("NFSR_RECIBO_DESCSTATUS"), kOffLineStatus);
+}
+
 TEST_F(NFCeEmission, RefusalsKnownBeforeTheNumberLeaveTheCounterUnchanged) {
   ASSERT_NO_FATAL_FAILURE(StartNFCe());
   const long long before = NFCeCounter();
