@@ -121,6 +121,25 @@ TEST_F(NFCeEmission, QRCodeHashIsCheckedAgainstTheRegisteredCsc) {
   }
 }
 
+// The consumer has left with the receipt of a note whose authorization answer was lost: the
+// consultation of its key records the authorization, printed once, with the original protocol.
+TEST_F(NFCeEmission, AnswerLostAfterTheAuthorizationIsSettledByConsultingTheKey) {
+  ASSERT_NO_FATAL_FAILURE(StartNFCe({"lost-answer"}));
+  const long long before = NFCeCounter();
+  GenerateAndSend(1003);
+  const std::string key = Order(1003).text("NFS_NF_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Order(1003).text("NFS_NF_RET"), "Autorizado o uso da NF-e") << LastMessage();
+  const erp::Rows records = ReturnRecords(1003);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().text("NFSR_NF_MODELO"), "65");
+  EXPECT_EQ(NFCeCounter(), before + 1);
+  ASSERT_TRUE(fs::exists(Authorized(key)));
+  EXPECT_NE(ReadFile(Authorized(key)).find("<nProt>" + records.front().text("NFSR_RECIBO_PROTOCOLO") + "</nProt>"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(Receipt(key)));
+}
+
 TEST_F(NFCeEmission, DeniedNoteIsRecordedOnTheOrderAndNotPrinted) {
   ASSERT_NO_FATAL_FAILURE(StartNFCe({"deny"}));
   GenerateAndSend(1003);
