@@ -98,8 +98,8 @@ int emitir(cli::Args args) {
   });
 }
 
-const pravex::cli::Register reg("emitir",
-                                "emitir --pedido ID [--acao gerar|enviar] [--nfce] [--homologacao]   emite um pedido do ERP",
-                                [](const pravex::cli::Args& a) { return emitir(a); });
+const pravex::cli::Register
+    reg("emitir", "emitir --pedido ID [--acao gerar|enviar] [--nfce] [--homologacao]   emite um pedido do ERP",
+        [](const pravex::cli::Args& a) { return emitir(a); });
 
 } // namespace

@@ -13,20 +13,21 @@ namespace {
 struct Presence {
   long long code;
   PresencaComprador indPres;
-  bool withoutIntermediary;  // indIntermed set to "operation without intermediary"
+  bool withoutIntermediary; // indIntermed set to "operation without intermediary"
 };
 
-constexpr Presence kPresence[] = {
-    {0, pcNao, false},         {1, pcPresencial, false},      {2, pcInternet, true},
-    {3, pcTeleatendimento, true}, {4, pcEntregaDomicilio, true}, {5, pcPresencialForaEstabelecimento, false},
-    {9, pcOutros, true}};
+constexpr Presence kPresence[] = {{0, pcNao, false},
+                                  {1, pcPresencial, false},
+                                  {2, pcInternet, true},
+                                  {3, pcTeleatendimento, true},
+                                  {4, pcEntregaDomicilio, true},
+                                  {5, pcPresencialForaEstabelecimento, false},
+                                  {9, pcOutros, true}};
 
-constexpr std::pair<const char*, IdDest> kDestination[] = {
-    {"1", doInterna}, {"2", doInterestadual}, {"3", doExterior}};
+constexpr std::pair<const char*, IdDest> kDestination[] = {{"1", doInterna}, {"2", doInterestadual}, {"3", doExterior}};
 
 // Other purposes (4 included) leave the engine default.
-constexpr std::pair<long long, FinNFe> kPurpose[] = {
-    {1, fnNormal}, {2, fnComplementar}, {3, fnAjuste}, {5, fnNormal}};
+constexpr std::pair<long long, FinNFe> kPurpose[] = {{1, fnNormal}, {2, fnComplementar}, {3, fnAjuste}, {5, fnNormal}};
 
 } // namespace
 

@@ -1,12 +1,12 @@
 #include "engine/NFeEngine.h"
 
-#include "engine/core/EDFeException.h"
 #include "engine/core/DocumentoFiscal.h"
+#include "engine/core/EDFeException.h"
 #include "engine/documents/QRCodeNFCe.h"
 #include "engine/key/ChaveContingenciaNFe.h"
 #include "engine/webservices/LayOut.h"
-#include "engine/webservices/UFs.h"
 #include "engine/webservices/ProtocoloNota.h"
+#include "engine/webservices/UFs.h"
 #include "engine/xml/TextoXml.h"
 
 namespace pravex {
@@ -93,8 +93,8 @@ std::string NFeEngine::GetURLQRCode(const NFe& nfe, const std::string& dhEmi) {
   if (qr.Versao == veqr000) return {};
   contextoWebServices_->LerConfiguracao();
   qr.URLBase = contextoWebServices_->Servicos().LerURLDeParams(
-      "NFCe", webservices::CUFtoUF(nfe.ide.cUF), nfe.ide.tpAmb, std::string(webservices::LayOutToServico(webservices::LayOut::LayNFeURLQRCode)),
-      VersaoQRCodeNumero(qr.Versao));
+      "NFCe", webservices::CUFtoUF(nfe.ide.cUF), nfe.ide.tpAmb,
+      std::string(webservices::LayOutToServico(webservices::LayOut::LayNFeURLQRCode)), VersaoQRCodeNumero(qr.Versao));
   qr.Chave = SomenteNumeros(nfe.infNFe.Id);
   qr.tpAmb = nfe.ide.tpAmb;
   qr.dhEmi = dhEmi;
@@ -115,9 +115,9 @@ std::string NFeEngine::GetURLConsultaNFCe(int cUF, TpAmb ambiente) {
   const VersaoQRCode versao =
       VersaoQRCodeEfetiva(Configuracoes().Geral().VersaoQRCode, Configuracoes().Geral().VersaoDFNumero());
   contextoWebServices_->LerConfiguracao();
-  return contextoWebServices_->Servicos().LerURLDeParams("NFCe", webservices::CUFtoUF(cUF), ambiente,
-                                                         std::string(webservices::LayOutToServico(webservices::LayOut::LayURLConsultaNFCe)),
-                                                         VersaoQRCodeNumero(versao));
+  return contextoWebServices_->Servicos().LerURLDeParams(
+      "NFCe", webservices::CUFtoUF(cUF), ambiente,
+      std::string(webservices::LayOutToServico(webservices::LayOut::LayURLConsultaNFCe)), VersaoQRCodeNumero(versao));
 }
 
 bool NFeEngine::Consultar(const std::string& AChave, bool AExtrairEventos) {

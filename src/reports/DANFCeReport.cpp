@@ -20,7 +20,7 @@ constexpr double kEspacoFinalMm = 10;
 double Altura(const NFe& nfe, const OpcoesDANFCe& o, double largura, bool cancelado) {
   // Measured on an image of the printer's resolution; the page is then cut to that height.
   QImage medida(8, 8, QImage::Format_Mono);
-  medida.setDotsPerMeterX(23622);  // 600 per inch
+  medida.setDotsPerMeterX(23622); // 600 per inch
   medida.setDotsPerMeterY(23622);
   QPainter painter(&medida);
   DanfeCanvas canvas(painter);
@@ -33,10 +33,10 @@ double Altura(const NFe& nfe, const OpcoesDANFCe& o, double largura, bool cancel
 void DANFCeReport::Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo, bool cancelado) const {
   const double papel = LarguraMm(Opcoes.LarguraBobina);
   const double largura = papel - Opcoes.MargemEsquerda - Opcoes.MargemDireita;
-  const double altura = Altura(nfe, Opcoes, largura, cancelado) + Opcoes.MargemSuperior + Opcoes.MargemInferior +
-                        kEspacoFinalMm;
-  dispositivo.setPageLayout(QPageLayout(QPageSize(QSizeF(papel, altura), QPageSize::Millimeter),
-                                        QPageLayout::Portrait, QMarginsF()));
+  const double altura =
+      Altura(nfe, Opcoes, largura, cancelado) + Opcoes.MargemSuperior + Opcoes.MargemInferior + kEspacoFinalMm;
+  dispositivo.setPageLayout(
+      QPageLayout(QPageSize(QSizeF(papel, altura), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
   QPainter painter(&dispositivo);
   DanfeCanvas canvas(painter);
   FitaDANFCe fita(canvas, Opcoes.MargemEsquerda, largura, Opcoes.MargemSuperior);
@@ -44,8 +44,8 @@ void DANFCeReport::Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo, bool
 }
 
 void DANFCeReport::GerarPDF(const NFe& nfe, const std::string& arquivo, bool cancelado) {
-  const auto pdf = AbrirPDF(arquivo, QStringLiteral("DANFE NFC-e ") + QString::fromStdString(chaveDoDocumento(nfe)),
-                            Opcoes.Sistema);
+  const auto pdf =
+      AbrirPDF(arquivo, QStringLiteral("DANFE NFC-e ") + QString::fromStdString(chaveDoDocumento(nfe)), Opcoes.Sistema);
   Desenhar(nfe, *pdf, cancelado);
 }
 

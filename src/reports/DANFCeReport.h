@@ -13,8 +13,8 @@ namespace pravex::reports {
 class DANFCeReport {
 public:
   OpcoesDANFCe Opcoes;
-  std::string PathPDF;     // folder of exported PDFs
-  std::string Impressora;  // "Não há impressora instalada!" when the machine has none
+  std::string PathPDF;    // folder of exported PDFs
+  std::string Impressora; // "Não há impressora instalada!" when the machine has none
   int NumCopias = 1;
 
   // Prints on `Impressora`; throws EDFeException when the printer is missing.

@@ -177,8 +177,8 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
         notas[0].GravarXML();
         response_.ShowSendResponse(ResponseOfModel(model), synchronous);
         // An off-line NFC-e has a day to be sent, not the five minutes of a generated one.
-        collector_.CollectReturnValues(model, state_.Lot, IssuedOffLine(model) ? ReturnKind::OffLine : ReturnKind::Generated,
-                                       0);
+        collector_.CollectReturnValues(model, state_.Lot,
+                                       IssuedOffLine(model) ? ReturnKind::OffLine : ReturnKind::Generated, 0);
         records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
         returnId = records_.RecordOutcome();
         break;

@@ -16,9 +16,13 @@ std::vector<std::string> AnswerLines(const Client& c, const std::string& xMotivo
 template <typename Client>
 std::vector<std::string> NFCeLines(const Client& c, const std::vector<std::string>& message,
                                    const std::string& protocolo) {
-  std::vector<std::string> lines{"", "Envio NFCe", "tpAmb: " + std::string(codeOf(kTpAmb, c.TpAmb)),
-                                 "verAplic: " + c.verAplic, "cStat: " + std::to_string(c.cStat),
-                                 "cUF: " + std::to_string(c.cUF), "xMotivo: " + c.xMotivo};
+  std::vector<std::string> lines{"",
+                                 "Envio NFCe",
+                                 "tpAmb: " + std::string(codeOf(kTpAmb, c.TpAmb)),
+                                 "verAplic: " + c.verAplic,
+                                 "cStat: " + std::to_string(c.cStat),
+                                 "cUF: " + std::to_string(c.cUF),
+                                 "xMotivo: " + c.xMotivo};
   lines.insert(lines.end(), message.begin(), message.end());
   lines.push_back("Recibo: " + c.Recibo);
   lines.push_back("Protocolo: " + protocolo);

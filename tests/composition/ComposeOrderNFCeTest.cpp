@@ -20,7 +20,7 @@ TEST_F(ConsumerInvoice, ConsumerTypedAtTheSaleGetsANoteOfModel65) {
   EXPECT_EQ(n.ide.tpImp, tiNFCe);
   EXPECT_EQ(n.ide.indFinal, cfConsumidorFinal);
   EXPECT_EQ(n.ide.tpNF, tnSaida);
-  EXPECT_EQ(n.ide.dEmi, (DateTime{2026, 1, 20, 10, 30, 0}));  // the moment of composing, not the order's date
+  EXPECT_EQ(n.ide.dEmi, (DateTime{2026, 1, 20, 10, 30, 0})); // the moment of composing, not the order's date
   EXPECT_EQ(context.DirectionLabel, "SAÍDA");
   EXPECT_EQ(context.PurposeLabel, "NORMAL");
   EXPECT_TRUE(n.emit.IM.empty());
@@ -64,8 +64,10 @@ TEST_F(ConsumerInvoice, PresenceSetsTheIntermediaryOnlyForRemoteSales) {
     const char* presenca;
     PresencaComprador indPres;
     IndIntermed indIntermed;
-  } cases[] = {{"1", pcPresencial, iiSemOperacao},     {"2", pcInternet, iiOperacaoSemIntermediador},
-               {"4", pcEntregaDomicilio, iiOperacaoSemIntermediador}, {"5", pcPresencialForaEstabelecimento, iiSemOperacao},
+  } cases[] = {{"1", pcPresencial, iiSemOperacao},
+               {"2", pcInternet, iiOperacaoSemIntermediador},
+               {"4", pcEntregaDomicilio, iiOperacaoSemIntermediador},
+               {"5", pcPresencialForaEstabelecimento, iiSemOperacao},
                {"9", pcOutros, iiOperacaoSemIntermediador}};
   for (const auto& c : cases) {
     Exec("UPDATE EMP_NFS SET NFS_PRES_COMPRADOR = ? WHERE NFS_ID = 1003", {c.presenca});
@@ -87,7 +89,8 @@ TEST_F(ConsumerInvoice, UnitPriceIsTheGrossTotalOverTheQuantityToTenDecimals) {
 
 TEST_F(ConsumerInvoice, LastInstallmentTakesWhatTheInstallmentsLackOfTheLiquidValue) {
   Exec("UPDATE EMP_RECEBIMENTO SET EREC_VLR_TROCO = 0 WHERE EREC_ID = 3");
-  Exec("UPDATE FIN_TITAR SET TAR_FKDOC_ID = 3, TAR_TITVLRO = 33.33, TAR_TITVLR_RECEBIDO = 33.33 WHERE TAR_FKREC_ID = 3");
+  Exec(
+      "UPDATE FIN_TITAR SET TAR_FKDOC_ID = 3, TAR_TITVLRO = 33.33, TAR_TITVLR_RECEBIDO = 33.33 WHERE TAR_FKREC_ID = 3");
   Exec("INSERT INTO FIN_TITAR (TAR_ID, TAR_FKREC_ID, TAR_FKDOC_ID, TAR_FKPOR_ID, TAR_TITVLRO, TAR_TITVLR_RECEBIDO, "
        "TAR_TITDTVENCIMENTO) VALUES (22, 3, 3, 40, 33.33, 33.33, CURRENT_DATE + 60)");
   // Composed twice: the second note's sums start from zero.

@@ -2,8 +2,8 @@
 // A composition against the demo ERP database: every test gets its own copy of a demo database
 // made once per run, may change rows through bound parameters, composes one order into a
 // configured engine and can sign and validate the result against the official schemas.
-#include "engine/NFeEngine.h"
 #include "composition/ComposeOrderNFCe.h"
+#include "engine/NFeEngine.h"
 #include "erp/Dm.h"
 #include "erp/Sql.h"
 #include "support/ScriptedOperator.h"

@@ -99,14 +99,14 @@ TEST_F(DANFCeTest, AuthorizedReceiptCarriesTheCaptionsKeyProtocolAndADecodableQR
          {"DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO",
           "SEM VALOR FISCAL", "QTD. TOTAL DE ITENS 002", "VALOR TOTAL R$", "FORMA DE PAGAMENTO", "Valor Pago",
           "Dinheiro", "Troco R$ 5,00", "Consulte pela Chave de Acesso em",
-          "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica", "CONSUMIDOR CPF: 123.456.789-09",
-          "MARIA DA SILVA", "NFC-e nº 000000123", "Série 001", "Protocolo de Autorização: 135260000012345",
+          "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica", "CONSUMIDOR CPF: 123.456.789-09", "MARIA DA SILVA",
+          "NFC-e nº 000000123", "Série 001", "Protocolo de Autorização: 135260000012345",
           "Data de Autorização 20/01/2026 10:31:05"})
       EXPECT_NE(t.find(esperado), std::string::npos) << esperado << "\n" << t;
     std::string chave = n.infNFe.Id.substr(3), grupos;
     for (std::size_t i = 0; i < chave.size(); i += 4) grupos += (i ? " " : "") + chave.substr(i, 4);
     EXPECT_NE(t.find(grupos), std::string::npos) << t;
-    EXPECT_EQ(t.find("Via "), std::string::npos);  // authorized: no copy is named
+    EXPECT_EQ(t.find("Via "), std::string::npos); // authorized: no copy is named
     EXPECT_EQ(t.find("VALOR A PAGAR R$"), std::string::npos);
     EXPECT_EQ(qrCode(arquivo), kQRCode + "\n");
     // The page is the roll: 280 units of 1/96 inch are 210 points wide.
@@ -122,8 +122,10 @@ TEST_F(DANFCeTest, ConditionsOfTheReceiptTexts) {
     std::vector<const char*> presentes, ausentes;
   };
   const Caso casos[] = {
-      {"NuncaEnviada", [](NFe& n) { n.procNFe = {}; },
-       {"NFC-E NÃO ENVIADA PARA SEFAZ", "Via Empresa"}, {"Protocolo de Autorização"}},
+      {"NuncaEnviada",
+       [](NFe& n) { n.procNFe = {}; },
+       {"NFC-E NÃO ENVIADA PARA SEFAZ", "Via Empresa"},
+       {"Protocolo de Autorização"}},
       {"SemConsumidor", [](NFe& n) { n.dest = {}; }, {"CONSUMIDOR NÃO IDENTIFICADO"}, {"MARIA DA SILVA"}},
       {"ComDescontoETrocoZero",
        [](NFe& n) {
@@ -131,14 +133,19 @@ TEST_F(DANFCeTest, ConditionsOfTheReceiptTexts) {
          n.total.ICMSTot.vNF = n.total.ICMSTot.vProd - Decimal(1);
          n.pag.vTroco = Decimal();
        },
-       {"Descontos R$ -1,00", "VALOR A PAGAR R$"}, {"Troco R$"}},
+       {"Descontos R$ -1,00", "VALOR A PAGAR R$"},
+       {"Troco R$"}},
       {"OffLinePendente",
        [](NFe& n) {
          n.procNFe = {};
          n.ide.tpEmis = teOffLine;
        },
-       {"EMITIDA EM CONTINGÊNCIA", "Pendente de Autorização", "Via Empresa"}, {"NFC-E NÃO ENVIADA PARA SEFAZ"}},
-      {"Producao", [](NFe& n) { n.ide.tpAmb = taProducao; }, {}, {"EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO", "SEM VALOR FISCAL"}},
+       {"EMITIDA EM CONTINGÊNCIA", "Pendente de Autorização", "Via Empresa"},
+       {"NFC-E NÃO ENVIADA PARA SEFAZ"}},
+      {"Producao",
+       [](NFe& n) { n.ide.tpAmb = taProducao; },
+       {},
+       {"EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO", "SEM VALOR FISCAL"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -111,8 +111,9 @@ TEST_F(NFCeEmission, QRCodeHashIsCheckedAgainstTheRegisteredCsc) {
     const char* registered;
     const char* status;
   };
-  for (const Case& c : {Case{"csc=1:CSC-DE-TESTE-0001", "Autorizado o uso da NF-e"},
-                        Case{"csc=1:OUTRO-CSC-0002", "464 - Rejeicao: Codigo de Hash no QR-Code difere do calculado"}}) {
+  for (const Case& c :
+       {Case{"csc=1:CSC-DE-TESTE-0001", "Autorizado o uso da NF-e"},
+        Case{"csc=1:OUTRO-CSC-0002", "464 - Rejeicao: Codigo de Hash no QR-Code difere do calculado"}}) {
     SCOPED_TRACE(c.registered);
     ASSERT_NO_FATAL_FAILURE(StartNFCe({c.registered}, "VersaoQrCode=2\n"));
     GenerateAndSend(1003);
@@ -182,8 +183,8 @@ TEST_F(NFCeEmission, OffLineNoteIsPrintedPendingThenSentWithinTheDeadline) {
     Select(List::XmlSaidas, "CODIGO", record);
     Emissao().btnEnviarClick(Selected(List::XmlSaidas));
   }
-  EXPECT_TRUE(op.texts().contains(
-      QStringLiteral("Esta NFC-e(Offline) encontra-se fora do prazo máximo de emissão(24h)!")));
+  EXPECT_TRUE(
+      op.texts().contains(QStringLiteral("Esta NFC-e(Offline) encontra-se fora do prazo máximo de emissão(24h)!")));
   EXPECT_EQ(Order(1003).text("NFS_NF_RET"), "Autorizado o uso da NF-e") << LastMessage();
   EXPECT_EQ(Order(1003).text("NFS_NF_CHAVEACESSO"), key);
   ASSERT_TRUE(fs::exists(Authorized(key)));
@@ -209,11 +210,11 @@ TEST_F(NFCeEmission, RefusalsKnownBeforeTheNumberLeaveTheCounterUnchanged) {
     const char* change;
     const char* message;
   };
-  for (const Case& c : {
-           Case{"UPDATE EMP_NFS SET NFS_NF_NUM = '000000077', NFS_NF_MOD = '55' WHERE NFS_ID = 1003",
-                "Atenção: Esse pedido está vinculado a uma NF-e! Favor altere o modo de emissão atual e tente novamente."},
-           Case{"UPDATE EMP_NFS SET NFS_NF_NUM = NULL, NFS_NF_MOD = NULL, NFS_VLR_TOTAL_NFARR = 0 WHERE NFS_ID = 1003",
-                "ATENÇÃO: Pedido com valor menor ou igual a R$ 0,00! Favor corrigir e tentar novamente."}}) {
+  for (const Case& c :
+       {Case{"UPDATE EMP_NFS SET NFS_NF_NUM = '000000077', NFS_NF_MOD = '55' WHERE NFS_ID = 1003",
+             "Atenção: Esse pedido está vinculado a uma NF-e! Favor altere o modo de emissão atual e tente novamente."},
+        Case{"UPDATE EMP_NFS SET NFS_NF_NUM = NULL, NFS_NF_MOD = NULL, NFS_VLR_TOTAL_NFARR = 0 WHERE NFS_ID = 1003",
+             "ATENÇÃO: Pedido com valor menor ou igual a R$ 0,00! Favor corrigir e tentar novamente."}}) {
     SCOPED_TRACE(c.change);
     Exec(c.change);
     try {

@@ -32,7 +32,9 @@ std::optional<std::string> CSCDoEmitente(const Cenarios& cenarios, const std::st
   const std::string csc = cenarios.Texto("csc");
   const std::size_t dois = csc.find(':');
   if (dois == std::string::npos) return std::nullopt;
-  const auto numero = [](const std::string& s) { return s.find_first_not_of('0') == std::string::npos ? std::string("0") : s.substr(s.find_first_not_of('0')); };
+  const auto numero = [](const std::string& s) {
+    return s.find_first_not_of('0') == std::string::npos ? std::string("0") : s.substr(s.find_first_not_of('0'));
+  };
   if (numero(csc.substr(0, dois)) != numero(idCSC)) return std::nullopt;
   return csc.substr(dois + 1);
 }

@@ -35,8 +35,8 @@ std::string TextoDoElemento(const std::string& xml, const std::string& tag) {
 void NotaFiscal::IncluirQRCode() {
   if (NFe.ide.mod != 65) return;
   NFe.infNFeSupl.qrCode = engine_.GetURLQRCode(NFe, TextoDoElemento(XMLOriginal_, "dhEmi"));
-  NFe.infNFeSupl.urlChave = NFe.infNFeSupl.qrCode.empty() ? std::string()
-                                                           : engine_.GetURLConsultaNFCe(NFe.ide.cUF, NFe.ide.tpAmb);
+  NFe.infNFeSupl.urlChave =
+      NFe.infNFeSupl.qrCode.empty() ? std::string() : engine_.GetURLConsultaNFCe(NFe.ide.cUF, NFe.ide.tpAmb);
   GerarXML();
 }
 

@@ -47,32 +47,32 @@ std::string QRCodeNFCe::Montar() const {
   const std::string dest = DestCNPJCPF.empty() ? DestIdEstrangeiro : SomenteNumeros(DestCNPJCPF);
 
   switch (Versao) {
-    case veqr100: {
-      std::string p = "chNFe=" + Chave + "&nVersao=100&tpAmb=" + ambiente;
-      if (!dest.empty()) p += "&cDest=" + dest;
-      p += "&dhEmi=" + hexa(dhEmi) + "&vNF=" + vNF.toString(2) + "&vICMS=" + vICMS.toString(2) +
-           "&digVal=" + hexa(DigestValue) + "&cIdToken=";
-      const std::string hash = HexaSHA1(p + IdCSC + csc);
-      return URLBase + (URLBase.find('?') == std::string::npos ? "?" : "&") + p + IdCSC + "&cHashQRCode=" + hash;
+  case veqr100: {
+    std::string p = "chNFe=" + Chave + "&nVersao=100&tpAmb=" + ambiente;
+    if (!dest.empty()) p += "&cDest=" + dest;
+    p += "&dhEmi=" + hexa(dhEmi) + "&vNF=" + vNF.toString(2) + "&vICMS=" + vICMS.toString(2) +
+         "&digVal=" + hexa(DigestValue) + "&cIdToken=";
+    const std::string hash = HexaSHA1(p + IdCSC + csc);
+    return URLBase + (URLBase.find('?') == std::string::npos ? "?" : "&") + p + IdCSC + "&cHashQRCode=" + hash;
+  }
+  case veqr200: {
+    std::string p = Chave + "|2|" + ambiente + "|";
+    if (OffLine()) p += dia + "|" + vNF.toString(2) + "|" + hexa(DigestValue) + "|";
+    const std::string id = IdCSCSemZeros(IdCSC);
+    return URLBase + Separador(URLBase, "?p=") + p + id + "|" + HexaSHA1(p + id + csc);
+  }
+  case veqr300: {
+    std::string p = Chave + "|3|" + ambiente;
+    if (OffLine()) {
+      const std::string tipo = DestCNPJCPF.empty() ? (DestIdEstrangeiro.empty() ? "" : "3")
+                               : dest.size() > 11  ? "1"
+                                                   : "2";
+      p += "|" + dia + "|" + vNF.toString(2) + "|" + tipo + "|" + dest;
+      p += "|" + Assinar(p);
     }
-    case veqr200: {
-      std::string p = Chave + "|2|" + ambiente + "|";
-      if (OffLine()) p += dia + "|" + vNF.toString(2) + "|" + hexa(DigestValue) + "|";
-      const std::string id = IdCSCSemZeros(IdCSC);
-      return URLBase + Separador(URLBase, "?p=") + p + id + "|" + HexaSHA1(p + id + csc);
-    }
-    case veqr300: {
-      std::string p = Chave + "|3|" + ambiente;
-      if (OffLine()) {
-        const std::string tipo = DestCNPJCPF.empty() ? (DestIdEstrangeiro.empty() ? "" : "3")
-                                 : dest.size() > 11  ? "1"
-                                                     : "2";
-        p += "|" + dia + "|" + vNF.toString(2) + "|" + tipo + "|" + dest;
-        p += "|" + Assinar(p);
-      }
-      return URLBase + Separador(URLBase, "?p=") + p;
-    }
-    case veqr000: break;
+    return URLBase + Separador(URLBase, "?p=") + p;
+  }
+  case veqr000: break;
   }
   return {};
 }
@@ -84,10 +84,10 @@ VersaoQRCode VersaoQRCodeEfetiva(VersaoQRCode configurada, double versaoDF) {
 
 double VersaoQRCodeNumero(VersaoQRCode v) {
   switch (v) {
-    case veqr100: return 1.0;
-    case veqr200: return 2.0;
-    case veqr300: return 3.0;
-    case veqr000: break;
+  case veqr100: return 1.0;
+  case veqr200: return 2.0;
+  case veqr300: return 3.0;
+  case veqr000: break;
   }
   return 0;
 }

@@ -10,15 +10,15 @@
 namespace pravex {
 
 struct QRCodeNFCe {
-  std::string URLBase;  // the service table's "URL-QRCode" of the state, environment and version
+  std::string URLBase; // the service table's "URL-QRCode" of the state, environment and version
   pravex::VersaoQRCode Versao = veqr200;
-  std::string Chave;  // the 44 digits of the access key
+  std::string Chave; // the 44 digits of the access key
   TpAmb tpAmb = taHomologacao;
-  std::string dhEmi;  // as written in the document, with its UTC offset
+  std::string dhEmi; // as written in the document, with its UTC offset
   Decimal vNF, vICMS;
   std::string DigestValue;
   std::string DestCNPJCPF, DestIdEstrangeiro;
-  std::string IdCSC;  // six digits
+  std::string IdCSC; // six digits
   std::string CSC;
   // Base64 RSA-SHA1 signature of a text with the company certificate (version 3 off-line).
   std::function<std::string(const std::string&)> Assinar;

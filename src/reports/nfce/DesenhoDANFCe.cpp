@@ -42,10 +42,16 @@ constexpr NomePagamento kPagamentos[] = {
     {fpOutro, "Outros"},
 };
 
-constexpr std::pair<BandeiraCartao, const char*> kBandeiras[] = {
-    {bcVisa, "Visa"}, {bcMasterCard, "Mastercard"}, {bcAmericanExpress, "American Express"},
-    {bcSorocred, "Sorocred"}, {bcDinersClub, "Diners Club"}, {bcElo, "Elo"}, {bcHipercard, "Hipercard"},
-    {bcAura, "Aura"}, {bcCabal, "Cabal"}, {bcOutros, "Outros"}};
+constexpr std::pair<BandeiraCartao, const char*> kBandeiras[] = {{bcVisa, "Visa"},
+                                                                 {bcMasterCard, "Mastercard"},
+                                                                 {bcAmericanExpress, "American Express"},
+                                                                 {bcSorocred, "Sorocred"},
+                                                                 {bcDinersClub, "Diners Club"},
+                                                                 {bcElo, "Elo"},
+                                                                 {bcHipercard, "Hipercard"},
+                                                                 {bcAura, "Aura"},
+                                                                 {bcCabal, "Cabal"},
+                                                                 {bcOutros, "Outros"}};
 
 QString Valor(Decimal v) { return formatarValor(v, 2); }
 
@@ -155,8 +161,7 @@ void Consulta(const NFe& nfe, const OpcoesDANFCe& o, FitaDANFCe& fita) {
   fita.texto(q(url), cabe ? kNormal : kPequena, Qt::AlignHCenter);
   if (nfe.ide.tpEmis == teNormal && nfe.procNFe.cStat == 0)
     fita.texto(QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ"), kNegrito, Qt::AlignHCenter, Qt::red);
-  else
-    fita.texto(agruparDeQuatro(chaveDoDocumento(nfe)), kNormal, Qt::AlignHCenter);
+  else fita.texto(agruparDeQuatro(chaveDoDocumento(nfe)), kNormal, Qt::AlignHCenter);
   fita.separador();
 }
 
@@ -169,12 +174,14 @@ void Identificacao(const NFe& nfe, const OpcoesDANFCe& o, FitaDANFCe& fita, bool
     const Endereco& a = d.enderDest;
     fita.texto(Juntar({q(a.xLgr), q(a.nro), q(a.xCpl), q(a.xBairro), q(a.xMun)}, QStringLiteral(" ")), kPequena);
   }
-  const QString numero = QStringLiteral("NFC-e nº ") +
-                         (o.FormatarNumeroDocumento ? QString::asprintf("%09d", nfe.ide.nNF) : QString::number(nfe.ide.nNF));
+  const QString numero =
+      QStringLiteral("NFC-e nº ") +
+      (o.FormatarNumeroDocumento ? QString::asprintf("%09d", nfe.ide.nNF) : QString::number(nfe.ide.nNF));
   const QString serie = QStringLiteral("Série ") + formatarSerie(nfe.ide.serie);
-  const QString via = nfe.procNFe.nProt.empty()
-                          ? QStringLiteral(" Via ") + (o.ViaConsumidor ? QStringLiteral("Consumidor") : QStringLiteral("Empresa"))
-                          : QString();
+  const QString via =
+      nfe.procNFe.nProt.empty()
+          ? QStringLiteral(" Via ") + (o.ViaConsumidor ? QStringLiteral("Consumidor") : QStringLiteral("Empresa"))
+          : QString();
   if (lateral) {
     fita.texto(numero, kNegrito);
     fita.texto(serie, kNormal);
@@ -204,15 +211,16 @@ void QRCodeEIdentificacao(const NFe& nfe, const OpcoesDANFCe& o, FitaDANFCe& fit
   }
   Identificacao(nfe, o, fita, false);
   fita.espaco(1);
-  desenharQRCode(fita.canvas(), QRectF(fita.x() + (fita.largura() - kLadoQRCodeMm) / 2, fita.y(), kLadoQRCodeMm,
-                                       kLadoQRCodeMm), qr);
+  desenharQRCode(fita.canvas(),
+                 QRectF(fita.x() + (fita.largura() - kLadoQRCodeMm) / 2, fita.y(), kLadoQRCodeMm, kLadoQRCodeMm), qr);
   fita.espaco(kLadoQRCodeMm + 1);
 }
 
 void Rodape(const NFe& nfe, const OpcoesDANFCe& o, FitaDANFCe& fita) {
   fita.separador();
   if (nfe.total.ICMSTot.vTotTrib > Decimal(0))
-    fita.texto(QStringLiteral("Tributos Totais Incidentes(Lei Federal 12.741/12): R$ ") + Valor(nfe.total.ICMSTot.vTotTrib),
+    fita.texto(QStringLiteral("Tributos Totais Incidentes(Lei Federal 12.741/12): R$ ") +
+                   Valor(nfe.total.ICMSTot.vTotTrib),
                kPequena);
   for (const ObsCampo& obs : nfe.infAdic.obsCont)
     fita.texto(q(obs.xCampo) + QStringLiteral(": ") + q(obs.xTexto), kPequena);
@@ -221,7 +229,8 @@ void Rodape(const NFe& nfe, const OpcoesDANFCe& o, FitaDANFCe& fita) {
   if (!e.xLgr.empty()) {
     fita.texto(QStringLiteral("INFORMAÇÕES SOBRE A ENTREGA"), kNegrito);
     fita.texto(q(e.xNome), kPequena);
-    fita.texto(Juntar({q(e.xLgr), q(e.nro), q(e.xCpl), q(e.xBairro), q(e.xMun), q(e.UF)}, QStringLiteral(" ")), kPequena);
+    fita.texto(Juntar({q(e.xLgr), q(e.nro), q(e.xCpl), q(e.xBairro), q(e.xMun), q(e.UF)}, QStringLiteral(" ")),
+               kPequena);
   }
   fita.texto(q(o.Sistema), kPequena, Qt::AlignHCenter);
 }

@@ -15,7 +15,8 @@ void FitaDANFCe::par(const QString& esquerda, const QString& direita, Fonte f) {
   const double altura = canvas_.alturaLinha(f);
   const double direitaMm = canvas_.larguraTexto(direita, f) + 0.5;
   canvas_.texto(QRectF(x_, y_, largura_ - direitaMm, altura), esquerda, f, Qt::AlignLeft | Qt::AlignVCenter);
-  canvas_.texto(QRectF(x_ + largura_ - direitaMm, y_, direitaMm, altura), direita, f, Qt::AlignRight | Qt::AlignVCenter);
+  canvas_.texto(QRectF(x_ + largura_ - direitaMm, y_, direitaMm, altura), direita, f,
+                Qt::AlignRight | Qt::AlignVCenter);
   y_ += altura;
 }
 

@@ -7,8 +7,8 @@
 namespace pravex::reports {
 
 struct OpcoesDANFCe {
-  int LarguraBobina = 302;  // roll width in the report's units (pixels at 96 per inch: 302 ≈ 80 mm)
-  double MargemDireita = 0, MargemEsquerda = 0, MargemInferior = 0, MargemSuperior = 0;  // mm
+  int LarguraBobina = 302; // roll width in the report's units (pixels at 96 per inch: 302 ≈ 80 mm)
+  double MargemDireita = 0, MargemEsquerda = 0, MargemInferior = 0, MargemSuperior = 0; // mm
   bool ViaConsumidor = false;
   bool ImprimeItens = true;
   bool ImprimeDescAcrescItem = true;

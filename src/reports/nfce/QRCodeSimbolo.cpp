@@ -10,7 +10,7 @@ QRCodeSimbolo QRCodeSimbolo::codificar(const std::string& texto) {
   std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> simbolo(ZBarcode_Create(), &ZBarcode_Delete);
   if (!simbolo) throw std::runtime_error("zint: sem memória");
   simbolo->symbology = BARCODE_QRCODE;
-  simbolo->option_1 = 2;  // error correction level M
+  simbolo->option_1 = 2; // error correction level M
   simbolo->whitespace_width = 0;
   simbolo->border_width = 0;
   const auto* dados = reinterpret_cast<const unsigned char*>(texto.data());

@@ -8,8 +8,8 @@
 namespace pravex::reports {
 
 struct QRCodeSimbolo {
-  int modulos = 0;                // modules per side
-  std::vector<QRectF> quadrados;  // dark areas, in modules
+  int modulos = 0;               // modules per side
+  std::vector<QRectF> quadrados; // dark areas, in modules
 
   // Throws std::runtime_error with zint's reason when it refuses the text.
   static QRCodeSimbolo codificar(const std::string& texto);

@@ -2,9 +2,9 @@
 // from the published formulas, and the off-line signature of version 3 checked with OpenSSL.
 #include "support/SignatureFixtures.h"
 
-#include "support/NFeFixture.h"
 #include "engine/NFeEngine.h"
 #include "engine/documents/QRCodeNFCe.h"
+#include "support/NFeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +66,10 @@ struct Caso {
   int cUF;
   TpAmb tpAmb;
   bool offline;
-  const char* cnpjcpf;  // recipient; both empty: none
+  const char* cnpjcpf; // recipient; both empty: none
   const char* estrangeiro;
   const char* csc;
-  const char* base;    // the state's QR-code address of the service table
+  const char* base; // the state's QR-code address of the service table
   const char* consulta;
 };
 
@@ -150,8 +150,8 @@ TEST_P(QRCodeNFCeTest, QRCodeAndUrlChaveFollowTheFormulasOfTheirVersion) {
   std::string esperado;
   if (c.versao == veqr100) {
     std::string p = "chNFe=" + chave + "&nVersao=100&tpAmb=" + amb + (dest.empty() ? "" : "&cDest=" + dest) +
-                    "&dhEmi=" + Hex(dhEmi, minusculo) + "&vNF=" + vNF + "&vICMS=" +
-                    n.total.ICMSTot.vICMS.toString(2) + "&digVal=" + Hex(digest, minusculo) + "&cIdToken=000001";
+                    "&dhEmi=" + Hex(dhEmi, minusculo) + "&vNF=" + vNF + "&vICMS=" + n.total.ICMSTot.vICMS.toString(2) +
+                    "&digVal=" + Hex(digest, minusculo) + "&cIdToken=000001";
     esperado = std::string(c.base) + "?" + p + "&cHashQRCode=" + Hex(Sha1(p + csc), false);
   } else if (c.versao == veqr200) {
     std::string p = chave + "|2|" + amb + "|";
