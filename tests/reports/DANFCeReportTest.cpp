@@ -1,15 +1,13 @@
 // The NFC-e receipt: PDFs of the roll's width read back with pdftotext, and the QR code decoded
 // with zbarimg to the note's qrCode text.
+#include "support/CommandOutput.h"
 #include "support/NotaExemplo.h"
 
 #include "reports/DANFCeReport.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 
 namespace pravex::reports {
@@ -17,13 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string executar(const std::string& comando) {
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
-  std::string saida;
-  std::array<char, 4096> buf{};
-  while (p && fgets(buf.data(), buf.size(), p.get())) saida += buf.data();
-  return saida;
-}
+using pravex::test::CommandOutput;
 
 const std::string kQRCode =
     "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=35260112345678000195650010000001231123456780|2|2|1|"
@@ -74,14 +66,14 @@ protected:
   // The receipt's text with its wrapped lines joined.
   std::string texto(const NFe& nfe, bool cancelado = false) { return umaLinha(pdf(nfe, cancelado)); }
   static std::string umaLinha(const std::string& arquivo) {
-    std::string t = executar("pdftotext -raw '" + arquivo + "' -");
+    std::string t = CommandOutput("pdftotext -raw '" + arquivo + "' -");
     std::replace(t.begin(), t.end(), '\n', ' ');
     return t;
   }
   std::string qrCode(const std::string& arquivo) {
     const std::string png = (pasta_ / "cupom").string();
-    executar("pdftoppm -r 300 -png -singlefile '" + arquivo + "' '" + png + "'");
-    return executar("zbarimg -q --raw '" + png + ".png' 2>/dev/null");
+    CommandOutput("pdftoppm -r 300 -png -singlefile '" + arquivo + "' '" + png + "'");
+    return CommandOutput("zbarimg -q --raw '" + png + ".png' 2>/dev/null");
   }
 
   DANFCeReport report;
@@ -110,7 +102,7 @@ TEST_F(DANFCeTest, AuthorizedReceiptCarriesTheCaptionsKeyProtocolAndADecodableQR
     EXPECT_EQ(t.find("VALOR A PAGAR R$"), std::string::npos);
     EXPECT_EQ(qrCode(arquivo), kQRCode + "\n");
     // The page is the roll: 280 units of 1/96 inch are 210 points wide.
-    const std::string info = executar("pdfinfo '" + arquivo + "'");
+    const std::string info = CommandOutput("pdfinfo '" + arquivo + "'");
     EXPECT_NE(info.find("Page size:       210 x"), std::string::npos) << info;
   }
 }

@@ -2,24 +2,17 @@
 // off line and sent later, and refused before any number is taken.
 #include "WorkflowFixture.h"
 
+#include "support/CommandOutput.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OfflineDeadline.h"
 
-#include <array>
-#include <cstdio>
 
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (p && fgets(buf.data(), buf.size(), p.get())) out += buf.data();
-  return out;
-}
+using pravex::test::CommandOutput;
 
 std::string Between(const std::string& xml, const std::string& tag) {
   const std::size_t at = xml.find("<" + tag + ">");
@@ -51,14 +44,14 @@ protected:
     return MonthlyFolder(AuthorizedFolder(Home(), moNFCe), now.year, now.month) + NoteFileName(key);
   }
   std::string ReceiptText(const std::string& key) {
-    std::string t = Output("pdftotext -raw '" + Receipt(key) + "' -");
+    std::string t = CommandOutput("pdftotext -raw '" + Receipt(key) + "' -");
     std::replace(t.begin(), t.end(), '\n', ' ');
     return t;
   }
   std::string ReceiptQRCode(const std::string& key) {
     const std::string png = Home() + "/receipt";
-    Output("pdftoppm -r 300 -png -singlefile '" + Receipt(key) + "' '" + png + "'");
-    std::string code = Output("zbarimg -q --raw '" + png + ".png' 2>/dev/null");
+    CommandOutput("pdftoppm -r 300 -png -singlefile '" + Receipt(key) + "' '" + png + "'");
+    std::string code = CommandOutput("zbarimg -q --raw '" + png + ".png' 2>/dev/null");
     if (!code.empty() && code.back() == '\n') code.pop_back();
     return code;
   }
