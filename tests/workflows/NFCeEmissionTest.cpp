@@ -2,6 +2,8 @@
 // off line and sent later, and refused before any number is taken.
 #include "WorkflowFixture.h"
 
+#include "engine/ssl/DFeSSLLoaded.h"
+#include "engine/webservices/HttpTransport.h"
 #include "support/CommandOutput.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OfflineDeadline.h"
@@ -182,6 +184,35 @@ TEST_F(NFCeEmission, OffLineNoteIsPrintedPendingThenSentWithinTheDeadline) {
   EXPECT_EQ(Order(1003).text("NFS_NF_CHAVEACESSO"), key);
   ASSERT_TRUE(fs::exists(Authorized(key)));
   EXPECT_EQ(SchemaErrors(Authorized(key), "procNFe_v4.00.xsd"), "");
+}
+
+// A version-3 off-line QR code whose signature was altered on its way is refused by the authority.
+TEST_F(NFCeEmission, OffLineQRCodeWithAnAlteredSignatureIsRejected) {
+  ASSERT_NO_FATAL_FAILURE(StartNFCe());
+  S().Settings().FormaEmissao = teOffLine;
+  S().Settings().ContingencyReason = QStringLiteral("SEM CONEXAO COM A INTERNET NO CAIXA 01");
+  S().Engine().Configuracoes().Geral().FormaEmissao = teOffLine;
+  GenerateAndSend(1003);
+  const long long record = ReturnRecords(1003).at(0).integer("NFSR_ID");
+  S().Settings().FormaEmissao = teNormal;
+  S().Engine().Configuracoes().Geral().FormaEmissao = teNormal;
+
+  // The real transport, after one character of the signature at the end of the QR code is changed.
+  webservices::HttpTransport transport;
+  S().Engine().OnTransmit = [&](const std::string& envelope, const std::string& url, const std::string& action,
+                                const std::string& mime, std::string& answer, int& httpCode, int&) {
+    std::string altered = envelope;
+    const std::size_t end = altered.find("</qrCode>");
+    if (end != std::string::npos) altered[end - 4] = altered[end - 4] == 'A' ? 'B' : 'A';
+    const DFeSSL::Loaded& c = S().Engine().SSL.CertificadoCarregado();
+    const webservices::HttpResponse r =
+        transport.Enviar(S().Engine().SSL, {c.cert, c.key, c.chain}, {url, action, mime, altered, {}, true});
+    answer = r.Body;
+    httpCode = static_cast<int>(r.HttpCode);
+  };
+  Select(List::XmlSaidas, "CODIGO", record);
+  Emissao().btnEnviarClick(Selected(List::XmlSaidas));
+  EXPECT_EQ(Order(1003).text("NFS_NF_RET"), "464 - Rejeicao: Codigo de Hash no QR-Code difere do calculado");
 }
 
 TEST_F(NFCeEmission, GeneratedOffLineNoteHasTheDayToBeSent) {
