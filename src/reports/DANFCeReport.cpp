@@ -16,6 +16,8 @@ namespace {
 double LarguraMm(int larguraBobina) { return larguraBobina * 25.4 / 96.0; }
 
 constexpr double kEspacoFinalMm = 10;
+// Room above the first line: a roll printer's first dots are not printed reliably.
+constexpr double kEspacoInicialMm = 1.5;
 
 double Altura(const NFe& nfe, const OpcoesDANFCe& o, double largura, bool cancelado) {
   // Measured on an image of the printer's resolution; the page is then cut to that height.
@@ -24,7 +26,7 @@ double Altura(const NFe& nfe, const OpcoesDANFCe& o, double largura, bool cancel
   medida.setDotsPerMeterY(23622);
   QPainter painter(&medida);
   DanfeCanvas canvas(painter);
-  FitaDANFCe fita(canvas, o.MargemEsquerda, largura, o.MargemSuperior);
+  FitaDANFCe fita(canvas, o.MargemEsquerda, largura, o.MargemSuperior + kEspacoInicialMm);
   return cancelado ? desenharDANFCeCancelado(nfe, o, fita) : desenharDANFCe(nfe, o, fita);
 }
 
@@ -34,12 +36,13 @@ void DANFCeReport::Desenhar(const NFe& nfe, QPagedPaintDevice& dispositivo, bool
   const double papel = LarguraMm(Opcoes.LarguraBobina);
   const double largura = papel - Opcoes.MargemEsquerda - Opcoes.MargemDireita;
   const double altura =
-      Altura(nfe, Opcoes, largura, cancelado) + Opcoes.MargemSuperior + Opcoes.MargemInferior + kEspacoFinalMm;
+      Altura(nfe, Opcoes, largura, cancelado) + Opcoes.MargemSuperior + kEspacoInicialMm + Opcoes.MargemInferior +
+      kEspacoFinalMm;
   dispositivo.setPageLayout(
       QPageLayout(QPageSize(QSizeF(papel, altura), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
   QPainter painter(&dispositivo);
   DanfeCanvas canvas(painter);
-  FitaDANFCe fita(canvas, Opcoes.MargemEsquerda, largura, Opcoes.MargemSuperior);
+  FitaDANFCe fita(canvas, Opcoes.MargemEsquerda, largura, Opcoes.MargemSuperior + kEspacoInicialMm);
   cancelado ? desenharDANFCeCancelado(nfe, Opcoes, fita) : desenharDANFCe(nfe, Opcoes, fita);
 }
 
