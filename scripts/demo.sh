@@ -79,6 +79,10 @@ done
 # of "Entradas".
 echo
 "$BIN/pravexnfe-cli" emitir --home "$DEMO" --entrada 123 --homologacao || FALHAS=$((FALHAS + 1))
+# The demo's consumer sale (order 1003) as an NFC-e: its QR code, the authorization and the receipt
+# ("danfe=" is where the receipt's PDF is).
+echo
+"$BIN/pravexnfe-cli" emitir --home "$DEMO" --pedido 1003 --nfce --homologacao || FALHAS=$((FALHAS + 1))
 # The first note, with its XML and DANFE, to the customer's registered address, like "REENVIAR E-MAIL".
 echo
 "$BIN/pravexnfe-cli" email --home "$DEMO" --pedido 1001 || FALHAS=$((FALHAS + 1))

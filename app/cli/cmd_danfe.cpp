@@ -1,10 +1,12 @@
-// pravexnfe-cli danfe FILE [-o OUT.pdf] [--paisagem]: the DANFE PDF of a stored NF-e.
+// pravexnfe-cli danfe FILE [-o OUT.pdf] [--paisagem]: the DANFE PDF of a stored NF-e, or the
+// receipt of a stored NFC-e.
 #include "AplicacaoGrafica.h"
 #include "CliCommand.h"
 #include "NameValue.h"
 
 #include "engine/xml/ArquivoXml.h"
 #include "engine/xml/NFeXmlReader.h"
+#include "reports/DANFCeReport.h"
 #include "reports/DANFeReport.h"
 #include "reports/danfe/DesenhoDANFE.h"
 
@@ -21,10 +23,16 @@ int danfe(pravex::cli::Args args) {
 
   const auto app = pravex::cli::AplicacaoGrafica();
 
-  pravex::reports::DANFeReport report;
-  report.Opcoes.TipoDANFE = paisagem ? pravex::tiPaisagem : pravex::tiRetrato;
   const std::string arquivo = saida.empty() ? pravex::reports::chaveDoDocumento(nfe) + "-nfe.pdf" : saida;
-  report.GerarPDF(nfe, arquivo);
+  if (nfe.ide.mod == 65) {
+    pravex::reports::DANFCeReport receipt;
+    receipt.Opcoes.ImprimeQRCodeLateral = true;
+    receipt.GerarPDF(nfe, arquivo);
+  } else {
+    pravex::reports::DANFeReport report;
+    report.Opcoes.TipoDANFE = paisagem ? pravex::tiPaisagem : pravex::tiRetrato;
+    report.GerarPDF(nfe, arquivo);
+  }
   pravex::cli::PrintValue("danfe", arquivo);
   return 0;
 }

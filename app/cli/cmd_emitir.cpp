@@ -1,7 +1,8 @@
-// pravexnfe-cli emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao]: issues an
-// order (or the note of entry of an entry) of the base folder's ERP database through the program's
-// own workflow on an issuer session (no window), on the base folder's settings; prints the key, the
-// status and where the XML and the DANFE are.
+// pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--acao gerar|enviar] [--homologacao]:
+// issues an order (as an NFC-e with --nfce), or the note of entry of an entry, of the base folder's
+// ERP database through the program's own workflow on an issuer session (no window), on the base
+// folder's settings; prints the key, the status and where the XML and the DANFE (or the NFC-e
+// receipt) are.
 #include "CliCommand.h"
 #include "IssuerSessionRun.h"
 
@@ -49,9 +50,11 @@ int emitir(cli::Args args) {
   const std::string entrada = cli::takeOption(args, "--entrada");
   const std::string acao = cli::takeOption(args, "--acao", "enviar");
   const bool homologacao = cli::takeFlag(args, "--homologacao");
+  const bool nfce = cli::takeFlag(args, "--nfce");
   const std::string codigoEnv = cli::takeOption(args, "--codigo-env", "PRAVEXNFE_CODIGO_ACESSO");
-  if (pedido.empty() == entrada.empty() || !args.empty() || (acao != "gerar" && acao != "enviar")) {
-    std::cerr << "uso: pravexnfe-cli emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao "
+  if (pedido.empty() == entrada.empty() || (nfce && !entrada.empty()) || !args.empty() ||
+      (acao != "gerar" && acao != "enviar")) {
+    std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--acao gerar|enviar] [--homologacao "
                  "[--codigo-env VAR]] [--home PASTA]\n";
     return 2;
   }
@@ -61,6 +64,7 @@ int emitir(cli::Args args) {
   HeadlessOperator op;
   return cli::RunOnIssuerSession(home, op, [&](cli::IssuerSessionParts p) {
     session::IssuerSession& issuer = p.issuer;
+    if (nfce) issuer.UseModel(moNFCe);
     if (homologacao && !cli::UnlockHomologation(issuer, codigoEnv)) return 1;
     const std::optional<erp::lists::ListRow> row =
         erp::lists::FindRow(p.dm.MyDB(), isEntry ? erp::lists::EntriesBase() : erp::lists::OrdersBase(issuer.Model()),
@@ -102,8 +106,8 @@ int emitir(cli::Args args) {
 
 const pravex::cli::Register
     reg("emitir",
-        "emitir --pedido ID | --entrada ID [--acao gerar|enviar] [--homologacao]   emite um pedido ou a "
-        "nota de entrada de uma entrada do ERP",
+        "emitir --pedido ID [--nfce] | --entrada ID [--acao gerar|enviar] [--homologacao]   emite um pedido "
+        "(NF-e ou, com --nfce, NFC-e) ou a nota de entrada de uma entrada do ERP",
         [](const pravex::cli::Args& a) { return emitir(a); });
 
 } // namespace

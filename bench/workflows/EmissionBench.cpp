@@ -2,6 +2,7 @@
 // compose, generate, sign, validate, store twice and record the outcome. Goal: 30 ms per order.
 // "GERAR XML" of "Entradas" on a 50-item customer return: compose, sign, validate, store, check
 // the signature on the stored file and record. Goal: 30 ms per note.
+// The same for the demo's consumer sale as an NFC-e, its QR code included. Goal: 25 ms per note.
 // Beside the whole workflow, its stages one by one, each from the state the stage before leaves.
 // The database keeps forced writes, as a real one does: every commit waits for the disk, so the
 // wall time follows the disk's load while the CPU time is the program's own work.
@@ -39,6 +40,7 @@ namespace fs = std::filesystem;
 
 constexpr long long kOrder = 1900000;  // the 50-item order of bench/fifty-item-order.sql
 constexpr long long kEntry = 1900123;  // the 50-item customer return of bench/fifty-item-return.sql
+constexpr long long kConsumerSale = 1003;  // the demo's NFC-e order
 constexpr char kAccessCode[] = "CODIGO-DO-BENCHMARK";
 
 std::string ReadFile(const fs::path& path) {
@@ -135,11 +137,11 @@ public:
   NotasFiscais& Notas() { return session_->Engine().NotasFiscais(); }
 
   // The order back to "not generated": no return record, no outcome, no additional information.
-  void ResetOrder() {
-    const erp::Rows order = erp::openQuery(dm_->MyDB(), "SELECT NFS_LK_INFADIC FROM EMP_NFS WHERE NFS_ID = ?", {kOrder});
-    erp::executeAtomic(dm_->MyDB(), "DELETE FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ?", {kOrder});
+  void ResetOrder(long long id = kOrder) {
+    const erp::Rows order = erp::openQuery(dm_->MyDB(), "SELECT NFS_LK_INFADIC FROM EMP_NFS WHERE NFS_ID = ?", {id});
+    erp::executeAtomic(dm_->MyDB(), "DELETE FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ?", {id});
     erp::executeAtomic(dm_->MyDB(), "UPDATE EMP_NFS SET NFS_NF_RET = NULL, NFS_LK_INFADIC = NULL WHERE NFS_ID = ?",
-                       {kOrder});
+                       {id});
     if (!order.empty() && !order.front().isNull("NFS_LK_INFADIC"))
       erp::executeAtomic(dm_->MyDB(), "DELETE FROM EMP_NFS_INF_ADICIONAIS WHERE INFADIC_ID = ?",
                          {order.front().integer("NFS_LK_INFADIC")});
@@ -321,12 +323,36 @@ void BM_ReturnNoteWorkflow(benchmark::State& state) {
   }
 }
 
+// "GERAR XML" in NFC-e mode on the demo's consumer sale: composed, generated, signed with its QR
+// code, validated, stored twice and recorded.
+void BM_NFCeEmissionWorkflow(benchmark::State& state) {
+  Bench& b = Home();
+  b.S().UseModel(moNFCe);
+  workflows::OrderNumbering numbering(b.S());
+  if (!numbering.CheckLinkedNumber(kConsumerSale, moNFCe)) numbering.ReserveInvoiceNumber(kConsumerSale, moNFCe);
+  b.ResetOrder(kConsumerSale);
+  workflows::EmissionOutcome outcome;
+  for (auto _ : state) {
+    outcome = b.E().RunEmissionWorkflow(moNFCe, workflows::EmissionAction::Generate, kConsumerSale);
+    state.PauseTiming();
+    if ((outcome.ReturnId == 0 || outcome.Stopped) && Failed(state, "the workflow stopped: " + outcome.Failure, true))
+      break;
+    b.ResetOrder(kConsumerSale);
+    state.ResumeTiming();
+  }
+  const std::string note = ReadFile(workflows::InProcessingFolder(b.S().ExecutableFolder(), moNFCe) +
+                                    workflows::NoteFileName(outcome.AccessKey));
+  if (note.find("<qrCode>") == std::string::npos) state.SkipWithError("the stored note has no QR code");
+  b.S().UseModel(moNFe);
+}
+
 BENCHMARK(BM_EmissionWorkflow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnNoteWorkflow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateAndSign)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Record)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NFCeEmissionWorkflow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace pravex::bench

@@ -28,4 +28,13 @@ inline std::string SnCreditSentence(Decimal credit, Decimal base) {
          "%, nos termos do art. 23 da LC 123/2006.";
 }
 
+// The same text on one line, as the consumer invoice carries it.
+inline constexpr char kExemptionTextOneLine[] =
+    "Inf. Fisco: Conf. Art. 265 \u2013 RICMS/BA \u2013 Decreto 13.780/12 \u2013 XI: as saídas de mercadorias de "
+    "produção própria, efetuadas por instituições de assistência social ou de educação, sem finalidade lucrativa, "
+    "cujas vendas líquidas sejam integralmente aplicadas na manutenção de suas finalidades assistenciais ou "
+    "educacionais, no país, sem distribuição de qualquer parcela a título de lucro ou participação (Conv. ICM "
+    "38/82).\r"
+    "Valor Aproximação dos Tributos: R$ 0,00\r";
+
 } // namespace pravex::composition

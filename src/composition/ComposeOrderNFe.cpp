@@ -26,8 +26,8 @@ constexpr std::pair<const char*, TpEnteGov> kGovernmentEntity[] = {
 
 } // namespace
 
-OrderComposition::OrderComposition(OrderSources& sources, NFe& nfe)
-    : s_(sources), nfe_(nfe), ctx_(sources.Context) {}
+OrderComposition::OrderComposition(OrderSources& sources, NFe& nfe, ModeloDF model)
+    : s_(sources), nfe_(nfe), model_(model), ctx_(sources.Context) {}
 
 void OrderComposition::Numbering() {
   const erp::Rows numbering = s_.Dm.NumNota();
@@ -113,7 +113,7 @@ void OrderComposition::IdentificationSecond() {
 
 bool OrderComposition::Items() {
   const ItemLineSources sources{s_.Dm, s_.Op, ctx_, s_.Settings, s_.Header, s_.Issuer, recipient_};
-  return ComposeItemLines(sources, kOrderNFeItems, nfe_);
+  return ComposeItemLines(sources, NFCe() ? kOrderNFCeItems : kOrderNFeItems, nfe_);
 }
 
 void OrderComposition::ClearExportAndPurchase() {

@@ -56,7 +56,7 @@ void ReturnComposition::Identification() {
   if (s_.Engine.DANFE) ide.tpImp = s_.Engine.DANFE->TipoDANFE();
 }
 
-void ReturnComposition::Issuer() { FillIssuer(s_.Issuer, s_.Op, false, nfe_.emit); }
+void ReturnComposition::Issuer() { FillIssuer(s_.Issuer, s_.Op, false, moNFe, nfe_.emit); }
 
 void ReturnComposition::Recipient() {
   counterpartRows_ = s_.Dm.DestinatarioDev(s_.Header.Integer("NUMERO"));

@@ -39,7 +39,7 @@ struct ItemLineVariant {
   // The issuer regimes (CRT texts) whose items carry a CSOSN.
   bool (*UsesCsosn)(std::string_view crt);
 
-  // What the return composer does differently; the defaults are the order's.
+  // What the NFC-e and return composers do differently; the defaults are the NF-e order's.
   bool UnitPriceFromGross = false;  // vUnCom, vUnTrib = VL_TOT_BRUTO ÷ QUANTIDADE to ten decimals
   bool ApproxTaxSentence = false;   // infAdProd opens with the approximate-tax sentence
   bool PisCofinsByAmount = false;   // PIS and COFINS only when the item has an amount, else situation 99
@@ -80,5 +80,16 @@ inline constexpr ItemLineVariant kReturnNFeItems = {
     /*IbsCbsGovernmentPurchase*/ false, &CsosnForSimplesOnly,
     /*UnitPriceFromGross*/ true, /*ApproxTaxSentence*/ true, /*PisCofinsByAmount*/ true,
     &erp::Dm_NFe::ICMSTotEntrada, "DEVOLUÇÃO DE CLIENTES", &ReturnPurposeCopiesStatedIcms};
+
+// NFC-e (model 65) from an outgoing order.
+inline constexpr ItemLineVariant kOrderNFCeItems = {
+    &erp::Dm_NFe::Produtos, "NFSI_ID",
+    &erp::Dm_NFe::ICMS, &erp::Dm_NFe::PIS, &erp::Dm_NFe::PISST, &erp::Dm_NFe::COFINS, &erp::Dm_NFe::COFINSST,
+    EanRule::ByLayoutVersion,
+    /*KeepsExtipi*/ true, /*ChecksNcm*/ true, /*SurchargeRaisesTotal*/ false, /*PurchaseOrder*/ true,
+    /*ApproxTaxes*/ true, /*EmptyCstStops*/ false, /*IcmsStep45*/ false, /*SnCreditAndRecipient*/ false,
+    /*DestinationStateIcms*/ false, /*Ipi*/ false, /*PisCofins*/ false, /*IbsCbs*/ true,
+    /*IbsCbsGovernmentPurchase*/ false, &CsosnForSimplesOrMei,
+    /*UnitPriceFromGross*/ true};
 
 } // namespace pravex::composition

@@ -9,6 +9,9 @@ inline constexpr char kContribuinteSecond[] =
 inline constexpr char kIssuerCep[] = "ATENÇÃO! O \"CEP\" da sua empresa está incorreto. Favor corrija-o e tente novamente.";
 inline constexpr char kIssuerMunicipality[] =
     "ATENÇÃO! O \"Código do Municipio\" da sua empresa não foi definido. Favor corrija-o e tente novamente";
+// The NFC-e's own spelling of the same message.
+inline constexpr char kIssuerMunicipalityNFCe[] =
+    "ATENÇÃO! O \"Código do Município\" da sua empresa não foi definido. Favor corrija-o e tente novamente";
 inline constexpr char kIssuerCountry[] =
     "ATENÇÃO! O \"Código do Pais\" da sua empresa não foi definido. Favor corrija-o e tente novamente";
 inline constexpr char kRecipientCep[] = "ATENÇÃO! O \"CEP\" do Cliente está incorreto. Favor corrija-o e tente novamente";

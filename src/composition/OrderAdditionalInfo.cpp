@@ -57,6 +57,18 @@ void OrderComposition::AdditionalInformation() {
   ctx_.ComposedAdditionalInfo = text;
 }
 
+void OrderComposition::AdditionalInformationNFCe() {
+  const RunningSums& sums = ctx_.Sums;
+  const std::string text =
+      StatesTaxes() ? "Valor aproximado dos tributos: Federal R$ " + FormatMoney(sums.ApproxTaxFederal) +
+                          ", Estadual: R$ " + FormatMoney(sums.ApproxTaxState) + ", Municipal: R$ " +
+                          FormatMoney(sums.ApproxTaxMunicipal) + " - Fonte: IBPT) " + "\r" + StandardAndOrderMessage()
+                    : kExemptionTextOneLine + StandardAndOrderMessage();
+  nfe_.infAdic.infCpl = truncated(text);
+  nfe_.infAdic.infAdFisco.clear();
+  ctx_.ComposedAdditionalInfo = nfe_.infAdic.infCpl;
+}
+
 void OrderComposition::ObservationFields() {
   const erp::Rows titles = s_.Dm.FormaPag(s_.Header.Integer("NUMERO"));
   if (titles.empty() || titles.front().integer("TAR_FKDOC_ID") != kKindPix) return;

@@ -1,5 +1,6 @@
 #pragma once
-// The steps of ComposeOrderNFe over the note being filled; each step may stop the composition.
+// The steps of ComposeOrderNFe and ComposeOrderNFCe over the note being filled; each step may stop
+// the composition. The NFC-e takes the same steps in the same order and differs inside some.
 #include "composition/ComposeItemLines.h"
 #include "composition/ComposeOrderNFe.h"
 
@@ -7,7 +8,7 @@ namespace pravex::composition {
 
 class OrderComposition {
 public:
-  OrderComposition(OrderSources& sources, NFe& nfe);
+  OrderComposition(OrderSources& sources, NFe& nfe, ModeloDF model = moNFe);
 
   void Numbering();
   void IdentificationFirst(const std::string& CodeText);
@@ -25,8 +26,16 @@ public:
   void ObservationFields();
   void ClearExportAndPurchase();
 
+  // The NFC-e's own forms of the steps.
+  void IdentificationNFCe(const std::string& OrderIdText);
+  void RecipientNFCe();
+  void TotalsNFCe();
+  void AdditionalInformationNFCe();
+
 private:
   void Billing();
+  void IbsCbsTotals();
+  bool NFCe() const { return model_ == moNFCe; }
   // Issuer and recipient facts several steps read.
   bool SimplesNacional() const { return s_.Issuer.Text("CRT") == "1"; }
   bool StatesTaxes() const { return s_.Issuer.Text("DEST_IMP") == "1"; }
@@ -36,6 +45,7 @@ private:
 
   OrderSources& s_;
   NFe& nfe_;
+  const ModeloDF model_;
   CompositionContext& ctx_;
   long long finalidade_ = 0;  // NF_FINALIDADE as read in the identification
   bool billingBuilt_ = false;

@@ -8,7 +8,7 @@
 
 namespace pravex::composition {
 
-void OrderComposition::Issuer() { FillIssuer(s_.Issuer, s_.Op, true, nfe_.emit); }
+void OrderComposition::Issuer() { FillIssuer(s_.Issuer, s_.Op, true, model_, nfe_.emit); }
 
 void OrderComposition::Recipient() {
   recipientRows_ = s_.Dm.Destinatario(s_.Header.Integer("NUMERO"));
@@ -30,6 +30,20 @@ void OrderComposition::Recipient() {
   dest.ISUF = r.Text("SUFRAMA");
   dest.xNome = r.Text("RAZAO_SOCIAL");
   FillRecipientAddress(r, s_.Op, dest.enderDest);
+}
+
+// The consumer typed at the sale, when the sale names one other than the issuer itself.
+void OrderComposition::RecipientNFCe() {
+  recipientRows_ = s_.Dm.Destinatario(s_.Header.Integer("NUMERO"));
+  recipient_ = RowView::First(recipientRows_);
+  const RowView& r = recipient_;
+  if (r.Text("CNPJ_CPF_AVULSO") == s_.Issuer.Text("CNPJ")) return;
+  Dest& dest = nfe_.dest;
+  dest.CNPJCPF = r.Text("CNPJ_CPF_AVULSO");
+  dest.indIEDest = inNaoContribuinte;
+  dest.ISUF = r.Text("SUFRAMA");
+  dest.xNome = r.Text("NOME_AVULSO");
+  FillConsumerAddress(r, s_.Op, dest.enderDest);
 }
 
 void OrderComposition::DeliveryPlace() {

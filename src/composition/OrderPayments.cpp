@@ -35,7 +35,7 @@ void OrderComposition::PaymentsAndBilling() {
     const RowView title(&row);
     DetPag& p = pag.detPag.emplace_back();
     const long long kind = title.Integer("TAR_FKDOC_ID");
-    if (auto form = TitlePaymentForm(kind)) p.tPag = *form;
+    if (auto form = TitlePaymentForm(kind, model_)) p.tPag = *form;
     if (kind == kKindBilling && !billingBuilt_) Billing();
     if (kind == kKindCard) Card(title, p);
     if (kind == kKindStaticPix) {
@@ -48,7 +48,7 @@ void OrderComposition::PaymentsAndBilling() {
     }
     if (totals_.Money("VL_NF") - title.Money("VLR_TOT_REC") > kReceiptTolerance)
       SoftStop(s_.Op, msg::kReceiptShort);
-    if (kind == kKindNoPayment) continue;
+    if (kind == kKindNoPayment && !NFCe()) continue;
     if (title.Money("EREC_VLR_TROCO") <= Decimal(0)) {
       p.vPag = title.Money("VLR_ESPECIE");
     } else {
@@ -59,7 +59,7 @@ void OrderComposition::PaymentsAndBilling() {
   if (!titles.empty()) return;
 
   DetPag& p = pag.detPag.emplace_back();
-  if (auto form = OrderPaymentForm(s_.Header.Integer("IND_PAG"))) p.tPag = *form;
+  if (auto form = OrderPaymentForm(s_.Header.Integer("IND_PAG"), model_)) p.tPag = *form;
   if (withoutPayment)
     p.tPag = fpSemPagamento;
   else if (p.tPag != fpSemPagamento)
@@ -85,6 +85,8 @@ void OrderComposition::Billing() {
     std::snprintf(number, sizeof number, "%03d", ++sums.InstallmentCounter);
     nfe_.cobr.dup.push_back(Dup{number, r.Date("TAR_TITDTVENCIMENTO"), r.Money("TAR_TITVLRO")});
   }
+  // LastInstallmentAdjustment: the consumer invoice's installments add up to the liquid value.
+  if (NFCe() && !nfe_.cobr.dup.empty()) nfe_.cobr.dup.back().vDup += fat.vLiq - sums.InstallmentSum;
 }
 
 } // namespace pravex::composition

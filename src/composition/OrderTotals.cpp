@@ -74,7 +74,36 @@ void OrderComposition::Totals() {
     tot.vCOFINS = t.Money("VL_COFINS");
   }
   tot.vTotTrib = StatesTaxes() ? sums.ApproxTaxTotal : Decimal();
+  IbsCbsTotals();
 
+  IssqnTot& iss = nfe_.total.ISSQNtot;
+  iss.vServ = iss.vBC = iss.vISS = iss.vPIS = iss.vCOFINS = Decimal();
+}
+
+void OrderComposition::TotalsNFCe() {
+  totalsRows_ = s_.Dm.ICMSTot(s_.Header.Integer("NUMERO"));
+  totals_ = RowView::First(totalsRows_);
+  const RowView& t = totals_;
+  IcmsTot& tot = nfe_.total.ICMSTot;
+  if (t.Money("VL_NF") <= Decimal(0) && nfe_.ide.finNFe != fnComplementar) SoftStop(s_.Op, msg::kOrderValueZero);
+  const bool stated = !SimplesNacional() && StatesTaxes();
+  tot.vBC = stated ? t.Money("VLBC_ICMS") : Decimal();
+  tot.vICMS = stated ? t.Money("VL_ICMS") : Decimal();
+  tot.vBCST = stated ? t.Money("VLBC_ICMSST") : Decimal();
+  tot.vST = stated ? t.Money("VL_ICMSST") : Decimal();
+  tot.vProd = t.Money("VL_PRODUTO");
+  tot.vFrete = t.Money("VL_FRETE");
+  tot.vDesc = t.Money("VL_DESCONTO");
+  if (stated) tot.vSeg = t.Money("VL_SEGURO");
+  tot.vII = tot.vIPI = tot.vPIS = tot.vCOFINS = Decimal();
+  tot.vOutro = t.Money("VL_OUTRAS");
+  tot.vNF = t.Money("VL_NF");
+  tot.vFCPUFDest = tot.vICMSUFDest = tot.vICMSUFRemet = Decimal();
+  tot.vTotTrib = ctx_.Sums.ApproxTaxTotal;
+  IbsCbsTotals();
+}
+
+void OrderComposition::IbsCbsTotals() {
   if (RowView::First(s_.Dm.AtivaReforma()).Text("ATIVA_REFORMA") == "T") {
     const erp::Rows rows = s_.Dm.IbsCbsTot(s_.Header.Integer("NUMERO"));
     const RowView r = RowView::First(rows);
@@ -93,9 +122,6 @@ void OrderComposition::Totals() {
                r.Money("CBS_MONO_VLR_RETEN_TOTAL"), r.Money("IBS_MONO_VLR_RET_TOTAL"),
                r.Money("CBS_MONO_VLR_RET_TOTAL")};
   }
-
-  IssqnTot& iss = nfe_.total.ISSQNtot;
-  iss.vServ = iss.vBC = iss.vISS = iss.vPIS = iss.vCOFINS = Decimal();
 }
 
 void OrderComposition::Transport() {

@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-void FillIssuer(const RowView& e, Operator& op, bool mapsMei, Emit& emit) {
+void FillIssuer(const RowView& e, Operator& op, bool mapsMei, ModeloDF model, Emit& emit) {
   emit.CNPJCPF = e.Text("CNPJ");
   emit.IE = e.Text("IE");
   emit.xNome = e.Text("RAZAO_SOCIAL");
@@ -69,16 +69,19 @@ void FillIssuer(const RowView& e, Operator& op, bool mapsMei, Emit& emit) {
   a.nro = e.Text("NUMERO");
   a.xCpl = e.Text("COMPLEMENTO");
   a.xBairro = e.Text("BAIRRO");
-  if (e.IsNull("COD_CIDADE") || e.Integer("COD_CIDADE") == 0) SoftStop(op, msg::kIssuerMunicipality);
+  if (e.IsNull("COD_CIDADE") || e.Integer("COD_CIDADE") == 0)
+    SoftStop(op, model == moNFCe ? msg::kIssuerMunicipalityNFCe : msg::kIssuerMunicipality);
   a.cMun = static_cast<int>(e.Integer("COD_CIDADE"));
   a.xMun = e.Text("CIDADE");
   a.UF = e.Text("ESTADO");
   if (e.IsNull("COD_PAIS") || e.Integer("COD_PAIS") == 0) SoftStop(op, msg::kIssuerCountry);
   a.cPais = static_cast<int>(e.Integer("COD_PAIS"));
   a.xPais = e.Text("PAIS");
-  emit.IEST = e.Text("IEST");
-  emit.IM = e.Text("IM");
-  emit.CNAE = e.Text("CNAE");
+  if (model != moNFCe) {
+    emit.IEST = e.Text("IEST");
+    emit.IM = e.Text("IM");
+    emit.CNAE = e.Text("CNAE");
+  }
   for (const auto& [code, member] : kRegime)
     if (e.Text("CRT") == code && (mapsMei || member != crtMEI)) emit.CRT = member;
 }
@@ -100,6 +103,22 @@ void FillRecipientAddress(const RowView& r, Operator& op, Endereco& a) {
   a.cPais = static_cast<int>(r.Integer("COD_PAIS"));
   if (completeness.Check(kCountry, r.Text("PAIS"))) a.xPais = r.Text("PAIS");
   completeness.AbortWhenIncomplete(op);
+}
+
+void FillConsumerAddress(const RowView& r, Operator& op, Endereco& a) {
+  a.fone = r.Text("TELEFONE");
+  a.CEP = CepOf(r.Text("CEP"), op, msg::kRecipientCep);
+  a.xLgr = r.Text("LOGRADOURO");
+  a.nro = r.Text("NUMERO");
+  a.xCpl = r.Text("COMPLEMENTO");
+  a.xBairro = r.Text("BAIRRO");
+  if (r.IsNull("COD_CIDADE") || r.Integer("COD_CIDADE") == 0) SoftStop(op, msg::kRecipientMunicipality);
+  a.cMun = static_cast<int>(r.Integer("COD_CIDADE"));
+  a.xMun = r.Text("CIDADE");
+  a.UF = r.Text("ESTADO");
+  if (r.IsNull("COD_PAIS") || r.Integer("COD_PAIS") == 0) SoftStop(op, msg::kRecipientCountry);
+  a.cPais = static_cast<int>(r.Integer("COD_PAIS"));
+  a.xPais = r.Text("PAIS");
 }
 
 } // namespace pravex::composition

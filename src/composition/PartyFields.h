@@ -3,14 +3,19 @@
 // messages: a wrong CEP, a missing municipality or country code, an incomplete address.
 // The engine model comes before any Qt header, whose "emit" keyword would hide Emit emit.
 #include "engine/model/NFeModel.h"
+#include "engine/config/ConfigTypes.h"
 #include "composition/RowView.h"
 #include "operator/Operator.h"
 
 namespace pravex::composition {
 
 // CRT 4 (MEI) is mapped only when `mapsMei`; otherwise such an issuer keeps the engine's regime.
-void FillIssuer(const RowView& issuer, Operator& op, bool mapsMei, Emit& emit);
-// Phone, street, number, complement, district, CEP, municipality, state and country.
+// A consumer invoice (NFC-e) names its own municipality message and carries no IEST, IM or CNAE.
+void FillIssuer(const RowView& issuer, Operator& op, bool mapsMei, ModeloDF model, Emit& emit);
+// Phone, street, number, complement, district, CEP, municipality, state and country; an
+// incomplete address stops with the parts it lacks.
 void FillRecipientAddress(const RowView& recipient, Operator& op, Endereco& address);
+// The same parts of a consumer's address, as typed at the sale: none of them is required.
+void FillConsumerAddress(const RowView& consumer, Operator& op, Endereco& address);
 
 } // namespace pravex::composition

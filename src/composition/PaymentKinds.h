@@ -1,6 +1,8 @@
 #pragma once
 // The form of payment (tPag) of the ERP's receivable document kinds: one table with a column for
-// a receivable title (TAR_FKDOC_ID) and one for the order's payment form when it has no titles.
+// a receivable title (TAR_FKDOC_ID) and one for the order's payment form when it has no titles,
+// for the NF-e and for the NFC-e.
+#include "engine/config/ConfigTypes.h"
 #include "engine/model/NFeEnums.h"
 
 #include <optional>
@@ -16,7 +18,7 @@ inline constexpr long long kKindPix = 25;
 
 // No value for the kinds the table leaves to the engine default (21, 22, 23 and unknown ones).
 // A card title's form comes from the card kind (see the payment step), not from here.
-std::optional<FormaPagamento> TitlePaymentForm(long long kind);
-std::optional<FormaPagamento> OrderPaymentForm(long long kind);
+std::optional<FormaPagamento> TitlePaymentForm(long long kind, ModeloDF model = moNFe);
+std::optional<FormaPagamento> OrderPaymentForm(long long kind, ModeloDF model = moNFe);
 
 } // namespace pravex::composition

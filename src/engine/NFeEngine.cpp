@@ -1,9 +1,12 @@
 #include "engine/NFeEngine.h"
 
-#include "engine/core/EDFeException.h"
 #include "engine/core/DocumentoFiscal.h"
+#include "engine/core/EDFeException.h"
+#include "engine/documents/QRCodeNFCe.h"
 #include "engine/key/ChaveContingenciaNFe.h"
+#include "engine/webservices/LayOut.h"
 #include "engine/webservices/ProtocoloNota.h"
+#include "engine/webservices/UFs.h"
 #include "engine/xml/TextoXml.h"
 
 namespace pravex {
@@ -81,6 +84,40 @@ bool NFeEngine::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, b
     for (int i = 0; i < notas.Count(); ++i)
       if (notas.Items(i).Confirmada()) DANFE->ImprimirDANFE(notas.Items(i));
   return enviado;
+}
+
+std::string NFeEngine::GetURLQRCode(const NFe& nfe, const std::string& dhEmi) {
+  const GeralConfNFe& geral = Configuracoes().Geral();
+  QRCodeNFCe qr;
+  qr.Versao = VersaoQRCodeEfetiva(geral.VersaoQRCode, nfe.infNFe.versao);
+  if (qr.Versao == veqr000) return {};
+  contextoWebServices_->LerConfiguracao();
+  qr.URLBase = contextoWebServices_->Servicos().LerURLDeParams(
+      "NFCe", webservices::CUFtoUF(nfe.ide.cUF), nfe.ide.tpAmb,
+      std::string(webservices::LayOutToServico(webservices::LayOut::LayNFeURLQRCode)), VersaoQRCodeNumero(qr.Versao));
+  qr.Chave = SomenteNumeros(nfe.infNFe.Id);
+  qr.tpAmb = nfe.ide.tpAmb;
+  qr.dhEmi = dhEmi;
+  qr.vNF = nfe.total.ICMSTot.vNF;
+  qr.vICMS = nfe.total.ICMSTot.vICMS;
+  qr.DigestValue = nfe.signature.DigestValue;
+  qr.DestCNPJCPF = nfe.dest.CNPJCPF;
+  qr.DestIdEstrangeiro = nfe.dest.idEstrangeiro;
+  qr.IdCSC = geral.IdCSC();
+  qr.CSC = geral.CSC();
+  qr.Assinar = [this](const std::string& texto) {
+    return SSL.CalcHash(texto, SSLDgst::dgstSHA1, SaidaHash::outBase64, true);
+  };
+  return qr.Montar();
+}
+
+std::string NFeEngine::GetURLConsultaNFCe(int cUF, TpAmb ambiente) {
+  const VersaoQRCode versao =
+      VersaoQRCodeEfetiva(Configuracoes().Geral().VersaoQRCode, Configuracoes().Geral().VersaoDFNumero());
+  contextoWebServices_->LerConfiguracao();
+  return contextoWebServices_->Servicos().LerURLDeParams(
+      "NFCe", webservices::CUFtoUF(cUF), ambiente,
+      std::string(webservices::LayOutToServico(webservices::LayOut::LayURLConsultaNFCe)), VersaoQRCodeNumero(versao));
 }
 
 bool NFeEngine::Consultar(const std::string& AChave, bool AExtrairEventos) {

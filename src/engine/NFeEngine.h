@@ -72,6 +72,12 @@ public:
   // its tags, `conteudo` attached as `nomeAnexo`, then every file of Anexos. Raises what MAIL raises.
   void EnviarEmail(const DadosEmail& email, const std::string& conteudo, const std::string& nomeAnexo);
 
+  // The NFC-e QR code of a signed document whose dhEmi was written as `dhEmi`, by the configured
+  // version, CSC and the service table; empty before layout 4.00.
+  std::string GetURLQRCode(const NFe& nfe, const std::string& dhEmi);
+  // The consultation address printed on the consumer receipt (urlChave).
+  std::string GetURLConsultaNFCe(int cUF, TpAmb ambiente);
+
   // The 36-digit contingency data block printed on a paper-contingency DANFE.
   std::string GerarChaveContingencia(const NFe& nfe) const;
 

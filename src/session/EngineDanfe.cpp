@@ -1,6 +1,7 @@
 #include "session/EngineDanfe.h"
 
-#include "engine/core/EDFeException.h"
+#include "engine/NFeEngine.h"
+#include "reports/DANFCeReport.h"
 #include "reports/DANFeReport.h"
 
 namespace pravex::session {
@@ -15,12 +16,30 @@ reports::DANFeReport ReportOf(const DANFeReportSetup& setup) {
   return report;
 }
 
+reports::DANFCeReport ReceiptOf(const DANFCeReportSetup& setup, NotaFiscal& nota) {
+  reports::DANFCeReport report;
+  reports::OpcoesDANFCe& o = report.Opcoes;
+  o.LarguraBobina = setup.LarguraBobina;
+  o.MargemDireita = setup.MargemDireita;
+  o.MargemEsquerda = setup.MargemEsquerda;
+  o.MargemInferior = setup.MargemInferior;
+  o.MargemSuperior = setup.MargemSuperior;
+  o.ViaConsumidor = setup.ViaConsumidor;
+  o.ImprimeQRCodeLateral = setup.ImprimeQRCodeLateral;
+  o.ImprimeNomeFantasia = setup.ImprimeNomeFantasia;
+  o.FonteLinhaItem = setup.FonteItens.toStdString();
+  const std::string quebra = nota.Engine().Configuracoes().WebServices().QuebradeLinha;
+  o.QuebradeLinha = quebra.empty() ? o.QuebradeLinha : quebra.front();
+  if (nota.NFe.infNFeSupl.urlChave.empty())
+    o.URLConsulta = nota.Engine().GetURLConsultaNFCe(nota.NFe.ide.cUF, nota.NFe.ide.tpAmb);
+  report.Impressora = setup.Impressora.toStdString();
+  report.PathPDF = setup.PathPDF.toStdString();
+  return report;
+}
+
 } // namespace
 
-void EngineDanfe::RequireNFeReport() const {
-  if (reports_.current != DanfeReports::Current::DANFe)
-    throw EDFeException("Impressão do DANFE de NFC-e não disponível nesta versão");
-}
+bool EngineDanfe::Receipt() const { return reports_.current == DanfeReports::Current::DANFCe; }
 
 TpImp EngineDanfe::TipoDANFE() const {
   return reports_.current == DanfeReports::Current::DANFe ? reports_.DANFeReport1.Opcoes.TipoDANFE
@@ -29,13 +48,16 @@ TpImp EngineDanfe::TipoDANFE() const {
 
 void EngineDanfe::ImprimirDANFE(NotaFiscal& nota) {
   if (PrintToPdf) return ImprimirDANFEPDF(nota);
-  RequireNFeReport();
+  if (Receipt()) return ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFE(nota.NFe);
   reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
   report.ImprimirDANFE(nota);
 }
 
 void EngineDanfe::ImprimirDANFEPDF(NotaFiscal& nota) {
-  RequireNFeReport();
+  if (Receipt()) {
+    arquivoPDF_ = ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFEPDF(nota.NFe);
+    return;
+  }
   reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
   report.ImprimirDANFEPDF(nota);
   arquivoPDF_ = report.ArquivoPDF();

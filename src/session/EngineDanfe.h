@@ -1,6 +1,7 @@
 #pragma once
-// The engine's printing component: the main window's DANFE report with the settings it keeps
-// (DANFeReport1). Without a display or printer (the command line) it can print into PDF files.
+// The engine's printing component: the main window's DANFE report or NFC-e receipt with the
+// settings it keeps (DANFeReport1, DANFCeReport1). Without a display or printer (the command line)
+// it can print into PDF files.
 #include "engine/documents/DANFEInterface.h"
 #include "session/DanfeReports.h"
 
@@ -26,7 +27,8 @@ public:
   void ImprimirInutilizacaoPDF(const InutNFe& inutilizacao, NotasFiscais& notas) override;
 
 private:
-  void RequireNFeReport() const;
+  // The NFC-e receipt is the engine's DANFE (NFC-e mode).
+  bool Receipt() const;
 
   DanfeReports& reports_;
   std::string arquivoPDF_;

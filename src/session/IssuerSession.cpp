@@ -50,12 +50,10 @@ void IssuerSession::LoadIssuerSettings() {
   conf.Arquivos().setIniServicos(S(ctx_.baseFolder + QStringLiteral("/NFeServicos.ini")));
   // Model; the NFC-e resets the orientation, which the file then sets again.
   const TpImp orientacao = s.OrientacaoDANFE;
-  if (s.NFCe()) ConfNFCe();
-  else ConfNFe();
+  UseModel(s.Modelo);
   s.OrientacaoDANFE = orientacao;
-  // Layout version, QR code and the security libraries of the version.
+  // Layout version and the security libraries of the version.
   if (s.Versao) conf.Geral().VersaoDF = *s.Versao;
-  if (s.NFCe() && s.VersaoQrCode) conf.Geral().VersaoQRCode = *s.VersaoQrCode;
   const bool layout400 = s.Versao == ve400;
   conf.Geral().setSSLCryptLib(layout400 ? SSLCryptLib::cryWinCrypt : SSLCryptLib::cryCapicom);
   conf.Geral().setSSLHttpLib(layout400 ? SSLHttpLib::httpWinHttp : SSLHttpLib::httpWinINet);
@@ -123,6 +121,17 @@ void IssuerSession::SalvarConfiguracoes() {
       NFeEngine1.Configuracoes().Geral().FormaEmissao = teNormal;
     }
   }
+}
+
+void IssuerSession::UseModel(ModeloDF model) {
+  settings_.Modelo = model;
+  if (model == moNFe) return ConfNFe();
+  ConfNFCe();
+  auto& geral = NFeEngine1.Configuracoes().Geral();
+  if (settings_.VersaoQrCode) geral.VersaoQRCode = *settings_.VersaoQrCode;
+  // The QR code of every NFC-e needs the company's CSC, not only the ones made after saving.
+  geral.setIdCSC(S(settings_.CSC_ID));
+  geral.setCSC(S(settings_.CSC));
 }
 
 void IssuerSession::ConfNFe() {

@@ -87,6 +87,9 @@ public:
   // The model's engine, report and folder settings.
   void ConfNFe();
   void ConfNFCe();
+  // Issues notes of `model` from now on: its engine, report and folder settings and, for the
+  // NFC-e, the QR-code version and the CSC of the settings.
+  void UseModel(ModeloDF model);
   // Sets the engine's folders (and the reports' PDF folders) for the current model.
   void Paths();
 

@@ -1,7 +1,6 @@
 #include "workflows/ComposeOrder.h"
 
-#include "composition/ComposeOrderNFe.h"
-#include "engine/core/EDFeException.h"
+#include "composition/ComposeOrderNFCe.h"
 #include "erp/Sql.h"
 
 namespace pravex::workflows {
@@ -13,7 +12,6 @@ composition::IssuerChoices ChoicesOf(const session::IssuerSettings& settings) {
 void ComposeOrder(IssuerSession& s, composition::CompositionContext& context, ModeloDF model,
                   const erp::Rows& identification, long long orderId, const std::string& orderIdText,
                   const std::string& code) {
-  if (model != moNFe) throw EDFeException("Emissão de NFC-e não disponível nesta versão");
   const erp::Rows issuer = s.Dm().Emitente();
   composition::OrderSources sources{s.Dm(),
                                     s.Engine(),
@@ -26,7 +24,7 @@ void ComposeOrder(IssuerSession& s, composition::CompositionContext& context, Mo
                                     [&s] { return s.Now(); }};
   // The composer only reads: one transaction and prepared statements for all its queries.
   erp::ReadBatch batch(s.Dm().Connection());
-  composition::ComposeOrderNFe(sources, orderIdText, code);
+  (model == moNFCe ? composition::ComposeOrderNFCe : composition::ComposeOrderNFe)(sources, orderIdText, code);
 }
 
 } // namespace pravex::workflows

@@ -53,11 +53,11 @@ Emission::Emission(IssuerSession& s)
 EmissionOutcome Emission::GenerateFromSelectedOrder(EmissionAction action, const SelectedRow& order) {
   state_.Composition.ComposedAdditionalInfo.clear();
   s_.Paths();
-  if (!order || OrderValue(*order) <= 0) {
+  const long long orderId = order ? order->Value(QStringLiteral("CODIGO")).toLongLong() : 0;
+  if (!order || OrderValue(*order) <= 0 || !NoteValuePositive(s_.Dm(), orderId)) {
     s_.Op().ShowMessage(QString::fromUtf8(composition::msg::kOrderValueZero));
     throw SilentAbort();
   }
-  const long long orderId = order->Value(QStringLiteral("CODIGO")).toLongLong();
   const ModeloDF model = s_.Model();
   if (!numbering_.CheckLinkedNumber(orderId, model)) numbering_.ReserveInvoiceNumber(orderId, model);
   return RunEmissionWorkflow(model, action, orderId);
@@ -163,7 +163,7 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
                         QStringLiteral("): ela não será enviada de novo."));
     throw SilentAbort();
   }
-  bool authorizedToPrint = false;
+  bool authorizedToPrint = false, pendingToPrint = false;
   try {
     switch (action) {
       case EmissionAction::Generate:
@@ -172,7 +172,9 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
         notas.Validar();
         notas[0].GravarXML();
         response_.ShowSendResponse(ResponseOfModel(model), synchronous);
-        collector_.CollectReturnValues(model, state_.Lot, ReturnKind::Generated, 0);
+        // An off-line NFC-e has a day to be sent, not the five minutes of a generated one.
+        collector_.CollectReturnValues(model, state_.Lot,
+                                       IssuedOffLine(model) ? ReturnKind::OffLine : ReturnKind::Generated, 0);
         records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
         returnId = records_.RecordOutcome();
         break;
@@ -182,6 +184,11 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
           break;
         }
         if (!ComposeAndGenerate(model)) return Outcome(0);
+        if (IssuedOffLine(model)) {
+          returnId = RecordOffLine();
+          pendingToPrint = true;
+          break;
+        }
         returnId = SendAndRecord(model, synchronous, ReturnKind::Sent);
         authorizedToPrint = true;
         break;
@@ -233,6 +240,7 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
   // Printed once the outcome is recorded: a printer failure must not turn an authorized note
   // into a failed send.
   if (authorizedToPrint) PrintAuthorized();
+  if (pendingToPrint && s_.Engine().DANFE) s_.Engine().DANFE->ImprimirDANFE(notas[0]);
   return Outcome(returnId);
 }
 
@@ -254,6 +262,20 @@ bool Emission::ComposeAndGenerate(ModeloDF model) {
   state_.AccessKey = notas[0].NumID();
   records_.RecordKeyAndCode(state_.CurrentOrderId, state_.AccessKey, state_.RandomCode);
   return true;
+}
+
+bool Emission::IssuedOffLine(ModeloDF model) const {
+  return model == moNFCe && s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine;
+}
+
+long long Emission::RecordOffLine() {
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
+  notas.Assinar();
+  notas.Validar();
+  notas[0].GravarXML();
+  collector_.CollectReturnValues(moNFCe, state_.Lot, ReturnKind::OffLine, 0);
+  records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), moNFCe), false);
+  return records_.RecordOutcome();
 }
 
 long long Emission::SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind) {

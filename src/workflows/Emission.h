@@ -40,6 +40,10 @@ private:
   // Sends, shows and collects the answer, stores the note under "Autorizadas" and records it.
   long long SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind);
   void Send(bool synchronous);
+  // An NFC-e in the off-line emission form is signed, stored as pending and printed without the
+  // authority; "ENVIAR XML" sends it within 24 hours.
+  bool IssuedOffLine(ModeloDF model) const;
+  long long RecordOffLine();
   // A note whose send got no answer, or a duplicity, may be authorized all the same: the note
   // loaded in the engine is consulted, and when the authority has it authorized it is stored and
   // recorded with the original protocol. False when the authority does not have it authorized.

@@ -28,7 +28,7 @@ bool OfflineDeadline::CheckOfflineDeadline(const SelectedRow& xml) {
   const QDateTime now = ToQDateTime(s_.Now());
   // A row without its moment cannot show that it is within the deadline.
   const qint64 seconds = generated.isValid() ? generated.secsTo(now) : std::numeric_limits<qint64>::max();
-  if (row.Text(QStringLiteral("REC_DESCSTATUS")) == QStringLiteral("NFC-e \"OffLine\" - Envie o XML dentro de 24h")) {
+  if (row.Text(QStringLiteral("REC_DESCSTATUS")) == QString::fromUtf8(kOffLineStatus)) {
     if (seconds >= 24 * 3600) {
       op.ShowMessage(QStringLiteral("Esta NFC-e(Offline) encontra-se fora do prazo máximo de emissão(24h)!"));
       return false;

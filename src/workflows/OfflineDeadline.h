@@ -5,6 +5,9 @@
 
 namespace pravex::workflows {
 
+// The status of an NFC-e issued off line and not sent yet.
+inline constexpr char kOffLineStatus[] = "NFC-e \"OffLine\" - Envie o XML dentro de 24h";
+
 class OfflineDeadline {
 public:
   explicit OfflineDeadline(IssuerSession& s) : s_(s) {}

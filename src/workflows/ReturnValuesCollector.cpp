@@ -1,6 +1,7 @@
 #include "workflows/ReturnValuesCollector.h"
 
 #include "composition/RowView.h"
+#include "workflows/OfflineDeadline.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
 
@@ -58,6 +59,17 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
       return;
     }
     v.NF_MODELO = std::to_string(ModeloDFCodigo(model));
+    if (kind == ReturnKind::OffLine) {
+      v.AMBIENTE = EnvironmentText(s_.Settings().Ambiente);
+      v.CODSTATUS = "0";
+      v.DESCSTATUS = kOffLineStatus;
+      v.DATA_AUTORIZACAO = DateText(now);
+      v.HORA_AUTORIZACAO = TimeText(now);
+      // The 24-hour deadline is counted from the columns the list shows as the receipt's moment.
+      v.DATA_ENTREGA = DateText(now);
+      v.HORA_ENTREGA = TimeText(now);
+      return;
+    }
     if (kind == ReturnKind::Generated) {
       v.AMBIENTE = EnvironmentText(engine.NotasFiscais()[0].NFe.ide.tpAmb);
       v.CODSTATUS = "0";

@@ -9,7 +9,8 @@ namespace pravex::workflows {
 
 // The road whose outcome is collected. SentAndConsulted: a send whose answer was lost (or was a
 // duplicity), resolved by consulting the note's key.
-enum class ReturnKind { Generated, Sent, SentStored, Consulted, SentAndConsulted };
+// OffLine: an NFC-e issued without the authority, to be sent within 24 hours.
+enum class ReturnKind { Generated, Sent, SentStored, Consulted, SentAndConsulted, OffLine };
 
 class ReturnValuesCollector {
 public:

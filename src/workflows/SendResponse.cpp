@@ -12,11 +12,40 @@ std::vector<std::string> AnswerLines(const Client& c, const std::string& xMotivo
           "Protocolo: " + c.Protocolo};
 }
 
+// The NFC-e's lines: besides the answer, the receipt and the protocol; the batch result's message too.
+template <typename Client>
+std::vector<std::string> NFCeLines(const Client& c, const std::vector<std::string>& message,
+                                   const std::string& protocolo) {
+  std::vector<std::string> lines{"",
+                                 "Envio NFCe",
+                                 "tpAmb: " + std::string(codeOf(kTpAmb, c.TpAmb)),
+                                 "verAplic: " + c.verAplic,
+                                 "cStat: " + std::to_string(c.cStat),
+                                 "cUF: " + std::to_string(c.cUF),
+                                 "xMotivo: " + c.xMotivo};
+  lines.insert(lines.end(), message.begin(), message.end());
+  lines.push_back("Recibo: " + c.Recibo);
+  lines.push_back("Protocolo: " + protocolo);
+  return lines;
+}
+
 } // namespace
 
 void SendResponse::ShowSendResponse(ResponseOf answer, bool synchronous) {
-  (void)synchronous;  // the asynchronous form differs for model 65 only
   auto& ws = s_.Engine().WebServices();
+  if (answer == ResponseOf::NFCe && synchronous) {
+    const auto& e = ws.Enviar;
+    NotasFiscais& notas = s_.Engine().NotasFiscais();
+    s_.View().ShowResponse(e.RetWS, e.RetornoWS);
+    s_.View().AppendDados(NFCeLines(e, {}, notas.Count() > 0 ? notas[0].NFe.procNFe.nProt : std::string()));
+    return;
+  }
+  if (answer == ResponseOf::NFCe) {
+    const auto& r = ws.Retorno;
+    s_.View().ShowResponse(r.RetWS, r.RetornoWS);
+    s_.View().AppendDados(NFCeLines(r, {"cMsg: " + r.cMsg, "xMsg: " + r.xMsg}, r.Protocolo));
+    return;
+  }
   if (answer == ResponseOf::Consultation) {
     const auto& c = ws.Consulta;
     s_.View().ShowResponse(c.RetWS, c.RetornoWS);

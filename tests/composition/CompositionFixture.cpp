@@ -36,7 +36,7 @@ void CompositionTest::Exec(const std::string& sql, const erp::Params& params) {
   erp::executeAtomic(dm->MyDB(), sql, params);
 }
 
-NFe& CompositionTest::Compose(long long order, const std::string& code) {
+NFe& CompositionTest::Compose(long long order, const std::string& code, ModeloDF model) {
   engine.NotasFiscais().Clear();
   context = CompositionContext{};
   header_ = module->IDNFe(order);
@@ -44,7 +44,8 @@ NFe& CompositionTest::Compose(long long order, const std::string& code) {
   OrderSources sources{*module, engine, op, context, settings, RowView::First(header_), RowView::First(issuer_),
                        order};
   sources.Now = [] { return DateTime{2026, 1, 20, 10, 30, 0}; };
-  ComposeOrderNFe(sources, std::to_string(order), code);
+  engine.Configuracoes().Geral().ModeloDF = model;
+  (model == moNFCe ? ComposeOrderNFCe : ComposeOrderNFe)(sources, std::to_string(order), code);
   return Note().NFe;
 }
 

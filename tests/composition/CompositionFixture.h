@@ -2,6 +2,7 @@
 // A composition against the demo ERP database: every test gets its own copy of a demo database
 // made once per run, may change rows through bound parameters, composes one order into a
 // configured engine and can sign and validate the result against the official schemas.
+#include "composition/ComposeOrderNFCe.h"
 #include "engine/NFeEngine.h"
 #include "composition/ComposeOrderNFe.h"
 #include "composition/ComposeReturnNFe.h"
@@ -24,8 +25,9 @@ protected:
 
   // One statement with bound parameters.
   void Exec(const std::string& sql, const erp::Params& params = {});
-  // Composes the order with the given random code; the note is the collection's only one.
-  NFe& Compose(long long order, const std::string& code = "12345670");
+  // Composes the order with the given random code as a note of `model`; the note is the
+  // collection's only one.
+  NFe& Compose(long long order, const std::string& code = "12345670", ModeloDF model = moNFe);
   // Composes the issuer's note of entry for an entry of the ERP.
   NFe& ComposeReturn(long long entry);
   NotaFiscal& Note() { return engine.NotasFiscais()[0]; }

@@ -46,6 +46,25 @@ TEST(PaymentForms, TitleAndOrderColumnsDifferOnlyForBillingAndCard) {
   for (long long kind : {0, 21, 22, 23, 30}) EXPECT_EQ(OrderPaymentForm(kind), std::nullopt) << kind;
 }
 
+TEST(PaymentForms, ConsumerInvoiceColumnsPayCashWhereTheNFeHasOtherForms) {
+  const struct {
+    long long kind;
+    std::optional<FormaPagamento> title, order;
+  } cases[] = {{1, fpDinheiro, fpDinheiro},
+               {2, fpDinheiro, fpDinheiro},
+               {3, fpDuplicataMercantil, fpDinheiro},
+               {5, std::nullopt, fpDinheiro},
+               {6, fpDinheiro, fpCheque},
+               {9, fpDinheiro, fpDinheiro},
+               {14, fpPagamentoInstantaneoEstatico, fpPagamentoInstantaneoEstatico},
+               {26, fpCreditoLoja, fpCreditoLoja},
+               {22, std::nullopt, std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TitlePaymentForm(c.kind, moNFCe), c.title) << c.kind;
+    EXPECT_EQ(OrderPaymentForm(c.kind, moNFCe), c.order) << c.kind;
+  }
+}
+
 TEST(TextConversions, IntegersMoneyAndCharacters) {
   EXPECT_EQ(StrToInt("44100000"), 44100000);
   EXPECT_EQ(StrToInt("-7"), -7);

@@ -56,6 +56,31 @@ TEST_F(CommandLine, SendAuthorizesAndTellsWhereTheFilesAre) {
   EXPECT_TRUE(std::filesystem::exists(run.Value(QStringLiteral("danfe")).toStdString()));
 }
 
+TEST_F(CommandLine, NFCeIsIssuedAndItsReceiptPrintsAgainFromTheStoredXml) {
+  const Run run = Emitir(
+      {QStringLiteral("--pedido"), QStringLiteral("1003"), QStringLiteral("--nfce"), QStringLiteral("--homologacao")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("100"));
+  EXPECT_EQ(run.Value(QStringLiteral("chave")).mid(20, 2), QStringLiteral("65"));
+  const QString xml = run.Value(QStringLiteral("xml"));
+  EXPECT_TRUE(xml.contains(QStringLiteral("/Arquivos NFCe/NFCE/Autorizadas/"))) << xml.toStdString();
+  EXPECT_EQ(SchemaErrors(xml.toStdString(), "procNFe_v4.00.xsd"), "");
+  EXPECT_TRUE(std::filesystem::exists(run.Value(QStringLiteral("danfe")).toStdString()));
+
+  // "danfe" on the stored model-65 XML draws the receipt.
+  const QString pdf = QString::fromStdString(Home()) + QStringLiteral("/receipt.pdf");
+  QProcess danfe;
+  danfe.start(QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"),
+              {QStringLiteral("danfe"), xml, QStringLiteral("-o"), pdf});
+  danfe.waitForFinished(60000);
+  EXPECT_EQ(danfe.exitCode(), 0) << danfe.readAllStandardError().toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+  text.waitForFinished(60000);
+  EXPECT_TRUE(
+      QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Consulte pela Chave de Acesso em")));
+}
+
 TEST_F(CommandLine, GenerateOnlyAndRefusals) {
   Run run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1002"), QStringLiteral("--acao"), QStringLiteral("gerar"),
                     QStringLiteral("--homologacao")});

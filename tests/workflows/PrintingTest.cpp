@@ -130,15 +130,18 @@ TEST_F(Printing, ReprintInNFCeModeUsesTheReceiptWithTheConsumerCopy) {
   S().Settings().Modelo = moNFCe;
   S().Reports.DANFCeReport1.ViaConsumidor = false;
   op.Answer(QString::fromStdString(sentNote));  // not in the NFC-e folder
-  // The receipt cannot print yet; the choice of model and component is made before.
-  EXPECT_THROW(Impressao().btn_ReimprimirClick(Selected(List::NFs)), EDFeException);
+  Impressao().btn_ReimprimirClick(Selected(List::NFs));
   EXPECT_EQ(S().Engine().Configuracoes().Geral().ModeloDF, moNFCe);
   EXPECT_EQ(S().Reports.current, session::DanfeReports::Current::DANFCe);
   EXPECT_EQ(S().Reports.DANFCeReport1.TipoDANFE, tiNFCe);
   EXPECT_TRUE(S().Reports.DANFCeReport1.ViaConsumidor);
   ASSERT_EQ(op.shown().size(), 1u);
   EXPECT_EQ(op.shown()[0].value.toStdString(), Home() + "/Arquivos NFCe/");
+  // Printed as the receipt, into the NFC-e folder.
   EXPECT_FALSE(fs::exists(Pdf()));
+  const std::string receipt = Home() + "/Arquivos NFCe/PDF/" + key + "-nfe.pdf";
+  ASSERT_TRUE(fs::exists(receipt));
+  EXPECT_NE(Output("pdftotext '" + receipt + "' -").find("DOCUMENTO AUXILIAR DA NOTA FISCAL DE"), std::string::npos);
 }
 
 TEST_F(Printing, ReprintRefusesARowWithoutKeyAndAnEmptyList) {

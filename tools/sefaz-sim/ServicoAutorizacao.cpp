@@ -1,7 +1,8 @@
 // enviNFe → retEnviNFe (synchronous 104 with the protocol, or 103 with a receipt); consReciNFe →
 // retConsReciNFe (105 while the scenario says, then 104 with the protocols). Every NFe is checked:
 // signature, access key, issuer against the client certificate, the business rules, number or key
-// already used.
+// already used; an NFC-e's QR code too.
+#include "QRCodeNFCe.h"
 #include "Servicos.h"
 
 #include "engine/key/ChaveAcesso.h"
@@ -85,6 +86,8 @@ std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe
     a = {502, "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos correspondentes"};
   else if (p.cnpjCliente.size() < 8 || cnpj.compare(0, 8, p.cnpjCliente, 0, 8) != 0)
     a = {213, "Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"};
+  else if (const auto qr = Numero(Texto(ide, "mod")) == 65 ? ChecarQRCode(nfe, chave, p.cenarios) : std::nullopt)
+    a = {qr->cStat, qr->xMotivo};
   else if (const auto regra = RegraQuebrada(texto, ide))
     a = {regra->cStat, regra->xMotivo};
   else if (const auto r = estado.PorChave(chave))

@@ -64,6 +64,7 @@ public:
   NFeEngine& Engine() const { return engine_; }
 
 private:
+  void IncluirQRCode();
   NFeEngine& engine_;
   std::string XMLOriginal_, XMLAssinado_;
 };

@@ -20,7 +20,25 @@ void LerAssinatura(const std::string& xmlAssinado, Signature& signature) {
   signature.X509Certificate = xml::content(xml::findFirst(sig ? sig->children : nullptr, "X509Certificate"));
 }
 
+// The text of an element as the writer wrote it (dhEmi with its UTC offset).
+std::string TextoDoElemento(const std::string& xml, const std::string& tag) {
+  const std::size_t inicio = xml.find("<" + tag + ">");
+  if (inicio == std::string::npos) return {};
+  const std::size_t valor = inicio + tag.size() + 2;
+  return xml.substr(valor, xml.find("</" + tag + ">", valor) - valor);
+}
+
 } // namespace
+
+// The QR code takes the digest of the signature (and, off-line in version 3, a signature of its
+// own), so it is added after signing; infNFeSupl lies outside the signed infNFe.
+void NotaFiscal::IncluirQRCode() {
+  if (NFe.ide.mod != 65) return;
+  NFe.infNFeSupl.qrCode = engine_.GetURLQRCode(NFe, TextoDoElemento(XMLOriginal_, "dhEmi"));
+  NFe.infNFeSupl.urlChave =
+      NFe.infNFeSupl.qrCode.empty() ? std::string() : engine_.GetURLConsultaNFCe(NFe.ide.cUF, NFe.ide.tpAmb);
+  GerarXML();
+}
 
 void NotaFiscal::Assinar() {
   DFeSSL& ssl = engine_.SSL;
@@ -31,6 +49,7 @@ void NotaFiscal::Assinar() {
     ssl.VerificarValidade = conf.Certificados().VerificarValidade;
     setXMLOriginal(ssl.Assinar(XMLOriginal_, "NFe", "infNFe"));
     LerAssinatura(XMLOriginal_, NFe.signature);
+    IncluirQRCode();
   } catch (const EDFeException& e) {
     engine_.GerarException(e.what());
     return;
