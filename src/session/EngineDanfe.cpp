@@ -2,6 +2,7 @@
 
 #include "engine/core/EDFeException.h"
 #include "reports/DANFeReport.h"
+#include "reports/SaidaRelatorio.h"
 
 namespace pravex::session {
 
@@ -30,6 +31,11 @@ TpImp EngineDanfe::TipoDANFE() const {
 void EngineDanfe::ImprimirDANFE(NotaFiscal& nota) {
   if (PrintToPdf) return ImprimirDANFEPDF(nota);
   RequireNFeReport();
+  if (SavedWithoutPrinter && reports::SemImpressora(reports_.DANFeReport1.Impressora.toStdString())) {
+    ImprimirDANFEPDF(nota);
+    SavedWithoutPrinter(arquivoPDF_);
+    return;
+  }
   reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
   report.ImprimirDANFE(nota);
 }
