@@ -128,7 +128,7 @@ QWidget* DocumentLists::OrderFilters(DateFilterEdit*& from, DateFilterEdit*& to,
   status->setObjectName(suffix == QLatin1String("Pedido") ? QStringLiteral("cmbStatusPedido")
                                                           : QStringLiteral("cmbStatusEntradas"));
   status->addItems({QStringLiteral("Todos os pedidos"), QStringLiteral("Pedidos Livres"),
-                    QStringLiteral("Pedidos rejeitados"), QString()});
+                    QStringLiteral("Pedidos rejeitados")});
   row->addWidget(new QLabel(QStringLiteral("Filtrar por : ")));
   row->addWidget(new QLabel(QStringLiteral("Data Inicial:")));
   row->addWidget(from);
@@ -269,6 +269,7 @@ void DocumentLists::SearchKey(ListGrid* grid, int key, const QString& text) {
     ChooseSearchColumn(grid, field);
     searchText_ = keep;
   }
+  searchGrid_ = grid;
   lbpesquisa->setText(searchText_.isEmpty() ? QString()
                                             : QStringLiteral("PESQUISA:  ") + searchTitle_ + QStringLiteral("  =  ") +
                                                   searchText_);
@@ -276,6 +277,15 @@ void DocumentLists::SearchKey(ListGrid* grid, int key, const QString& text) {
   dataset->setQuery(IsOutgoingIssued(grid) ? IssuedSearch(model_, searchColumn_, searchText_)
                                            : IssuedEntriesSearch(searchColumn_, searchText_));
   Refresh(grid);
+}
+
+bool DocumentLists::ClearSearch() {
+  if (searchText_.isEmpty() || !searchGrid_) return false;
+  searchText_.clear();
+  lbpesquisa->clear();
+  searchGrid_->dataset()->setQuery(IsOutgoingIssued(searchGrid_) ? IssuedBase(model_) : IssuedEntriesBase());
+  Guarded([this] { Refresh(searchGrid_); });
+  return true;
 }
 
 } // namespace pravex::shell::lists
