@@ -14,6 +14,8 @@
 #include "support/ScriptedOperator.h"
 #include "support/SefazSim.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@ protected:
     ctx.op = &op;
     ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(pravex::test::kTestAccessCode)); };
     ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
+    ctx.openDocument = [this](const QString& file) { opened << file; };
     window = std::make_unique<F_PravexNFe>(ctx);
     window->Session().Danfe.PrintToPdf = true;
     window->Settings->RGTipoAmb->setItemIndex(1);
@@ -67,6 +70,7 @@ protected:
   std::unique_ptr<erp::Dm_NFe> dmNFe;
   std::unique_ptr<session::DataModuleSource> erp;
   std::unique_ptr<F_PravexNFe> window;
+  QStringList opened;
 };
 
 TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
@@ -100,6 +104,36 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(static_cast<int>(op.shown().size()), shown + 1);
   EXPECT_EQ(op.texts().back().toStdString(), composition::msg::kOrderValueZero);
+}
+
+TEST_F(WorkflowButtons, WithoutAPrinterTheDanfeIsSavedAsPdfAndOfferedAndTheOutcomeIsInTheStatusLine) {
+  window->Session().Danfe.PrintToPdf = false;
+  lists::DocumentLists& l = *window->Lists;
+  Select(session::List::Saidas, 1001);
+  op.Yes().No();  // open the PDF; no e-mail
+  l.btnGerarEnviarNFe->click();
+  EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
+  const erp::Row record = ReturnRecords(1001).back();
+  const std::string key = record.text("NFSR_CHAVEACESSO");
+  const QString pdf = QString::fromStdString((home / "Arquivos NFe/PDF" / (key + "-nfe.pdf")).string());
+  ASSERT_TRUE(QFile::exists(pdf)) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(op.texts().front(), QStringLiteral("Não há impressora instalada!\n\nO DANFE foi salvo em PDF:\n") + pdf +
+                                    QStringLiteral("\n\nDeseja abri-lo agora?"));
+  EXPECT_EQ(opened, QStringList{pdf});
+  EXPECT_EQ(window->lblUltimoEnvio->text(),
+            QStringLiteral("NF-e nº ") + QString::fromStdString(record.text("NFSR_NF_NUMERO")) +
+                QStringLiteral(" (pedido 1001): 100 - Autorizado o uso da NF-e - protocolo ") +
+                QString::fromStdString(record.text("NFSR_RECIBO_PROTOCOLO")));
+
+  // "IMPRIMIR" of the issued note: the same offer, declined this time.
+  QFile::remove(pdf);
+  Select(session::List::NFs, record.integer("NFSR_ID"));
+  op.No();
+  l.btn_Reimprimir->click();
+  EXPECT_TRUE(QFile::exists(pdf)) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(op.texts().back().startsWith(QStringLiteral("Não há impressora instalada!\n")));
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_TRUE(op.ScriptDone());
 }
 
 TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheirSelectedRow) {
