@@ -12,7 +12,7 @@ namespace pravex::shell::lists {
 
 namespace {
 
-constexpr int kMaxColumnWidth = 320;
+constexpr int kMaxColumnWidth = 480;  // a whole name of sixty letters
 
 bool IsXmlList(ListKind k) { return k == ListKind::Xmls || k == ListKind::XmlsEntries; }
 bool IsIssuedList(ListKind k) { return k == ListKind::Issued || k == ListKind::IssuedEntries; }
