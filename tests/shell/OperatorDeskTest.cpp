@@ -145,6 +145,7 @@ TEST_F(OperatorDesk, PagesStayReadableAt1366x768WithTheResponsePanesOpenAndDragg
     EXPECT_TRUE(window.contains(inWindow)) << page;
     EXPECT_FALSE(inWindow.intersects(panes)) << page;
     EXPECT_GE(shown->height(), 200) << page;
+    if (page != session::pgConfiguracoes) ExpectReadable(shown);  // the settings scroll instead
   }
 }
 

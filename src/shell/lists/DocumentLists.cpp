@@ -172,9 +172,10 @@ QWidget* DocumentLists::Page(const QString& name, ListGrid* grid, QWidget* filte
   connect(atualizar, &QPushButton::clicked, this, [this, refresh] { Guarded(refresh); });
   top->addWidget(atualizar);
   for (QPushButton* b : buttons) top->addWidget(b);
-  if (filters) top->addWidget(filters, 1);
-  else top->addStretch(1);
+  top->addStretch(1);
   layout->addLayout(top);
+  // The filters have a row of their own, so neither they nor the buttons are cut at 1366 pixels.
+  if (filters) layout->addWidget(filters);
   layout->addWidget(grid, 1);
   return page;
 }
