@@ -15,6 +15,8 @@
 #include "support/SefazSim.h"
 
 #include <QFile>
+
+#include <fstream>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -134,6 +136,21 @@ TEST_F(WorkflowButtons, WithoutAPrinterTheDanfeIsSavedAsPdfAndOfferedAndTheOutco
   EXPECT_TRUE(op.texts().back().startsWith(QStringLiteral("Não há impressora instalada!\n")));
   EXPECT_EQ(opened.size(), 1);
   EXPECT_TRUE(op.ScriptDone());
+}
+
+TEST_F(WorkflowButtons, APdfThatCannotBeSavedLeavesTheAuthorizationRecorded) {
+  window->Session().Danfe.PrintToPdf = false;
+  // The PDF folder is taken by a file: the DANFE cannot be saved.
+  std::filesystem::create_directories(home / "Arquivos NFe");
+  std::ofstream(home / "Arquivos NFe/PDF") << "not a folder";
+  Select(session::List::Saidas, 1001);
+  window->Lists->btnGerarEnviarNFe->click();
+  EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
+  ASSERT_EQ(ReturnRecords(1001).size(), 1u);
+  EXPECT_EQ(ReturnRecords(1001)[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+  ASSERT_FALSE(op.shown().empty());
+  EXPECT_EQ(op.shown().back().kind, ScriptedOperator::Kind::Error);
+  EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheirSelectedRow) {
