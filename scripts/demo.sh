@@ -36,7 +36,7 @@ PY
 )"
 # The stand-in's certificate comes from the test CA, which the demo trusts besides the system's.
 cp "$PKI/ca.pem" "$DEMO/Recursos/sefaz-sim-ca.pem"
-printf '[Certificado]\nNumSerie=%s\n\n[Ambiente]\nCodigosHomologacao=%s\n\n[WebService]\nCABundle=%s\n\n[Email]\nAssunto=%s\nMensagem=%s\n' \
+printf '[Certificado]\nNumSerie=%s\n\n[Ambiente]\nCodigosHomologacao=%s\n\n[WebService]\nAmbiente=1\nCABundle=%s\n\n[Email]\nAssunto=%s\nMensagem=%s\n' \
   "$SERIE" "$ENTRADA" "$DEMO/Recursos/sefaz-sim-ca.pem" "Nota Fiscal Eletrônica - PRAVEX FERRAGENS" \
   "Prezado cliente, segue em anexo a NF-e e o DANFE." > "$DEMO/pravexnfe.ini"
 
@@ -98,11 +98,12 @@ echo
 echo
 echo "homologation access code of this demo (settings page, \"Ambiente de Destino\"): $PRAVEXNFE_CODIGO_ACESSO"
 
+# The window opens on the environment the demo issued in: homologation, with the demo's code.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  "$BIN/pravexnfe" --home "$DEMO"
+  "$BIN/pravexnfe" --home "$DEMO" --homologacao
   kill "$SIM_PID" "$SMTP_PID" 2>/dev/null || true
 else
-  echo "no display: open the program later with  $BIN/pravexnfe --home $DEMO"
+  echo "no display: open the program later with  PRAVEXNFE_CODIGO_ACESSO=$PRAVEXNFE_CODIGO_ACESSO $BIN/pravexnfe --home $DEMO --homologacao"
   echo "the stand-in and the SMTP server keep running (pids $SIM_PID $SMTP_PID)"
 fi
 [ "$FALHAS" -eq 0 ]

@@ -10,7 +10,7 @@ MODE="${1:-all}"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
   libxml2-dev libssl-dev libcurl4-openssl-dev
-  qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins
+  qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins qt6-translations-l10n
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -15,8 +15,10 @@ constexpr int kResolucaoPDF = 600;
 
 } // namespace
 
+bool SemImpressora(const std::string& nome) { return nome.empty() || nome == kSemImpressora; }
+
 std::unique_ptr<QPrinter> AbrirImpressora(const std::string& nome, const QString& documento, int copias) {
-  if (nome.empty() || nome == kSemImpressora) throw EDFeException(kSemImpressora);
+  if (SemImpressora(nome)) throw EDFeException(kSemImpressora);
   const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(nome));
   if (info.isNull()) throw EDFeException("Impressora não encontrada: " + nome);
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);

@@ -8,6 +8,8 @@
 
 namespace pravex::reports {
 
+// Whether `nome` names no printer: empty, or the notice of a machine without any.
+bool SemImpressora(const std::string& nome);
 // The printer `nome`, ready for a full-page document; raises EDFeException when there is none.
 std::unique_ptr<QPrinter> AbrirImpressora(const std::string& nome, const QString& documento, int copias = 1);
 // A PDF writer on `arquivo` at the reports' resolution.

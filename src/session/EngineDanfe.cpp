@@ -3,6 +3,7 @@
 #include "engine/NFeEngine.h"
 #include "reports/DANFCeReport.h"
 #include "reports/DANFeReport.h"
+#include "reports/SaidaRelatorio.h"
 
 namespace pravex::session {
 
@@ -48,6 +49,13 @@ TpImp EngineDanfe::TipoDANFE() const {
 
 void EngineDanfe::ImprimirDANFE(NotaFiscal& nota) {
   if (PrintToPdf) return ImprimirDANFEPDF(nota);
+  const std::string printer =
+      (Receipt() ? reports_.DANFCeReport1.Impressora : reports_.DANFeReport1.Impressora).toStdString();
+  if (SavedWithoutPrinter && reports::SemImpressora(printer)) {
+    ImprimirDANFEPDF(nota);
+    SavedWithoutPrinter(arquivoPDF_);
+    return;
+  }
   if (Receipt()) return ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFE(nota.NFe);
   reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
   report.ImprimirDANFE(nota);

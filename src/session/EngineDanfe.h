@@ -5,6 +5,7 @@
 #include "engine/documents/DANFEInterface.h"
 #include "session/DanfeReports.h"
 
+#include <functional>
 #include <string>
 
 namespace pravex::session {
@@ -15,6 +16,9 @@ public:
 
   // "Printing" writes the PDF instead, for runs without a printer.
   bool PrintToPdf = false;
+  // Set by a face that can offer the file: on a machine without a printer the DANFE is saved as
+  // PDF in its folder and this is told the file. Unset, printing there fails.
+  std::function<void(const std::string& pdfFile)> SavedWithoutPrinter;
 
   void ImprimirDANFE(NotaFiscal& nota) override;
   void ImprimirDANFEPDF(NotaFiscal& nota) override;

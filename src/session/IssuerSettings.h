@@ -20,6 +20,9 @@ struct IssuerSettings {
   // " Modo ", " Ambiente de Destino ", " Emissão "
   ModeloDF Modelo = moNFe;
   TpAmb Ambiente = taProducao;
+  // The environment the file was saved with: homologation is not kept across a start without the
+  // access code, and the operator is told so.
+  TpAmb AmbienteSalvo = taProducao;
   TpEmis FormaEmissao = teNormal;
   QString ContingencyReason;  // the reason typed when a contingency form was chosen
   std::optional<VersaoDF> Versao = ve400;

@@ -45,6 +45,7 @@ void IssuerSettingsFile::Read(QSettings& f, const QString& tipoEmissaoDefault, c
   VersaoDF = f.value(K("Geral", "VersaoDF"), 3).toInt();
   VersaoQrCode = f.value(K("Geral", "VersaoQrCode"), 3).toInt();
   DescontoAcrescimoItem = f.value(K("Geral", "Desconto ou Acréscimo no item"), QString()).toString();
+  Ambiente = f.value(K("WebService", "Ambiente"), 0).toInt();
   Visualizar = f.value(K("WebService", "Visualizar"), false).toBool();
   SincronoAssincrono = f.value(K("WebService", "Sícrono/Assíncrono"), 0).toInt();
   CABundle = f.value(K("WebService", "CABundle")).toString();

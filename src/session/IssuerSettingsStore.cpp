@@ -42,6 +42,7 @@ IssuerSettings IssuerSettingsStore::Load(IssuerSettings s, const QString& tipoEm
   s.VersaoQrCode = ChoiceAt(kVersoesQrCode, f.VersaoQrCode);
   if (const auto desc = DescAcrescFromText(f.DescontoAcrescimoItem)) s.DescAcrescItem = desc;
   s.UF = row.UF_WS;
+  s.AmbienteSalvo = f.Ambiente == 1 ? taHomologacao : taProducao;
   s.Visualizar = f.Visualizar;
   s.CABundle = f.CABundle;
   s.Sincrono = f.SincronoAssincrono == 0;

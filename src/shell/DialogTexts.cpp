@@ -1,6 +1,7 @@
 #include "shell/DialogTexts.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <array>
@@ -61,6 +62,13 @@ void Traducao::ChangeValues() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // Qt's own dialogs (the file dialog, the input box) in Portuguese; the table above is asked
+  // first, as the translator installed last.
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (qt->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  else
+    delete qt;
   QCoreApplication::installTranslator(new StandardButtonTranslator(QCoreApplication::instance()));
 }
 

@@ -8,19 +8,26 @@
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QDockWidget>
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -56,6 +63,8 @@ F_PravexNFe::F_PravexNFe(Context context)
           ctx_.defaultPrinter ? ctx_.defaultPrinter : std::function<QString()>(&shell::ImpressoraPadrao)})) {
   setObjectName(QStringLiteral("F_PravexNFe"));
   session_->SetView(this);
+  session_->Engine().OnGerarLog = [this](const std::string& line, bool&) { ShowEngineLog(line); };
+  session_->Danfe.SavedWithoutPrinter = [this](const std::string& pdfFile) { OfferPdf(pdfFile); };
   BuildWindow();
   Configuracao = std::make_unique<IssuerSettingsView>(*this, ctx_.askAccessCode);
   Botoes = std::make_unique<WorkflowButtons>(*this);
@@ -64,6 +73,8 @@ F_PravexNFe::F_PravexNFe(Context context)
 
 F_PravexNFe::~F_PravexNFe() {
   session_->SetView(nullptr);
+  session_->Engine().OnGerarLog = nullptr;
+  session_->Danfe.SavedWithoutPrinter = nullptr;
   wait_.CloseWaitOverlay();
 }
 
@@ -87,6 +98,12 @@ void F_PravexNFe::BuildWindow() {
   imgCabecalho->setFixedHeight(64);
   imgCabecalho->setScaledContents(true);
   layout->addWidget(imgCabecalho);
+  // The environment is always in sight: production notes are real ones.
+  lblAmbiente = new QLabel(central);
+  lblAmbiente->setObjectName(QStringLiteral("lblAmbiente"));
+  lblAmbiente->setAlignment(Qt::AlignCenter);
+  lblAmbiente->setFixedHeight(24);
+  layout->addWidget(lblAmbiente);
 
   Lists = new lists::DocumentLists(*op_, [this] { return ctx_.erp->Connection(); }, this);
   Settings = new SettingsPage;
@@ -107,7 +124,13 @@ void F_PravexNFe::BuildWindow() {
   xmlLayout->addWidget(WBResposta);
   PageControl3->addTab(tabSheet13, QStringLiteral("XML Resposta"));
   PageControl3->addTab(Settings->enginePage, QStringLiteral("Engine_Configurações"));
-  PageControl3->addTab(Settings, QStringLiteral("Configurações"));
+  // The settings page scrolls rather than squeezing its groups over each other.
+  auto* settingsScroll = new QScrollArea;
+  settingsScroll->setObjectName(QStringLiteral("scrConfiguracoes"));
+  settingsScroll->setWidgetResizable(true);
+  settingsScroll->setFrameShape(QFrame::NoFrame);
+  settingsScroll->setWidget(Settings);
+  PageControl3->addTab(settingsScroll, QStringLiteral("Configurações"));
   PageControl3->addTab(EmptyPage(QStringLiteral("Engine_Botoes")), QStringLiteral("Engine_Botões"));
   PageControl3->addTab(EmptyPage(QStringLiteral("NFCs")), QStringLiteral("NFC-e"));
   PageControl3->addTab(EmptyPage(QStringLiteral("tsNFCe")), QStringLiteral("NFC-e"));
@@ -126,22 +149,29 @@ void F_PravexNFe::BuildWindow() {
   btnRespostas->setText(QStringLiteral("Respostas (F12)"));
   cornerLayout->addWidget(btnRespostas);
   PageControl3->setCornerWidget(corner, Qt::TopRightCorner);
-  layout->addWidget(PageControl3, 1);
+  // The response panes share the height with the pages; neither can be dragged out of sight.
+  splRespostas = new QSplitter(Qt::Vertical, central);
+  splRespostas->setObjectName(QStringLiteral("splRespostas"));
+  splRespostas->setChildrenCollapsible(false);
+  splRespostas->addWidget(PageControl3);
+  splRespostas->addWidget(PageControl2);
+  splRespostas->setStretchFactor(0, 3);
+  splRespostas->setStretchFactor(1, 2);
+  PageControl3->setMinimumHeight(260);
+  PageControl2->setMinimumHeight(120);
+  PageControl2->hide();
+  layout->addWidget(splRespostas, 1);
   setCentralWidget(central);
+  connect(btnRespostas, &QToolButton::clicked, this, &F_PravexNFe::ToggleRespostas);
+  new QShortcut(QKeySequence(Qt::Key_F12), this, [this] { ToggleRespostas(); });
 
-  dockRespostas = new QDockWidget(QStringLiteral("Respostas"), this);
-  dockRespostas->setObjectName(QStringLiteral("dockRespostas"));
-  dockRespostas->setWidget(PageControl2);
-  dockRespostas->setFeatures(QDockWidget::DockWidgetClosable);
-  addDockWidget(Qt::BottomDockWidgetArea, dockRespostas);
-  dockRespostas->hide();
-  connect(btnRespostas, &QToolButton::clicked, dockRespostas, [this] { dockRespostas->setVisible(!dockRespostas->isVisible()); });
-  new QShortcut(QKeySequence(Qt::Key_F12), this, [this] { dockRespostas->setVisible(!dockRespostas->isVisible()); });
+  lblUltimoEnvio = new QLabel;
+  lblUltimoEnvio->setObjectName(QStringLiteral("lblUltimoEnvio"));
+  lblUltimoEnvio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusBar()->addWidget(lblUltimoEnvio, 1);
+  statusBar()->setSizeGripEnabled(false);
 
-  // Esc anywhere in the window closes it, which ends the program.
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  esc->setContext(Qt::WindowShortcut);
-  connect(esc, &QShortcut::activated, this, &QWidget::close);
+  qApp->installEventFilter(this);
 
   // Sized for a 1366×768 desktop; the window is not resized by the operator.
   QSize size(1360, 700);
@@ -161,6 +191,64 @@ void F_PravexNFe::FormCreate() {
   Configuracao->ShowSettings();
   session_->ImpressoraPadrao();
   Settings->AjustarConfiguracoes();
+  EscolherAmbienteInicial();
+}
+
+void F_PravexNFe::EscolherAmbienteInicial() {
+  const bool savedHomologacao = session_->Settings().AmbienteSalvo == taHomologacao;
+  if (ctx_.startAccessCode) {
+    session_->EscolherAmbiente(taHomologacao, ctx_.startAccessCode);
+    Configuracao->ShowSettings();
+  }
+  if ((savedHomologacao || ctx_.startAccessCode) && session_->Settings().Ambiente != taHomologacao)
+    op_->ShowWarning(QStringLiteral(
+        "O ambiente salvo nas configurações é Homologação, mas ele só vale com o código de acesso "
+        "informado a cada início do programa: as notas serão enviadas em PRODUÇÃO.\n\n"
+        "Para emitir em Homologação, escolha-a em \"Configurações\" e informe o código de acesso."));
+}
+
+void F_PravexNFe::ShowAmbiente() {
+  const bool homologacao = session_->Engine().Configuracoes().WebServices().Ambiente == taHomologacao;
+  lblAmbiente->setText(homologacao ? QStringLiteral("HOMOLOGAÇÃO") : QStringLiteral("PRODUÇÃO"));
+  lblAmbiente->setToolTip(homologacao ? QStringLiteral("As notas vão ao ambiente de testes da SEFAZ, sem valor fiscal.")
+                                      : QStringLiteral("As notas vão à SEFAZ com valor fiscal."));
+  lblAmbiente->setStyleSheet(homologacao
+                                 ? QStringLiteral("QLabel { background: #f9a825; color: black; font-weight: bold; }")
+                                 : QStringLiteral("QLabel { background: #c62828; color: white; font-weight: bold; }"));
+}
+
+void F_PravexNFe::ShowOutcome(const QString& text) { lblUltimoEnvio->setText(text); }
+
+void F_PravexNFe::ToggleRespostas() { PageControl2->setVisible(!PageControl2->isVisible()); }
+
+void F_PravexNFe::OfferPdf(const std::string& pdfFile) {
+  const QString file = QString::fromStdString(pdfFile);
+  ShowOutcome(QStringLiteral("DANFE salvo em PDF: ") + file);
+  if (!op_->Confirm(QStringLiteral("Não há impressora instalada!\n\nO DANFE foi salvo em PDF:\n") + file +
+                    QStringLiteral("\n\nDeseja abri-lo agora?")))
+    return;
+  if (ctx_.openDocument) ctx_.openDocument(file);
+  else QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void F_PravexNFe::ShowEngineLog(const std::string& line) {
+  PageControl2->memoLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss  ")) +
+                                         QString::fromStdString(line));
+}
+
+bool F_PravexNFe::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !widget || widget->window() != this)
+    return false;
+  // A drop-down list or the copy mode of a grid takes its own Esc; a search is cleared first.
+  if (QApplication::activePopupWidget()) return false;
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* grid = qobject_cast<lists::ListGrid*>(w); grid && grid->inCopyMode()) return false;
+  if (Lists->ClearSearch()) return true;
+  close();
+  return true;
 }
 
 void F_PravexNFe::changeEvent(QEvent* event) {

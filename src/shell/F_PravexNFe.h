@@ -17,8 +17,8 @@
 #include <memory>
 #include <optional>
 
-class QDockWidget;
 class QLabel;
+class QSplitter;
 class QTabWidget;
 
 namespace pravex::shell {
@@ -50,6 +50,11 @@ public:
     std::function<QString()> defaultPrinter;
     // The workflows' clock; the system's when empty.
     std::function<DateTime()> now;
+    // The access code given at start (--homologacao): the run opens in homologation when it is
+    // one of the codes. Empty: the run starts as the settings say.
+    std::function<std::optional<QString>()> startAccessCode;
+    // Opens a file with the desktop's viewer; QDesktopServices when empty.
+    std::function<void(const QString&)> openDocument;
   };
 
   // Page positions of the main page control.
@@ -90,14 +95,22 @@ public:
   void Guarded(const std::function<void()>& handler);
   // The model's face: header picture, caption, lists, the NF-e-only buttons and columns.
   void ApplyModelView();
+  // The header band: the environment the notes are sent to, in its colour.
+  void ShowAmbiente();
+  // The outcome of the last send, in the status line.
+  void ShowOutcome(const QString& text);
+  // F12: the response panes below the pages, or not.
+  void ToggleRespostas();
 
   // --- widgets ---
   QLabel* imgCabecalho;
+  QLabel* lblAmbiente;     // "PRODUÇÃO" / "HOMOLOGAÇÃO"
+  QLabel* lblUltimoEnvio;  // the status line
   QTabWidget* PageControl3;
   SettingsPage* Settings;
   ResponsePanes* PageControl2;
   XmlResponseView* WBResposta;
-  QDockWidget* dockRespostas;
+  QSplitter* splRespostas;  // the pages above, the response panes below
   lists::DocumentLists* Lists;
   WaitOverlay& waitOverlay() { return wait_; }
 
@@ -107,10 +120,17 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
+  // Esc anywhere in the window closes it, unless a popup, the copy mode or the search has it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void BuildWindow();
   void FormCreate();
+  // A saved homologation needs this run's access code; without it the operator is told.
+  void EscolherAmbienteInicial();
+  // Without a printer the DANFE went to this PDF: say so and offer to open it.
+  void OfferPdf(const std::string& pdfFile);
+  void ShowEngineLog(const std::string& line);
   lists::ListGrid* Grid(session::List list) const;
   void LoadHeaderPicture(const QString& fileName);
   void ShowModel55Features(bool on);

@@ -49,6 +49,7 @@ void IssuerSettingsView::ShowSettings() {
   showing_ = true;
   const auto done = qScopeGuard([this] { showing_ = false; });
   w_.Settings->Show(s_.Settings());
+  w_.ShowAmbiente();
 }
 
 void IssuerSettingsView::ReadSettings() { w_.Settings->Read(s_.Settings()); }

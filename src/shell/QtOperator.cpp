@@ -1,5 +1,6 @@
 #include "shell/QtOperator.h"
 
+#include "operator/PlainFailure.h"
 #include "shell/DialogTexts.h"
 #include "shell/WaitOverlay.h"
 
@@ -13,7 +14,7 @@ namespace pravex::shell {
 namespace {
 
 void Box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
-  QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, caption, WithPlainFailure(text), QMessageBox::Ok, parent);
   box.exec();
 }
 

@@ -37,10 +37,11 @@ QLineEdit* Edit(const QString& name, QWidget* parent, const QString& mask = {}) 
   return edit;
 }
 
+// Certificates live in the program's own store on Linux: the way to put one there and pick it.
 const QString kInstrucaoCertificado = QStringLiteral(
-    "Informe o número de série do certificado\rDisponível no Internet Explorer no menu\r"
-    "Ferramentas - Opções da Internet - Conteúdo \rCertificados - Exibir - Detalhes - \r"
-    "Número do certificado");
+    "Informe o número de série do certificado\rDo repositório de certificados do programa:\r"
+    "importe o arquivo .pfx com \"pravexnfe-cli cert-importar\"\r"
+    "e escolha-o no botão \"...\" (ou veja os números com \"pravexnfe-cli cert-listar\")");
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "shell/WorkflowButtons.h"
 
 #include "shell/F_PravexNFe.h"
+#include "shell/SendOutcomeText.h"
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
 
@@ -93,7 +94,9 @@ void WorkflowButtons::BuildEnginePanel() {
 void WorkflowButtons::KeepingOrdersColumn(const std::function<workflows::EmissionOutcome()>& workflow) {
   lists::ListGrid* grid = w_.Lists->DBGrid_Notas;
   const int column = grid->currentIndex().column();
-  if (!workflow().Stopped) return;
+  const workflows::EmissionOutcome outcome = workflow();
+  ShowOutcome(outcome);
+  if (!outcome.Stopped) return;
   const QModelIndex current = grid->currentIndex();
   if (current.isValid() && column >= 0) grid->setCurrentIndex(current.siblingAtColumn(column));
 }
@@ -106,7 +109,12 @@ void WorkflowButtons::btnGerarEnviarNFeClick() {
   KeepingOrdersColumn([this] { return Emissao.btnGerarEnviarNFeClick(w_.SelectedRow(List::Saidas)); });
 }
 
-void WorkflowButtons::btnEnviarClick() { Emissao.btnEnviarClick(w_.SelectedRow(List::XmlSaidas)); }
+void WorkflowButtons::btnEnviarClick() { ShowOutcome(Emissao.btnEnviarClick(w_.SelectedRow(List::XmlSaidas))); }
+
+void WorkflowButtons::ShowOutcome(const workflows::EmissionOutcome& outcome) {
+  const QString text = SendOutcomeText(outcome, w_.Session().Model());
+  if (!text.isEmpty()) w_.ShowOutcome(text);
+}
 
 void WorkflowButtons::Btn_ConsultarXmlPedidoClick() {
   Emissao.Btn_ConsultarXmlPedidoClick(w_.SelectedRow(List::Saidas));

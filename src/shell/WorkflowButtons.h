@@ -80,6 +80,8 @@ private:
   void BuildEnginePanel();
   // The operator's column of "Saídas" is put back after a stop, as it was before the workflow.
   void KeepingOrdersColumn(const std::function<workflows::EmissionOutcome()>& workflow);
+  // The send's outcome in the window's status line.
+  void ShowOutcome(const workflows::EmissionOutcome& outcome);
 
   F_PravexNFe& w_;
 };

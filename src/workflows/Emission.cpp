@@ -246,7 +246,8 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
 
 EmissionOutcome Emission::Outcome(long long returnId) const {
   return {!state_.Composition.CompositionFailed.empty(), state_.CurrentOrderId, state_.AccessKey, state_.LastFailure,
-          returnId, folderYear_, folderMonth_};
+          returnId, folderYear_, folderMonth_, state_.Composition.NoteNumberText, state_.Values.CODSTATUS,
+          state_.Values.DESCSTATUS, state_.Values.PROTOCOLO};
 }
 
 void Emission::Compose(ModeloDF model) {

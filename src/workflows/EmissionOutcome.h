@@ -15,6 +15,9 @@ struct EmissionOutcome {
   long long ReturnId = 0;
   // The monthly folder the note was stored in.
   int FolderYear = 0, FolderMonth = 0;
+  // The note's number and what the authority answered (status code and text, protocol); empty
+  // where there was none.
+  std::string NoteNumber, CodStatus, DescStatus, Protocol;
 };
 
 } // namespace pravex::workflows

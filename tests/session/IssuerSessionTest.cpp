@@ -45,7 +45,7 @@ protected:
 
 TEST_F(IssuerSessionTest, TheFileAndTheErpConfigureTheEngineAndTheReports) {
   std::ofstream(home / "pravexnfe.ini") << "[Geral]\nVersaoDF=2\nDANFE=1\nDesconto%20ou%20Acr%E9scimo%20no%20item=Nunca\n"
-                                           "[WebService]\nS%EDcrono%2FAss%EDncrono=1\n";
+                                           "[WebService]\nS%EDcrono%2FAss%EDncrono=1\nAmbiente=1\n";
   const auto session = Open();
   const IssuerSettings& s = session->Settings();
   EXPECT_EQ(s.Modelo, moNFe);
@@ -55,6 +55,8 @@ TEST_F(IssuerSessionTest, TheFileAndTheErpConfigureTheEngineAndTheReports) {
   EXPECT_EQ(s.DescAcrescItem, reports::idaNunca);
   EXPECT_EQ(s.UF, QStringLiteral("BA"));  // the ERP's
   EXPECT_EQ(s.Ambiente, taProducao);      // no access code given in this run
+  EXPECT_EQ(s.AmbienteSalvo, taHomologacao);
+  EXPECT_EQ(session->Engine().Configuracoes().WebServices().Ambiente, taProducao);
   auto& conf = session->Engine().Configuracoes();
   EXPECT_EQ(conf.Geral().VersaoDF, ve310);
   EXPECT_EQ(conf.Geral().ModeloDF, moNFe);

@@ -101,8 +101,9 @@ TEST_F(SettingsFileTest, KeysNotReadBackDoNotOverrideTheirDefaults) {
   IssuerSettingsFile f;
   f.Read(file, QString(), QString());
   EXPECT_EQ(f.UF, QString());
-  EXPECT_EQ(f.Ambiente, 0);
   EXPECT_EQ(f.Usuario, QString());
+  // The saved environment is read only to tell the operator when it was not kept.
+  EXPECT_EQ(f.Ambiente, 1);
 }
 
 TEST_F(SettingsFileTest, NoPasswordReachesTheFileAndOldOnesAreDropped) {

@@ -1,5 +1,6 @@
 // The shared pieces of the main window: dialog texts, the wait overlay, the access-code prompt,
 // the answer views and the default printer.
+#include "operator/PlainFailure.h"
 #include "operator/WaitOverlayGuard.h"
 #include "shell/DefaultPrinter.h"
 #include "shell/DialogTexts.h"
@@ -11,7 +12,10 @@
 #include "support/ScriptedOperator.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +42,50 @@ TEST(DialogTexts, StandardButtonsAndCaptionsArePortuguese) {
   EXPECT_EQ(DialogText(StandardText::WarningCaption), QStringLiteral("Atenção"));
   EXPECT_EQ(DialogText(StandardText::ErrorCaption), QStringLiteral("Erro"));
   EXPECT_EQ(DialogText(StandardText::NoToAll), QStringLiteral("N&ao para Tudo"));
+}
+
+TEST(DialogTexts, QtsOwnDialogsSpeakPortuguese) {
+  Traducao::ChangeValues();
+  QFileDialog dialog(nullptr, QStringLiteral("Selecione o arquivo XML da NF-e"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+  const auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+  const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  ASSERT_TRUE(lookIn && fileName && buttons);
+  EXPECT_EQ(lookIn->text(), QStringLiteral("Procurar em:"));
+  EXPECT_EQ(fileName->text(), QStringLiteral("&Nome do arquivo:"));
+  EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Abrir"));
+  EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));  // the program's table
+}
+
+TEST(PlainFailure, KnownTechnicalTextsGetThePlainPortugueseFirst) {
+  struct Case {
+    const char* technical;
+    const char* plain;  // nullptr: the text stays as it came
+  };
+  const Case cases[] = {
+      {"I/O error during \"lock\" operation for file \"/srv/pravex/DB/PRAVEX.FDB\"\nDatabase already opened with "
+       "engine instance, incompatible with current",
+       "O banco de dados já está aberto por outra cópia do programa nesta pasta."},
+      {"Falha abrindo Conexão HTTP. Couldn't connect to server",
+       "Não foi possível conectar ao servidor. Verifique a conexão com a internet e o proxy."},
+      {"Falha abrindo Conexão HTTP. Could not resolve host: nfe.sefaz.ba.gov.br",
+       "O endereço do servidor não foi encontrado. Verifique a conexão com a internet."},
+      {"lock time-out on wait transaction\ndeadlock",
+       "O registro está em uso por outra estação ou cópia do programa. Tente de novo em instantes."},
+      {"Rejeição: Duplicidade de NF-e", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString technical = QString::fromUtf8(c.technical);
+    const QString shown = WithPlainFailure(technical);
+    if (!c.plain) {
+      EXPECT_EQ(shown, technical);
+      continue;
+    }
+    EXPECT_EQ(shown, QString::fromUtf8(c.plain) + QStringLiteral("\n\n") + technical) << c.technical;
+    EXPECT_EQ(WithPlainFailure(shown), shown) << "said once";
+  }
 }
 
 TEST(WaitOverlay, TheWordAguardeGainsDotsAndStartsOver) {

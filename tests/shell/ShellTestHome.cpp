@@ -36,7 +36,7 @@ session::ConfRow TestErpSource::Conf() {
   return row;
 }
 
-WindowFixture::WindowFixture(const QString& settingsText) {
+WindowFixture::WindowFixture(const QString& settingsText, std::function<std::optional<QString>()> startAccessCode) {
   settingsFile = DemoHome() + QStringLiteral("/shell-") + QUuid::createUuid().toString(QUuid::Id128) +
                  QStringLiteral(".ini");
   if (!settingsText.isEmpty()) {
@@ -54,6 +54,8 @@ WindowFixture::WindowFixture(const QString& settingsText) {
     return nextAccessCode;
   };
   ctx.defaultPrinter = [] { return DefaultPrinterName({}, {}); };
+  ctx.startAccessCode = std::move(startAccessCode);
+  ctx.openDocument = [this](const QString& file) { opened << file; };
   window = std::make_unique<F_PravexNFe>(ctx);
 }
 

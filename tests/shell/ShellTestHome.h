@@ -36,12 +36,15 @@ private:
 // A main window over the demo home with its own settings file, a scripted operator, a scripted
 // access-code prompt and no printer.
 struct WindowFixture {
-  explicit WindowFixture(const QString& settingsText = {});
+  // `startAccessCode`: the code of --homologacao (none: the option not given).
+  explicit WindowFixture(const QString& settingsText = {},
+                         std::function<std::optional<QString>()> startAccessCode = {});
   ~WindowFixture();
   QString settingsFile;
   ScriptedOperator op;
   std::optional<QString> nextAccessCode;  // what the prompt answers; nothing means cancel
   int accessCodePrompts = 0;
+  QStringList opened;  // files given to the desktop's viewer
   TestErpSource erp;
   std::unique_ptr<F_PravexNFe> window;
 };

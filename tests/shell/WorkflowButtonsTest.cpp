@@ -18,11 +18,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace pravex::shell::test {
 namespace {
@@ -45,6 +49,7 @@ protected:
     ctx.op = &op;
     ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(pravex::test::kTestAccessCode)); };
     ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
+    ctx.openDocument = [this](const QString& file) { opened << file; };
     window = std::make_unique<F_PravexNFe>(ctx);
     window->Session().Danfe.PrintToPdf = true;
     window->Settings->RGTipoAmb->setItemIndex(1);
@@ -74,6 +79,7 @@ protected:
   std::unique_ptr<erp::Dm_NFe> dmNFe;
   std::unique_ptr<session::DataModuleSource> erp;
   std::unique_ptr<F_PravexNFe> window;
+  QStringList opened;
 };
 
 TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
@@ -134,6 +140,51 @@ TEST_F(WorkflowButtons, TheEntryButtonsGenerateAndSendTheReturnAndThePanelChecks
   check->click();
   EXPECT_EQ(op.texts().back().toStdString(), "Assinatura Válida");
   EXPECT_EQ(window->Session().SignatureResult, "Assinatura Válida");
+}
+
+TEST_F(WorkflowButtons, WithoutAPrinterTheDanfeIsSavedAsPdfAndOfferedAndTheOutcomeIsInTheStatusLine) {
+  window->Session().Danfe.PrintToPdf = false;
+  lists::DocumentLists& l = *window->Lists;
+  Select(session::List::Saidas, 1001);
+  op.Yes().No();  // open the PDF; no e-mail
+  l.btnGerarEnviarNFe->click();
+  EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
+  const erp::Row record = ReturnRecords(1001).back();
+  const std::string key = record.text("NFSR_CHAVEACESSO");
+  const QString pdf = QString::fromStdString((home / "Arquivos NFe/PDF" / (key + "-nfe.pdf")).string());
+  ASSERT_TRUE(QFile::exists(pdf)) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(op.texts().front(), QStringLiteral("Não há impressora instalada!\n\nO DANFE foi salvo em PDF:\n") + pdf +
+                                    QStringLiteral("\n\nDeseja abri-lo agora?"));
+  EXPECT_EQ(opened, QStringList{pdf});
+  EXPECT_EQ(window->lblUltimoEnvio->text(),
+            QStringLiteral("NF-e nº ") + QString::fromStdString(record.text("NFSR_NF_NUMERO")) +
+                QStringLiteral(" (pedido 1001): 100 - Autorizado o uso da NF-e - protocolo ") +
+                QString::fromStdString(record.text("NFSR_RECIBO_PROTOCOLO")));
+
+  // "IMPRIMIR" of the issued note: the same offer, declined this time.
+  QFile::remove(pdf);
+  Select(session::List::NFs, record.integer("NFSR_ID"));
+  op.No();
+  l.btn_Reimprimir->click();
+  EXPECT_TRUE(QFile::exists(pdf)) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(op.texts().back().startsWith(QStringLiteral("Não há impressora instalada!\n")));
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_TRUE(op.ScriptDone());
+}
+
+TEST_F(WorkflowButtons, APdfThatCannotBeSavedLeavesTheAuthorizationRecorded) {
+  window->Session().Danfe.PrintToPdf = false;
+  // The PDF folder is taken by a file: the DANFE cannot be saved.
+  std::filesystem::create_directories(home / "Arquivos NFe");
+  std::ofstream(home / "Arquivos NFe/PDF") << "not a folder";
+  Select(session::List::Saidas, 1001);
+  window->Lists->btnGerarEnviarNFe->click();
+  EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
+  ASSERT_EQ(ReturnRecords(1001).size(), 1u);
+  EXPECT_EQ(ReturnRecords(1001)[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+  ASSERT_FALSE(op.shown().empty());
+  EXPECT_EQ(op.shown().back().kind, ScriptedOperator::Kind::Error);
+  EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheirSelectedRow) {

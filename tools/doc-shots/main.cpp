@@ -1,5 +1,6 @@
 // doc-shots HOME OUTDIR: the main window over the base folder HOME, drawn off screen, one picture
-// per list page ("Saídas" and the issued notes) into OUTDIR.
+// per list page ("Saídas" and the issued notes) into OUTDIR. With the demo's access code in
+// PRAVEXNFE_CODIGO_ACESSO the window is in homologation, as the demo opens it.
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "operator/HeadlessOperator.h"
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 
 #include <cstdlib>
+#include <optional>
 #include <iostream>
 
 int main(int argc, char* argv[]) {
@@ -27,7 +29,10 @@ int main(int argc, char* argv[]) {
     pravex::erp::Dm_NFe dmNFe(dm.MyDB());
     pravex::session::DataModuleSource erp(dm, dmNFe);
     pravex::HeadlessOperator op;
-    pravex::shell::F_PravexNFe window({home, home + QStringLiteral("/pravexnfe.ini"), &erp, &op, {}, {}, {}});
+    pravex::shell::F_PravexNFe::Context context{home, home + QStringLiteral("/pravexnfe.ini"), &erp, &op};
+    if (qEnvironmentVariableIsSet("PRAVEXNFE_CODIGO_ACESSO"))
+      context.startAccessCode = [] { return std::optional<QString>(qEnvironmentVariable("PRAVEXNFE_CODIGO_ACESSO")); };
+    pravex::shell::F_PravexNFe window(context);
     // The window's own size; the offscreen screen is smaller than a desktop.
     window.setFixedSize(1360, 700);
     window.show();

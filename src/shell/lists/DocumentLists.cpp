@@ -144,7 +144,7 @@ QWidget* DocumentLists::OrderFilters(DateFilterEdit*& from, DateFilterEdit*& to,
   status->setObjectName(suffix == QLatin1String("Pedido") ? QStringLiteral("cmbStatusPedido")
                                                           : QStringLiteral("cmbStatusEntradas"));
   status->addItems({QStringLiteral("Todos os pedidos"), QStringLiteral("Pedidos Livres"),
-                    QStringLiteral("Pedidos rejeitados"), QString()});
+                    QStringLiteral("Pedidos rejeitados")});
   row->addWidget(new QLabel(QStringLiteral("Filtrar por : ")));
   row->addWidget(new QLabel(QStringLiteral("Data Inicial:")));
   row->addWidget(from);
@@ -188,9 +188,10 @@ QWidget* DocumentLists::Page(const QString& name, ListGrid* grid, QWidget* filte
   connect(atualizar, &QPushButton::clicked, this, [this, refresh] { Guarded(refresh); });
   top->addWidget(atualizar);
   for (QPushButton* b : buttons) top->addWidget(b);
-  if (filters) top->addWidget(filters, 1);
-  else top->addStretch(1);
+  top->addStretch(1);
   layout->addLayout(top);
+  // The filters have a row of their own, so neither they nor the buttons are cut at 1366 pixels.
+  if (filters) layout->addWidget(filters);
   layout->addWidget(grid, 1);
   return page;
 }
@@ -289,6 +290,7 @@ void DocumentLists::SearchKey(ListGrid* grid, int key, const QString& text) {
     ChooseSearchColumn(grid, field);
     searchText_ = keep;
   }
+  searchGrid_ = grid;
   lbpesquisa->setText(searchText_.isEmpty() ? QString()
                                             : QStringLiteral("PESQUISA:  ") + searchTitle_ + QStringLiteral("  =  ") +
                                                   searchText_);
@@ -296,6 +298,15 @@ void DocumentLists::SearchKey(ListGrid* grid, int key, const QString& text) {
   dataset->setQuery(IsOutgoingIssued(grid) ? IssuedSearch(model_, searchColumn_, searchText_)
                                            : IssuedEntriesSearch(searchColumn_, searchText_));
   Refresh(grid);
+}
+
+bool DocumentLists::ClearSearch() {
+  if (searchText_.isEmpty() || !searchGrid_) return false;
+  searchText_.clear();
+  lbpesquisa->clear();
+  searchGrid_->dataset()->setQuery(IsOutgoingIssued(searchGrid_) ? IssuedBase(model_) : IssuedEntriesBase());
+  Guarded([this] { Refresh(searchGrid_); });
+  return true;
 }
 
 } // namespace pravex::shell::lists

@@ -110,6 +110,9 @@ public:
   void ChooseSearchColumn(ListGrid* grid, const QString& field);
   void SearchKey(ListGrid* grid, int key, const QString& text);
   const QString& searchText() const { return searchText_; }
+  // Esc during a search: the text is cleared and the searched list shows all its rows again.
+  // False when no search was under way.
+  bool ClearSearch();
 
 private:
   QWidget* Page(const QString& name, ListGrid* grid, QWidget* filters, const QList<QPushButton*>& buttons,
@@ -123,6 +126,7 @@ private:
   std::function<QSqlDatabase()> connection_;
   ModeloDF model_ = moNFe;
   QString searchColumn_, searchTitle_, searchText_;
+  ListGrid* searchGrid_ = nullptr;
 };
 
 } // namespace pravex::shell::lists

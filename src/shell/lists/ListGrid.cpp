@@ -12,6 +12,8 @@ namespace pravex::shell::lists {
 
 namespace {
 
+constexpr int kMaxColumnWidth = 480;  // a whole name of sixty letters
+
 bool IsXmlList(ListKind k) { return k == ListKind::Xmls || k == ListKind::XmlsEntries; }
 bool IsIssuedList(ListKind k) { return k == ListKind::Issued || k == ListKind::IssuedEntries; }
 
@@ -40,6 +42,13 @@ public:
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+  }
+
+  // Columns are as wide as the bold text of the current row, so its values are never cut.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem bold(option);
+    bold.font.setBold(true);
+    return QStyledItemDelegate::sizeHint(bold, index);
   }
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -74,7 +83,12 @@ ListGrid::ListGrid(ListKind kind, const QString& objectName, QWidget* parent) : 
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-    if (dataset_) dataset_->TitleClick(column);
+    if (!dataset_) return;
+    dataset_->TitleClick(column);
+    // The arrow of the sorted column: up after the first click, down after the next.
+    horizontalHeader()->setSortIndicator(column, dataset_->sortFieldNames().isEmpty() ? Qt::DescendingOrder
+                                                                                      : Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicatorShown(true);
   });
 }
 
@@ -85,12 +99,23 @@ void ListGrid::bind(ListDataset* dataset) {
   setModel(dataset);
   connect(dataset, &ListDataset::columnVisibilityChanged, this, &ListGrid::ApplyColumnVisibility);
   connect(dataset, &QAbstractItemModel::modelReset, this, [this] {
-    resizeColumnsToContents();
-    for (int c = 0; c < horizontalHeader()->count(); ++c)
-      if (columnWidth(c) > 320) setColumnWidth(c, 320);
+    // Rows of a new query come in the query's order.
+    horizontalHeader()->setSortIndicatorShown(false);
+    FitColumns();
   });
   ApplyColumnVisibility();
+  horizontalHeader()->setSortIndicatorShown(false);
+  FitColumns();
+}
+
+void ListGrid::FitColumns() {
   resizeColumnsToContents();
+  // Long texts are cut at a width that keeps the other columns in sight; the key of the note is
+  // what operators copy, so it is always whole.
+  const auto& columns = dataset_->columns();
+  for (int c = 0; c < horizontalHeader()->count(); ++c)
+    if (columnWidth(c) > kMaxColumnWidth && columns[static_cast<std::size_t>(c)].field != QLatin1String("CHAVE_NOTA"))
+      setColumnWidth(c, kMaxColumnWidth);
 }
 
 void ListGrid::ApplyColumnVisibility() {

@@ -42,6 +42,7 @@ protected:
 
 private:
   void ApplyColumnVisibility();
+  void FitColumns();
   void OpenCell(const QModelIndex& index);
   void LeaveCopyMode();
 
