@@ -74,7 +74,7 @@ void ReturnComposition::Recipient() {
   }
   dest.ISUF = r.Text("SUFRAMA");
   dest.xNome = r.Text("RAZAO_SOCIAL");
-  FillRecipientAddress(r, s_.Op, dest.enderDest);
+  FillAddress(r, s_.Op, AddressRule::Complete, dest.enderDest);
 }
 
 void ReturnComposition::AuthorizedDownloaders() {

@@ -29,7 +29,7 @@ void OrderComposition::Recipient() {
   dest.IE = dest.indIEDest == inContribuinte ? ie : std::string();
   dest.ISUF = r.Text("SUFRAMA");
   dest.xNome = r.Text("RAZAO_SOCIAL");
-  FillRecipientAddress(r, s_.Op, dest.enderDest);
+  FillAddress(r, s_.Op, AddressRule::Complete, dest.enderDest);
 }
 
 // The consumer typed at the sale, when the sale names one other than the issuer itself.
@@ -43,7 +43,7 @@ void OrderComposition::RecipientNFCe() {
   dest.indIEDest = inNaoContribuinte;
   dest.ISUF = r.Text("SUFRAMA");
   dest.xNome = r.Text("NOME_AVULSO");
-  FillConsumerAddress(r, s_.Op, dest.enderDest);
+  FillAddress(r, s_.Op, AddressRule::AsTyped, dest.enderDest);
 }
 
 void OrderComposition::DeliveryPlace() {

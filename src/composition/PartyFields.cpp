@@ -86,39 +86,29 @@ void FillIssuer(const RowView& e, Operator& op, bool mapsMei, ModeloDF model, Em
     if (e.Text("CRT") == code && (mapsMei || member != crtMEI)) emit.CRT = member;
 }
 
-void FillRecipientAddress(const RowView& r, Operator& op, Endereco& a) {
-  a.fone = r.Text("TELEFONE");
+void FillAddress(const RowView& r, Operator& op, AddressRule rule, Endereco& a) {
   AddressCompleteness completeness;
-  if (completeness.Check(kStreet, r.Text("LOGRADOURO"))) a.xLgr = r.Text("LOGRADOURO");
-  if (completeness.Check(kNumber, r.Text("NUMERO"))) a.nro = r.Text("NUMERO");
-  if (!r.Text("COMPLEMENTO").empty()) a.xCpl = r.Text("COMPLEMENTO");
-  if (completeness.Check(kDistrict, r.Text("BAIRRO"))) a.xBairro = r.Text("BAIRRO");
-  completeness.Check(kCep, r.Text("CEP"));
-  a.CEP = CepOf(r.Text("CEP"), op, msg::kRecipientCep);
-  if (r.IsNull("COD_CIDADE") || r.Integer("COD_CIDADE") == 0) SoftStop(op, msg::kRecipientMunicipality);
-  a.cMun = static_cast<int>(r.Integer("COD_CIDADE"));
-  if (completeness.Check(kCity, r.Text("CIDADE"))) a.xMun = r.Text("CIDADE");
-  if (completeness.Check(kState, r.Text("ESTADO"))) a.UF = r.Text("ESTADO");
-  if (r.IsNull("COD_PAIS") || r.Integer("COD_PAIS") == 0) SoftStop(op, msg::kRecipientCountry);
-  a.cPais = static_cast<int>(r.Integer("COD_PAIS"));
-  if (completeness.Check(kCountry, r.Text("PAIS"))) a.xPais = r.Text("PAIS");
-  completeness.AbortWhenIncomplete(op);
-}
-
-void FillConsumerAddress(const RowView& r, Operator& op, Endereco& a) {
+  // A part's value; a required one that is empty takes its label in the message.
+  const auto part = [&](AddressPart which, const char* column) {
+    std::string value = r.Text(column);
+    if (rule == AddressRule::Complete) completeness.Check(which, value);
+    return value;
+  };
   a.fone = r.Text("TELEFONE");
-  a.CEP = CepOf(r.Text("CEP"), op, msg::kRecipientCep);
-  a.xLgr = r.Text("LOGRADOURO");
-  a.nro = r.Text("NUMERO");
+  a.xLgr = part(kStreet, "LOGRADOURO");
+  a.nro = part(kNumber, "NUMERO");
   a.xCpl = r.Text("COMPLEMENTO");
-  a.xBairro = r.Text("BAIRRO");
+  a.xBairro = part(kDistrict, "BAIRRO");
+  part(kCep, "CEP");
+  a.CEP = CepOf(r.Text("CEP"), op, msg::kRecipientCep);
   if (r.IsNull("COD_CIDADE") || r.Integer("COD_CIDADE") == 0) SoftStop(op, msg::kRecipientMunicipality);
   a.cMun = static_cast<int>(r.Integer("COD_CIDADE"));
-  a.xMun = r.Text("CIDADE");
-  a.UF = r.Text("ESTADO");
+  a.xMun = part(kCity, "CIDADE");
+  a.UF = part(kState, "ESTADO");
   if (r.IsNull("COD_PAIS") || r.Integer("COD_PAIS") == 0) SoftStop(op, msg::kRecipientCountry);
   a.cPais = static_cast<int>(r.Integer("COD_PAIS"));
-  a.xPais = r.Text("PAIS");
+  a.xPais = part(kCountry, "PAIS");
+  completeness.AbortWhenIncomplete(op);
 }
 
 } // namespace pravex::composition

@@ -12,10 +12,10 @@ namespace pravex::composition {
 // CRT 4 (MEI) is mapped only when `mapsMei`; otherwise such an issuer keeps the engine's regime.
 // A consumer invoice (NFC-e) names its own municipality message and carries no IEST, IM or CNAE.
 void FillIssuer(const RowView& issuer, Operator& op, bool mapsMei, ModeloDF model, Emit& emit);
-// Phone, street, number, complement, district, CEP, municipality, state and country; an
-// incomplete address stops with the parts it lacks.
-void FillRecipientAddress(const RowView& recipient, Operator& op, Endereco& address);
-// The same parts of a consumer's address, as typed at the sale: none of them is required.
-void FillConsumerAddress(const RowView& consumer, Operator& op, Endereco& address);
+// A recipient's address must be complete; a consumer's, as typed at the sale, need not be.
+enum class AddressRule { Complete, AsTyped };
+// Phone, street, number, complement, district, CEP, municipality, state and country; a Complete
+// address lacking parts stops with their names.
+void FillAddress(const RowView& recipient, Operator& op, AddressRule rule, Endereco& address);
 
 } // namespace pravex::composition
