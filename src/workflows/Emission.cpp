@@ -25,11 +25,8 @@ namespace {
 
 // The order's last attempt ended with such an answer ("0 - …", "204 - …", "105 - …").
 bool OutcomeUnknown(const erp::Rows& order) {
-  if (order.empty() || order.front().text("NFS_NF_CHAVEACESSO").empty()) return false;
-  const std::string status = order.front().text("NFS_NF_RET");
-  const std::size_t dash = status.find(" - ");
-  return dash != std::string::npos && dash > 0 && dash <= 3 && status.find_first_not_of("0123456789") == dash &&
-         AnswerLeavesOutcomeUnknown(std::stoi(status.substr(0, dash)));
+  return !order.empty() && !order.front().text("NFS_NF_CHAVEACESSO").empty() &&
+         StatusLeavesOutcomeUnknown(order.front().text("NFS_NF_RET"));
 }
 
 // A return record of the order's key says the authority authorized its note.

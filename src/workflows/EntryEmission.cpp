@@ -94,6 +94,7 @@ EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& ent
     if (!state_.Composition.CompositionFailed.empty()) return Outcome(0);
     state_.Signature = "Assinatura Válida";
     returnId = records_.RecordOutcome();
+    records_.RecordSendEnded();
     records_.SaveCopy(AuthorizedFolder(s_.ExecutableFolder(), moNFe), true);
     const DateTime now = s_.Now();
     folderYear_ = now.year;
@@ -196,15 +197,48 @@ void EntryEmission::btnGerarDevolucaoClick() {
 
 void EntryEmission::btnCriarEnviarDevClick() {
   if (!Compose()) return;
+  if (SettledByPendingSend()) {
+    s_.Op().CloseWaitOverlay();
+    collector_.CollectReturnValues(moNFe, state_.Lot, sentAs_, 0);
+    return;
+  }
   NotasFiscais& notas = s_.Engine().NotasFiscais();
+  if (notas.Count() == 0 && !Compose()) return; // the pending note had taken its place
   notas.GerarNFe();
   state_.AccessKey = notas[0].NumID();
   s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_CHAVEACESSO", state_.AccessKey}});
+  records_.RecordSendStarting(moNFe);
   const bool authorized = Send(s_.Settings().Sincrono);
   s_.Op().CloseWaitOverlay();
   if (!authorized) return RecordFailure(state_.LastFailure);
   if (sentAs_ == ReturnKind::Sent) response_.ShowSendResponse(ResponseOf::NFe, s_.Settings().Sincrono);
   collector_.CollectReturnValues(moNFe, state_.Lot, sentAs_, state_.Elapsed);
+}
+
+bool EntryEmission::SettledByPendingSend() {
+  const erp::Rows entry = s_.Dm().EditarEntrada(state_.CurrentOrderId);
+  if (entry.empty() || !StatusLeavesOutcomeUnknown(entry.front().text("NFE_NF_RET"))) return false;
+  const std::string pending = ExistingFile(InProcessingFolder(s_.ExecutableFolder(), moNFe) +
+                                           NoteFileName(entry.front().text("NFE_NF_CHAVEACESSO")));
+  if (pending.empty()) return false;
+  NFeEngine& engine = s_.Engine();
+  engine.NotasFiscais().Clear();
+  engine.NotasFiscais().LoadFromFile(pending);
+  try {
+    engine.Consultar();
+    const auto& consulta = engine.WebServices().Consulta;
+    s_.View().ShowResponse(consulta.RetWS, consulta.RetornoWS);
+    const NotaFiscal& nota = engine.NotasFiscais()[0];
+    if (!nota.NFe.procNFe.nProt.empty() && nota.Confirmada()) {
+      state_.AccessKey = nota.NumID();
+      sentAs_ = ReturnKind::SentAndConsulted;
+      return true;
+    }
+  } catch (const std::exception&) {
+    // Not settled: the note is composed and sent again, and its answer decides.
+  }
+  engine.NotasFiscais().Clear();
+  return false;
 }
 
 bool EntryEmission::Send(bool synchronous) {
@@ -228,7 +262,9 @@ bool EntryEmission::Send(bool synchronous) {
   // No answer, or a duplicity: the authority may have the note authorized all the same.
   try {
     engine.Consultar();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The outcome stays unknown; the record says why the consultation did not settle it.
+    state_.LastFailure += " (consulta: " + QString::fromUtf8(e.what()).simplified().toStdString() + ")";
     return false;
   }
   const auto& consulta = engine.WebServices().Consulta;

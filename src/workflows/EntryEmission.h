@@ -40,6 +40,11 @@ private:
   // Sends the loaded note; true when the authority authorized it, also when its answer was lost
   // (or was a duplicity) and a consultation finds it authorized.
   bool Send(bool synchronous);
+  // A send whose outcome was never recorded (the program stopped, the record was refused) left its
+  // signed XML in "emProcessamento": when the authority has that note authorized, it is the one
+  // loaded and recorded, with no second send. False otherwise; the engine is then left empty when
+  // the pending note had replaced the composed one.
+  bool SettledByPendingSend();
   // Refusals and failures recorded on the entry; the note kept in "emProcessamento".
   void RecordFailure(const std::string& status);
   void PrintAuthorized();

@@ -13,4 +13,10 @@ SendAnswer AnswerOfSend(NFeEngine& engine) {
   return {ws.Enviar.TpAmb, ws.Enviar.cStat, ws.Enviar.xMotivo, ws.Enviar.Protocolo, ws.Enviar.dhRecbto};
 }
 
+bool StatusLeavesOutcomeUnknown(const std::string& status) {
+  const std::size_t dash = status.find(" - ");
+  return dash != std::string::npos && dash > 0 && dash <= 3 && status.find_first_not_of("0123456789") == dash &&
+         AnswerLeavesOutcomeUnknown(std::stoi(status.substr(0, dash)));
+}
+
 } // namespace pravex::workflows

@@ -20,4 +20,7 @@ SendAnswer AnswerOfSend(NFeEngine& engine);
 // batch still in process.
 constexpr bool AnswerLeavesOutcomeUnknown(int cStat) { return cStat == 0 || cStat == 204 || cStat == 105; }
 
+// A document's recorded status text ("0 - …", "204 - …", "105 - …") left its outcome unknown.
+bool StatusLeavesOutcomeUnknown(const std::string& status);
+
 } // namespace pravex::workflows

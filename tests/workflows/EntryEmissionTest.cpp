@@ -236,7 +236,8 @@ TEST_F(EntryNotes, ARefusedRecordAfterTheAuthorizationIsSettledByTheNextPress) {
   // Pressed again: the number and key are the entry's; the authority's duplicity is resolved by
   // consulting the key, and the original authorization is recorded.
   Exec("DROP TRIGGER REFUSE_ENTRY_RECORD");
-  ASSERT_FALSE(GenerateAndSend().Stopped) << Shown();
+  const EmissionOutcome again = GenerateAndSend();
+  ASSERT_FALSE(again.Stopped) << again.Failure << " | " << Entry().text("NFE_NF_RET") << " | " << Shown();
   EXPECT_EQ(NFeCounter(), before + 1);
   EXPECT_EQ(Entry().text("NFE_NF_CHAVEACESSO"), key);
   const erp::Rows records = EntryRecords();
