@@ -79,6 +79,7 @@ bool NFeEngine::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, b
   }
   notas.Assinar();
   if (!notas.Validar()) return false;
+  if (AntesDeTransmitir) AntesDeTransmitir();
   const bool enviado = webServices_->Envia(ALote, Sincrono, Zipado);
   if (Imprimir && DANFE)
     for (int i = 0; i < notas.Count(); ++i)

@@ -57,6 +57,9 @@ public:
   // Voids a range of the configured model (see WebServices::Inutiliza).
   bool Inutilizar(const std::string& CNPJ, const std::string& AJustificativa, int Ano, int Serie, int NumeroInicial,
                   int NumeroFinal);
+  // Called by Enviar once the documents are signed and valid, just before they leave: a caller keeps
+  // there what must survive a send whose answer never comes.
+  std::function<void()> AntesDeTransmitir;
   // Hand the batch or the loaded voiding to the linked report.
   void ImprimirEvento();
   void ImprimirEventoPDF();

@@ -277,8 +277,10 @@ long long Emission::RecordOffLine() {
 }
 
 long long Emission::SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind) {
-  records_.RecordSendStarting(model);
-  Send(synchronous);
+  {
+    const auto recorded = records_.RecordSendWhenItLeaves(model);
+    Send(synchronous);
+  }
   response_.ShowSendResponse(ResponseOfModel(model), synchronous);
   collector_.CollectReturnValues(model, state_.Lot, kind, state_.Elapsed);
   records_.SaveCopy(AuthorizedFolder(s_.ExecutableFolder(), model), true);

@@ -15,8 +15,7 @@ void EmissionRecords::RecordKeyAndCode(long long orderId, const std::string& acc
 }
 
 void EmissionRecords::RecordSendStarting(ModeloDF model) {
-  NotaFiscal& nota = s_.Engine().NotasFiscais()[0];
-  nota.Assinar(); // the same bytes the send signs again: the signature of one text is one
+  const NotaFiscal& nota = s_.Engine().NotasFiscais()[0];
   // Where the next send looks for it; the engine's own folders are left as the send needs them.
   const std::string copy = InProcessingFolder(s_.ExecutableFolder(), model) + NoteFileName(nota.NumID());
   sendingCopy_ = std::filesystem::exists(copy) ? std::string() : copy;

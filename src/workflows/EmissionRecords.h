@@ -5,6 +5,8 @@
 #include "workflows/EmissionState.h"
 #include "workflows/SessionTypes.h"
 
+#include <QScopeGuard>
+
 #include <exception>
 #include <string>
 
@@ -19,6 +21,13 @@ public:
   // no answer yet, so that a program stopped during the send finds both and consults the key
   // before it sends again.
   void RecordSendStarting(ModeloDF model);
+  // While the returned guard lives, the engine's send calls RecordSendStarting once the note is
+  // signed and valid, just before it leaves: the note is signed once, and a note that never left
+  // is never marked as sent.
+  [[nodiscard]] auto RecordSendWhenItLeaves(ModeloDF model) {
+    s_.Engine().AntesDeTransmitir = [this, model] { RecordSendStarting(model); };
+    return qScopeGuard([this] { s_.Engine().AntesDeTransmitir = nullptr; });
+  }
   // Once the answer is recorded: the copy RecordSendStarting wrote goes, one already there stays.
   void RecordSendEnded();
   // The order keeps the failure's status text, code and key; the note goes to "emProcessamento".

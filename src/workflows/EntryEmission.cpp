@@ -207,8 +207,11 @@ void EntryEmission::btnCriarEnviarDevClick() {
   notas.GerarNFe();
   state_.AccessKey = notas[0].NumID();
   s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_CHAVEACESSO", state_.AccessKey}});
-  records_.RecordSendStarting(moNFe);
-  const bool authorized = Send(s_.Settings().Sincrono);
+  bool authorized = false;
+  {
+    const auto recorded = records_.RecordSendWhenItLeaves(moNFe);
+    authorized = Send(s_.Settings().Sincrono);
+  }
   s_.Op().CloseWaitOverlay();
   if (!authorized) return RecordFailure(state_.LastFailure);
   if (sentAs_ == ReturnKind::Sent) response_.ShowSendResponse(ResponseOf::NFe, s_.Settings().Sincrono);

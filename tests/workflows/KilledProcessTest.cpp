@@ -88,7 +88,7 @@ TEST_F(KilledProcess, AtEachPointOfTheWorkflowTheNextRunLosesNothingAndSendsNoth
   };
   const Case cases[] = {
       {"after the number was reserved", "pravex::workflows::Emission::ComposeAndGenerate"},
-      {"after the XML was written, before the send", "pravex::workflows::Emission::Send"},
+      {"after the XML was written, before the send", "pravex::webservices::WebServices::Envia"},
       {"after the authority answered, before anything was recorded",
        "pravex::workflows::SendResponse::ShowSendResponse"},
       {"while the outcome was being recorded", "pravex::workflows::EmissionRecords::AppendReturnRecord"},
