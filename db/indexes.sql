@@ -1,10 +1,17 @@
 /* Indexes the ERP database should have for PravexNFe's queries.
    EMP_NFS(NFS_PED_DTENTREGA): the 30-day lists of orders and issued notes.
+   EMP_NFS descending (NFS_NF_NUMERO, NFS_NF_DATA_EMISSAO): "Saídas" in its own order, so its first
+   screen comes while the database walks the index, with no sort of the whole month first.
+   EMP_NFS_RETORNO(NFSR_RECIBO_CODSTATUS), (NFSR_INUT_CODSTATUS): "Xml Saídas" reaches the notes
+   generated but not sent and the voided numbers without reading every return record.
    EMP_NFS_RETORNO(NFSR_FKNFS_ID / NFSR_FKNFE_ID): "order without a return record", issued-note joins.
    EMP_NFS_RETORNO(NFSR_NF_NUMERO), (NFSR_CHAVEACESSO): voiding, cancellation, import checks.
    EMP_NFS_RETORNO descending NFSR_ID: the next return-record key (MAX) without a scan.
    The item, receipt, title, entity and authorization indexes serve the composition queries. */
 CREATE INDEX IDX_NFS_PED_DTENTREGA ON EMP_NFS (NFS_PED_DTENTREGA);
+CREATE DESCENDING INDEX IDX_NFS_NUMERO_DESC ON EMP_NFS (NFS_NF_NUMERO, NFS_NF_DATA_EMISSAO);
+CREATE INDEX IDX_NFSR_RECIBO_CODSTATUS ON EMP_NFS_RETORNO (NFSR_RECIBO_CODSTATUS);
+CREATE INDEX IDX_NFSR_INUT_CODSTATUS ON EMP_NFS_RETORNO (NFSR_INUT_CODSTATUS);
 CREATE INDEX IDX_NFSR_FKNFS_ID ON EMP_NFS_RETORNO (NFSR_FKNFS_ID);
 CREATE INDEX IDX_NFSR_FKNFE_ID ON EMP_NFS_RETORNO (NFSR_FKNFE_ID);
 CREATE INDEX IDX_NFSR_NF_NUMERO ON EMP_NFS_RETORNO (NFSR_NF_NUMERO);

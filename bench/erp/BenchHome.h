@@ -7,8 +7,11 @@ namespace pravex::bench {
 
 // The order of 50 items the generator adds.
 constexpr long long kFiftyItemOrder = 1900000;
+// An order of bench-orders.sql removed after its note was generated.
+constexpr long long kRemovedOrder = 500000;
 
-// The folder, made on the first run (a minute or two) and reused while its READY mark stays.
+// The folder, made on the first run (a minute or two) and reused while its READY mark stays; the
+// folders of older data beside it are removed then.
 std::filesystem::path benchHome();
 
 } // namespace pravex::bench

@@ -1,8 +1,10 @@
-// The order list of "Saídas" over 1,000,000 orders, and every composition query of a 50-item order.
+// The lists "Saídas" and "Xml Saídas" over 1,000,000 orders, the recipient of a removed order, and
+// every composition query of a 50-item order.
 #include "BenchHome.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "erp/Sql.h"
+#include "erp/lists/ListFetch.h"
 #include "erp/lists/ListSql.h"
 
 #include <benchmark/benchmark.h>
@@ -27,24 +29,51 @@ erp::Dm& connection() {
   return *dm;
 }
 
-// What the list of "Saídas" (model 55) does on opening: prepare, run, fetch every row.
-void BM_SaidasList30Days(benchmark::State& state) {
+// "Saídas" (model 55) on opening: the query run and its first screen of rows taken, as the window
+// shows them before the rest arrives.
+void BM_SaidasFirstScreen(benchmark::State& state) {
   QSqlDatabase& db = connection().MyDB();
   const erp::lists::ListQuery list = erp::lists::OrdersBase(moNFe);
-  long long rows = 0;
+  std::size_t rows = 0;
   for (auto _ : state) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(list.sql)) throw std::runtime_error(query.lastError().text().toStdString());
-    for (const QVariant& value : list.params) query.addBindValue(value);
-    if (!query.exec()) throw std::runtime_error(query.lastError().text().toStdString());
-    rows = 0;
-    while (query.next()) ++rows;
-    benchmark::DoNotOptimize(rows);
+    erp::lists::ListCursor cursor(db, list);
+    erp::lists::ListRows screen;
+    cursor.Take(64, screen);
+    rows = screen.size();
+    benchmark::DoNotOptimize(screen);
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
+BENCHMARK(BM_SaidasFirstScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A list's every row: run, then fetch to the end.
+void FetchWhole(benchmark::State& state, const erp::lists::ListQuery& list) {
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const erp::lists::FetchedRows fetched = erp::lists::Fetch(connection().MyDB(), list);
+    rows = fetched.rows.size();
+    benchmark::DoNotOptimize(fetched);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_SaidasList30Days(benchmark::State& state) { FetchWhole(state, erp::lists::OrdersBase(moNFe)); }
 BENCHMARK(BM_SaidasList30Days)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_XmlSaidas(benchmark::State& state) { FetchWhole(state, erp::lists::XmlsBase(moNFe)); }
+BENCHMARK(BM_XmlSaidas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The recipient's e-mail and event state of an order removed after its cancellation.
+void BM_ConsultaDestRemovedOrder(benchmark::State& state) {
+  erp::Dm_NFe module(connection().MyDB());
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    rows = module.ConsultaDest(bench::kRemovedOrder).size();
+    benchmark::DoNotOptimize(rows);
+  }
+  if (rows != 1) state.SkipWithError("the removed benchmark order has no return record");
+}
+BENCHMARK(BM_ConsultaDestRemovedOrder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Every composition query of one order, per item where the composer asks per item; the number of items.
 long long compositionReads(erp::Dm_NFe& module, long long order) {

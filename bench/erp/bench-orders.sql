@@ -38,6 +38,39 @@ BEGIN
 END^
 COMMIT^
 
+/* What "Xml Saídas" shows among them: 200 recent orders whose notes were generated and not sent,
+   and 50 numbers voided this month. One of those orders was removed afterwards, as a cancellation
+   removes its order. */
+EXECUTE BLOCK AS
+  DECLARE k INTEGER = 0;
+  DECLARE id INTEGER;
+  DECLARE d DATE;
+BEGIN
+  WHILE (k < 200) DO
+  BEGIN
+    id = 500000 + k;
+    d = CURRENT_DATE - MOD(k, 30);
+    INSERT INTO EMP_NFS (NFS_ID, NFS_PED_NUMERO, NFS_PED_DTEMISSAO, NFS_PED_DTENTREGA, NFS_NF_NUMERO,
+        NFS_NF_MODELO, NFS_NF_SERIE, NFS_NF_DATA_EMISSAO, NFS_VLR_TOTAL_NF, NFS_VLR_TOTAL_NFARR,
+        NFS_FKCLIENTE_ID, NFS_LKCLIENTE_NOME, NFS_FKLOJA_ID, NFS_NF_MSG)
+      VALUES (:id, :id, CAST(:d AS TIMESTAMP), :d, :id, '55', '1', :d, 100, 100,
+        10, 'CONSTRUTORA ALFA LTDA', 1, 'XML gerado e não enviado');
+    INSERT INTO EMP_NFS_RETORNO (NFSR_ID, NFSR_FKNFS_ID, NFSR_PED_NUMERO, NFSR_NF_NUMERO, NFSR_NF_SERIE,
+        NFSR_NF_MODELO, NFSR_CHAVEACESSO, NFSR_AMBIENTE, NFSR_RECIBO_CODSTATUS, NFSR_RECIBO_DESCSTATUS,
+        NFSR_RECIBO_DATA_ENTREGA)
+      VALUES (3000000 + :k, :id, :id, :id, '1', '55', '2912' || LPAD(3000000 + :k, 40, '0'), '2', '0',
+        'XML gerado e não enviado', :d);
+    IF (k < 50) THEN
+      INSERT INTO EMP_NFS_RETORNO (NFSR_ID, NFSR_NF_NUMERO, NFSR_NF_SERIE, NFSR_NF_MODELO, NFSR_AMBIENTE,
+          NFSR_INUT_CODSTATUS, NFSR_INUT_DESCSTATUS, NFSR_INUT_NUMINICIAL, NFSR_INUT_NUMFINAL, NFSR_INUT_DATA)
+        VALUES (3100000 + :k, 900000 + :k, '1', '55', '2', '102', 'Inutilização de número homologado',
+          900000 + :k, 900000 + :k, :d);
+    k = k + 1;
+  END
+  DELETE FROM EMP_NFS WHERE NFS_ID = 500000;
+END^
+COMMIT^
+
 /* The indexes were made on empty tables; an ERP's database has the selectivity of its filled
    tables, which the optimizer needs to join in the right order. */
 EXECUTE BLOCK AS

@@ -180,7 +180,8 @@ Rows Dm_NFe::CorreDup(const std::string& MOD) {
 }
 
 Rows Dm_NFe::ConsultaDest(long long codigo) {
-  // The order is in EMP_NFS, or in EMP_NFSLX once it has been removed.
+  // The order is in EMP_NFS, or in EMP_NFSLX once it has been removed; either way its return
+  // record names it in NFSR_FKNFS_ID, which the index reaches.
   return openQuery(db_,
       "SELECT E.ENT_EMAIL AS EMAIL_CADASTRO, R.NFSR_DATA_AUTORIZACAO AS DATA_EMISSAO, "
       "R.NFSR_NUM_SEQEVENTO AS NUM_SEQ_EVENTO, R.NFSR_CANCELA_CODSTATUS AS CANC_COD_STATUS, "
@@ -190,8 +191,7 @@ Rows Dm_NFe::ConsultaDest(long long codigo) {
       "UNION ALL "
       "SELECT E.ENT_EMAIL, R.NFSR_DATA_AUTORIZACAO, R.NFSR_NUM_SEQEVENTO, R.NFSR_CANCELA_CODSTATUS, "
       "R.NFSR_CORR_CODSTATUS, R.NFSR_ID "
-      "FROM EMP_NFSLX X JOIN EMP_NFS_RETORNO R "
-      "ON CAST(NULLIF(TRIM(R.NFSR_PED_NUMERO), '') AS INTEGER) = X.NFS_ID "
+      "FROM EMP_NFSLX X JOIN EMP_NFS_RETORNO R ON R.NFSR_FKNFS_ID = X.NFS_ID "
       "JOIN ENT E ON E.ENT_ID = X.NFS_FKCLIENTE_ID WHERE X.NFS_ID = ? "
       "AND NOT EXISTS (SELECT 1 FROM EMP_NFS N2 WHERE N2.NFS_ID = X.NFS_ID) "
       "ORDER BY 6", {codigo, codigo});

@@ -327,14 +327,12 @@ std::optional<erp::lists::ListRow> F_PravexNFe::SelectedRow(List list) const {
 
 bool F_PravexNFe::SelectRow(List list, const QString& field, const QVariant& value) {
   lists::ListGrid* grid = Grid(list);
-  const lists::ListDataset* dataset = grid->dataset();
+  lists::ListDataset* dataset = grid->dataset();
   if (!dataset) return false;
-  for (int row = 0; row < dataset->rowCount(); ++row)
-    if (dataset->value(row, field).toString() == value.toString()) {
-      grid->setCurrentIndex(dataset->index(row, std::max(0, grid->currentIndex().column())));
-      return true;
-    }
-  return false;
+  const int row = dataset->RowOf(field, value);
+  if (row < 0) return false;
+  grid->setCurrentIndex(dataset->index(row, std::max(0, grid->currentIndex().column())));
+  return true;
 }
 
 void F_PravexNFe::Refresh(List list) {

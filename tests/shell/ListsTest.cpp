@@ -1,7 +1,12 @@
-// The lists without a database: the sorting by title clicks and the state colours.
+// The lists: the sorting by title clicks, the state colours, and the rows taken as the grid
+// scrolls and while the window is idle.
+#include "ShellTestHome.h"
+
 #include "shell/lists/ListColours.h"
 #include "shell/lists/ListColumns.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 
 #include <memory>
@@ -16,16 +21,18 @@ std::unique_ptr<ListDataset> Rows(ListKind kind, const QStringList& fields, std:
   return d;
 }
 
+QList<int> Codes(const ListDataset& d) {
+  QList<int> out;
+  for (int r = 0; r < d.rowCount(); ++r) out << d.value(r, QStringLiteral("CODIGO")).toInt();
+  return out;
+}
+
 TEST(ListSorting, ClicksOnOneTitleSortAscendingDescendingAscending) {
   ListDataset d(QStringLiteral("GRIDNotas"), ColumnsOf(ListKind::Orders));
   d.Load({"CODIGO", "NOTA", "CLIENTE"}, {{1, 20, "B"}, {2, QVariant(), "A"}, {3, 10, "C"}});
   const int nota = d.columnOf(QStringLiteral("NOTA"));
   const int cliente = d.columnOf(QStringLiteral("CLIENTE"));
-  auto codes = [&] {
-    QList<int> out;
-    for (int r = 0; r < d.rowCount(); ++r) out << d.value(r, QStringLiteral("CODIGO")).toInt();
-    return out;
-  };
+  auto codes = [&] { return Codes(d); };
   d.TitleClick(nota);
   EXPECT_EQ(codes(), (QList<int>{2, 3, 1}));  // empty first, then ascending
   EXPECT_EQ(d.sortFieldNames(), QStringLiteral("NOTA"));
@@ -39,6 +46,46 @@ TEST(ListSorting, ClicksOnOneTitleSortAscendingDescendingAscending) {
   EXPECT_EQ(codes(), (QList<int>{2, 1, 3}));
   EXPECT_FALSE(d.headerData(nota, Qt::Horizontal, Qt::FontRole).isValid());
   EXPECT_TRUE(d.headerData(cliente, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+}
+
+// 200 orders counted down by a query that touches none of the demo's tables.
+const ListQuery kCountdown{QStringLiteral(
+    "WITH RECURSIVE N(I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 200) "
+    "SELECT I AS CODIGO, I AS NOTA, 'CLIENTE ' || I AS CLIENTE FROM N ORDER BY I DESC"), {}};
+
+QList<int> CountDown(int from, int count) {
+  QList<int> out;
+  for (int i = 0; i < count; ++i) out << from - i;
+  return out;
+}
+
+TEST(ListFetching, TheFirstScreenComesAtOnceAndTheRestAsTheGridScrollsOrTheWindowIsIdle) {
+  test::TestErpSource erp;
+  ListDataset d(QStringLiteral("GRIDNotas"), ColumnsOf(ListKind::Orders));
+  d.setQuery(kCountdown);
+  d.Reopen(erp.Connection());
+  EXPECT_EQ(d.rowCount(), static_cast<int>(ListDataset::kScreenRows));
+  ASSERT_TRUE(d.canFetchMore({}));
+  d.fetchMore({});  // the grid scrolled past the last row
+  EXPECT_EQ(Codes(d), CountDown(200, 2 * ListDataset::kScreenRows));
+  QElapsedTimer waited;
+  waited.start();
+  while (d.canFetchMore({}) && waited.elapsed() < 10000) QCoreApplication::processEvents();
+  EXPECT_EQ(Codes(d), CountDown(200, 200));
+}
+
+TEST(ListFetching, FindingAndSortingTakeTheRowsNotYetFetched) {
+  test::TestErpSource erp;
+  ListDataset d(QStringLiteral("GRIDNotas"), ColumnsOf(ListKind::Orders));
+  d.setQuery(kCountdown);
+  d.Reopen(erp.Connection());
+  EXPECT_EQ(d.RowOf(QStringLiteral("CODIGO"), 3), 197);
+  EXPECT_EQ(d.RowOf(QStringLiteral("CODIGO"), 201), -1);
+  d.Reopen(erp.Connection());
+  d.TitleClick(d.columnOf(QStringLiteral("NOTA")));
+  EXPECT_EQ(d.rowCount(), 200);
+  EXPECT_EQ(d.value(0, QStringLiteral("CODIGO")).toInt(), 1);
+  EXPECT_FALSE(d.canFetchMore({}));
 }
 
 struct ColourCase {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a list query and takes all its rows: what a list shows, and the row of one document for a
-// run that has no list on screen.
+// Runs a list query: an open cursor whose rows are taken a screen at a time, in the query's order
+// (what a list on screen does), all its rows at once, or the row of one document for a run that
+// has no list on screen.
 #include "erp/lists/ListQuery.h"
 #include "erp/lists/ListRow.h"
 
@@ -8,14 +9,43 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace pravex::erp::lists {
+
+using ListRows = std::vector<std::vector<QVariant>>;
+
+// The query stays open, with its transaction, until its last row is taken or the cursor is
+// destroyed; a list on screen therefore takes the rest soon after its first screen.
+class ListCursor {
+public:
+  // Raises with the database's message when the query fails.
+  ListCursor(const QSqlDatabase& db, const ListQuery& query);
+  ~ListCursor();
+  ListCursor(const ListCursor&) = delete;
+  ListCursor& operator=(const ListCursor&) = delete;
+
+  const QStringList& fields() const { return fields_; }  // upper-case field names
+  bool atEnd() const { return !query_; }
+  // Appends up to count rows, one value per field. Raises with the database's message when a
+  // fetch fails; the cursor is then closed.
+  void Take(std::size_t count, ListRows& rows);
+
+private:
+  void Finish();
+
+  std::unique_ptr<QSqlQuery> query_;
+  QStringList fields_;
+};
 
 struct FetchedRows {
   QStringList fields;  // upper-case field names
-  std::vector<std::vector<QVariant>> rows;
+  ListRows rows;
 };
 
 // Raises with the database's message when the query fails.

@@ -15,9 +15,12 @@ QString KeyColumn(const QString& ret, const QString& key) {
       .arg(ret, key);
 }
 
-// A numeric status stored as text, as a number (0 when it is not a number).
-QString StatusNumber(const QString& column) {
-  return QStringLiteral("(CASE WHEN %1 SIMILAR TO '[0-9]+' THEN CAST(%1 AS INTEGER) ELSE 0 END)").arg(column);
+// A numeric status stored as text, above 1. Only a text that starts with a digit can be a number,
+// and that range of texts is one the column's index can reach.
+QString StatusNumberAboveOne(const QString& column) {
+  return QStringLiteral("(%1 >= '0' AND %1 < ':' AND "
+                        "(CASE WHEN %1 SIMILAR TO '[0-9]+' THEN CAST(%1 AS INTEGER) ELSE 0 END) > 1)")
+      .arg(column);
 }
 
 const QString kPedidoAsInteger = QStringLiteral("CAST(NULLIF(TRIM(R.NFSR_PED_NUMERO), '') AS INTEGER)");
@@ -176,13 +179,13 @@ QString XmlsSelect(ModeloDF model) {
              "R.NFSR_NF_MODELO AS MODELO, CASE WHEN %1 THEN R.NFSR_ID END AS CODIGO, "
              "R.NFSR_INUT_CODSTATUS AS COD_INUT, R.NFSR_INUT_ID AS ID_INUT "
              "FROM EMP_NFS_RETORNO R "
-             "WHERE (R.NFSR_RECIBO_CODSTATUS = '0' OR %3 > 1) AND R.NFSR_NF_MODELO <> %4 "
+             "WHERE (R.NFSR_RECIBO_CODSTATUS = '0' OR %3) AND R.NFSR_NF_MODELO <> %4 "
              "AND ((%1 AND (EXISTS (SELECT 1 FROM EMP_NFS N WHERE N.NFS_ID = %2 "
              "AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30) "
              "OR EXISTS (SELECT 1 FROM EMP_NFSLX N WHERE N.NFS_ID = %2 "
              "AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30))) "
              "OR (NOT %1 AND R.NFSR_INUT_DATA >= CURRENT_DATE - 30)) ")
-      .arg(generated, kPedidoAsInteger, StatusNumber(QStringLiteral("R.NFSR_INUT_CODSTATUS")),
+      .arg(generated, kPedidoAsInteger, StatusNumberAboveOne(QStringLiteral("R.NFSR_INUT_CODSTATUS")),
            model == moNFe ? QStringLiteral("'65'") : QStringLiteral("'55'"));
 }
 
@@ -267,9 +270,9 @@ ListQuery XmlsEntriesBase() {
               "R.NFSR_NF_SERIE AS SERIE, R.NFSR_NF_MODELO AS MODELO, R.NFSR_ID AS CODIGO, "
               "R.NFSR_INUT_CODSTATUS AS COD_INUT, R.NFSR_INUT_ID AS ID_INUT "
               "FROM EMP_NFS_RETORNO R INNER JOIN EMP_ENTRADA NE ON R.NFSR_FKNFE_ID = NE.NFE_ID "
-              "WHERE (R.NFSR_RECIBO_CODSTATUS = '0' OR %1 > 1) AND R.NFSR_NF_MODELO <> '65' "
+              "WHERE (R.NFSR_RECIBO_CODSTATUS = '0' OR %1) AND R.NFSR_NF_MODELO <> '65' "
               " ORDER BY NFSR_NF_NUMERO DESC, NFSR_PED_NUMERO DESC ")
-              .arg(StatusNumber(QStringLiteral("R.NFSR_INUT_CODSTATUS"))),
+              .arg(StatusNumberAboveOne(QStringLiteral("R.NFSR_INUT_CODSTATUS"))),
           {}};
 }
 

@@ -50,6 +50,9 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   DBGrid_XMLs_Entradas->bind(&GRIDXmlsEntradas);
   DBGrid_NFs->bind(&GRIDNFe);
   DbGrid_NfeEntradas->bind(&GRIDNFeEntradas);
+  for (ListDataset* d : {&GRIDNotas, &GRIDXmls, &GRIDNFe, &GRIDNotas02, &GRIDXmls02, &GRIDNFe02, &GridEntradas,
+                         &GRIDXmlsEntradas, &GRIDNFeEntradas})
+    connect(d, &ListDataset::fetchFailed, this, [this](const QString& message) { op_.ShowError(message); });
 
   lbpesquisa = new QLabel;
   lbpesquisa->setObjectName(QStringLiteral("lbpesquisa"));

@@ -1,14 +1,15 @@
 #include "shell/lists/ListDataset.h"
 
-#include "erp/lists/ListFetch.h"
-
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLocale>
 #include <QTime>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace pravex::shell::lists {
@@ -19,6 +20,7 @@ ListDataset::ListDataset(QString name, std::vector<GridColumn> columns, QObject*
 
 void ListDataset::Close() {
   beginResetModel();
+  cursor_.reset();
   rows_.clear();
   open_ = false;
   sortFieldNames_.clear();
@@ -27,18 +29,74 @@ void ListDataset::Close() {
 
 void ListDataset::Reopen(const QSqlDatabase& db) {
   Close();
-  erp::lists::FetchedRows fetched = erp::lists::Fetch(db, query_);
-  Load(fetched.fields, std::move(fetched.rows));
+  auto cursor = std::make_unique<erp::lists::ListCursor>(db, query_);
+  std::vector<std::vector<QVariant>> first;
+  cursor->Take(kScreenRows, first);
+  Load(cursor->fields(), std::move(first));
+  if (cursor->atEnd()) return;
+  cursor_ = std::move(cursor);
+  QTimer::singleShot(0, this, &ListDataset::TakeIdleSlice);
 }
 
 void ListDataset::Load(const QStringList& fields, std::vector<std::vector<QVariant>> rows) {
   beginResetModel();
+  cursor_.reset();
   fields_ = fields;
   for (std::size_t c = 0; c < columns_.size(); ++c) columnField_[c] = static_cast<int>(fields_.indexOf(columns_[c].field));
   rows_ = std::move(rows);
   open_ = true;
   sortFieldNames_.clear();
   endResetModel();
+}
+
+void ListDataset::Take(std::size_t count) {
+  if (!cursor_) return;
+  std::vector<std::vector<QVariant>> more;
+  QString failure;
+  try {
+    cursor_->Take(count, more);
+  } catch (const std::exception& e) {
+    failure = QString::fromStdString(e.what());
+  }
+  if (!more.empty()) {
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+    for (auto& row : more) rows_.push_back(std::move(row));
+    endInsertRows();
+  }
+  if (cursor_->atEnd()) cursor_.reset();
+  if (!failure.isEmpty()) Q_EMIT fetchFailed(failure);
+}
+
+// A few milliseconds of rows, then the window's events again, until the query has no more.
+void ListDataset::TakeIdleSlice() {
+  if (!cursor_) return;
+  QElapsedTimer slice;
+  slice.start();
+  while (cursor_ && slice.elapsed() < 8) Take(kScreenRows);
+  if (cursor_) QTimer::singleShot(0, this, &ListDataset::TakeIdleSlice);
+}
+
+void ListDataset::FetchAll() { Take(std::numeric_limits<std::size_t>::max()); }
+
+int ListDataset::RowOf(const QString& field, const QVariant& value) {
+  const qsizetype f = fields_.indexOf(field);
+  if (f < 0) return -1;
+  const QString wanted = value.toString();
+  for (int row = 0;; ++row) {
+    if (row == rowCount()) {
+      if (!cursor_) return -1;
+      Take(kScreenRows);
+      if (row == rowCount()) return -1;
+    }
+    if (rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(f)].toString() == wanted) return row;
+  }
+}
+
+bool ListDataset::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && cursor_ != nullptr; }
+
+void ListDataset::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) Take(kScreenRows);
 }
 
 Qt::ItemFlags ListDataset::flags(const QModelIndex& index) const {
@@ -134,6 +192,7 @@ void ListDataset::TitleClick(int column) {
   if (oldBold >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, oldBold, oldBold);
   Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
   if (f < 0) return;
+  FetchAll();
   beginResetModel();
   if (sortFieldNames_ != field) {
     SortBy(f, true);

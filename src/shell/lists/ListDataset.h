@@ -1,13 +1,17 @@
 #pragma once
-// The rows of one list, fetched all at once from its query (the client dataset of a list), with
-// client-side sorting by title clicks: the first click on a column sorts ascending, the next one
-// descending, the next ascending again; another column starts ascending.
+// The rows of one list (the client dataset of a list): the first screen as soon as the query
+// gives it, the rest as the operator scrolls and, a slice at a time, while the window is idle, so
+// the query's transaction ends soon. Client-side sorting by title clicks: the first click on a
+// column sorts ascending, the next one descending, the next ascending again; another column starts
+// ascending.
+#include "erp/lists/ListFetch.h"
 #include "erp/lists/ListQuery.h"
 
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace pravex::shell::lists {
@@ -32,13 +36,22 @@ public:
   void setQuery(const ListQuery& query) { query_ = query; }
   const ListQuery& query() const { return query_; }
 
-  // Closes and reopens on this connection; a failing query leaves the list closed and raises
-  // with the database's message.
+  // Rows taken at once when the list opens and at each scroll past the last row: more than a
+  // screen holds.
+  static constexpr std::size_t kScreenRows = 64;
+
+  // Closes and reopens on this connection with the first screen of rows; a failing query leaves
+  // the list closed and raises with the database's message.
   void Reopen(const QSqlDatabase& db);
   void Close();
   bool isOpen() const { return open_; }
-  // Takes fetched rows (upper-case field names, one value per field); Reopen ends here.
+  // Takes fetched rows (upper-case field names, one value per field), with no rows left to take.
   void Load(const QStringList& fields, std::vector<std::vector<QVariant>> rows);
+  // Takes the rows still in the query (sorting and searching need them all).
+  void FetchAll();
+  // The first row whose field holds the value (compared as text), taking rows until one does; -1
+  // when none does.
+  int RowOf(const QString& field, const QVariant& value);
 
   // The title click: sorts the rows and shows the clicked title in bold.
   void TitleClick(int column);
@@ -60,11 +73,17 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   // Cells open only for selecting and copying their text (the copy mode); nothing is written back.
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
 Q_SIGNALS:
   void columnVisibilityChanged();
+  // Taking rows after the first screen failed; the list keeps the rows it has.
+  void fetchFailed(const QString& message);
 
 private:
+  void Take(std::size_t count);
+  void TakeIdleSlice();
   void SortBy(int fieldIndex, bool ascending);
   static QString Display(const QVariant& v);
 
@@ -74,6 +93,7 @@ private:
   ListQuery query_;
   QStringList fields_;
   std::vector<std::vector<QVariant>> rows_;
+  std::unique_ptr<erp::lists::ListCursor> cursor_;
   bool open_ = false;
   QString sortFieldNames_;
   int boldColumn_ = -1;
