@@ -199,10 +199,10 @@ xmlSchemaValidCtxt* StreamingNoteValidator::ContextFor(double versao) {
 }
 
 std::string StreamingNoteValidator::Validate(std::string_view xml) {
-  if (xml.size() > xml::kMaxDocumentBytes) return ValidateTree(xml);
+  if (xml.size() > xml::kMaxDocumentBytes) return FromTree(xml);
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
       xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())), xmlFreeParserCtxt);
-  if (!parser) return ValidateTree(xml);
+  if (!parser) return FromTree(xml);
 
   // No handler builds a node, resolves an entity or reads a DTD: the text is only read.
   xmlSAXHandler sax{};
@@ -223,10 +223,15 @@ std::string StreamingNoteValidator::Validate(std::string_view xml) {
   mensagens_.clear();
   const int lido = xmlParseDocument(parser.get());
   stream.Desligar();
-  if (stream.fase != Stream::Fase::Concluida || lido != 0 || !parser->wellFormed) return ValidateTree(xml);
+  if (stream.fase != Stream::Fase::Concluida || lido != 0 || !parser->wellFormed) return FromTree(xml);
   std::string mensagem;
   Resultado(xmlSchemaIsValid(stream.ctxt) == 1 ? 0 : 1, mensagens_, mensagem);
   return mensagem;
+}
+
+std::string StreamingNoteValidator::FromTree(std::string_view xml) {
+  ++respostasDaArvore_;
+  return ValidateTree(xml);
 }
 
 std::string StreamingNoteValidator::ValidateTree(std::string_view xml) {

@@ -32,17 +32,22 @@ public:
   // its common road, so that every answer reads as the tree's.
   std::string ValidateTree(std::string_view xml);
 
+  // How many texts Validate handed to the tree.
+  std::size_t TreeAnswers() const { return respostasDaArvore_; }
+
 private:
   struct Stream;
   struct SchemaContext;
   std::string SchemaFile(double versao);
   xmlSchemaValidCtxt* ContextFor(double versao);
+  std::string FromTree(std::string_view xml);
 
   std::string pasta_;
   ListaSchemas lista_;
   std::map<long, std::string> arquivoPorVersao_;
   std::map<std::string, std::unique_ptr<SchemaContext>> contextos_;
   std::vector<std::string> mensagens_;
+  std::size_t respostasDaArvore_ = 0;
 };
 
 } // namespace pravex::schema
