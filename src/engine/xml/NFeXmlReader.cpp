@@ -18,15 +18,32 @@ bool chamado(const xmlNode* n, const char* tag) {
   return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), tag) == 0;
 }
 
-// Text of a leaf: the single text child is read in place; anything else goes through the library.
-std::string textoDe(const xmlNode* n) {
+// Text of a leaf, without the blanks and control characters at either end: the single text child is
+// read in place; anything else goes through the library into `copia`.
+std::string_view aparado(const xmlNode* n, std::string& copia) {
+  const xmlNode* c = n->children;
+  std::string_view texto;
+  if (c && !c->next && c->type == XML_TEXT_NODE && c->content) {
+    texto = reinterpret_cast<const char*>(c->content);
+  } else {
+    copia = xml::content(n);
+    texto = copia;
+  }
+  std::size_t b = 0, e = texto.size();
+  while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
+  return texto.substr(b, e - b);
+}
+
+// The text of a leaf whole, as tcStrOrig fields keep it.
+std::string textoOriginal(const xmlNode* n) {
   const xmlNode* c = n->children;
   if (c && !c->next && c->type == XML_TEXT_NODE && c->content) return reinterpret_cast<const char*>(c->content);
   return xml::content(n);
 }
 
 // "YYYY-MM-DD", optionally "T" or a blank and "hh:mm[:ss[.fff]]", optionally "Z" or an offset (discarded).
-DateTime lerDataHora(const std::string& s) {
+DateTime lerDataHora(std::string_view s) {
   auto num = [&](std::size_t pos, std::size_t len, int& out) {
     if (pos + len > s.size()) return false;
     int v = 0;
@@ -77,45 +94,48 @@ public:
   void text(std::string& s) { s = Aparar(xml::content(atual_)); }
 
   void f(TipoCampo tc, const char*, const char* tag, int, int, int, std::string& v) {
-    if (xmlNode* n = filho(tag)) v = tc == tcStrOrig ? textoDe(n) : Aparar(textoDe(n));
+    if (xmlNode* n = filho(tag)) {
+      if (tc == tcStrOrig) v = textoOriginal(n);
+      else v = aparado(n, copia_);
+    }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, int& v) {
-    if (xmlNode* n = filho(tag)) v = inteiro(textoDe(n));
+    if (xmlNode* n = filho(tag)) v = inteiro(aparado(n, copia_));
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, Decimal& v) {
     if (xmlNode* n = filho(tag)) {
       Decimal d;
-      v = Decimal::tryParse(Aparar(textoDe(n)), d) ? d : Decimal();
+      v = Decimal::tryParse(aparado(n, copia_), d) ? d : Decimal();
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, double& v) {
     if (xmlNode* n = filho(tag)) {
-      const std::string s = Aparar(textoDe(n));
+      const std::string_view s = aparado(n, copia_);
       double d = 0;
       const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
       v = r.ec == std::errc() ? d : 0;
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, DateTime& v) {
-    if (xmlNode* n = filho(tag)) v = lerDataHora(Aparar(textoDe(n)));
+    if (xmlNode* n = filho(tag)) v = lerDataHora(aparado(n, copia_));
   }
   void t(const char* id, const char* tag, int min, int max, int occ, std::string& v) { f(tcStr, id, tag, min, max, occ, v); }
   template <class E, std::size_t N> void e(const char*, const char* tag, int, E& v, const EnumCode<E> (&tabela)[N]) {
     xmlNode* n = filho(tag);
     if (!n) return;
-    const std::string s = Aparar(textoDe(n));
+    const std::string_view s = aparado(n, copia_);
     if (!s.empty() && !valueOf(tabela, s, v))
-      throw EDFeException("Node <" + std::string(tag) + "> com conteúdo inválido. " + s);
+      throw EDFeException("Node <" + std::string(tag) + "> com conteúdo inválido. " + std::string(s));
   }
   void dh(const char* id, const char* tag, int occ, DateTime& v) { f(tcDatHor, id, tag, 0, 0, occ, v); }
   void doc(const char*, int, std::string& cnpjCpf, bool) {
-    if (xmlNode* n = filho("CNPJ")) cnpjCpf = Aparar(xml::content(n));
-    else if (xmlNode* c = filho("CPF")) cnpjCpf = Aparar(xml::content(c));
+    if (xmlNode* n = filho("CNPJ")) cnpjCpf = aparado(n, copia_);
+    else if (xmlNode* c = filho("CPF")) cnpjCpf = aparado(c, copia_);
   }
   void csrt(NFe&) {}
 
 private:
-  static int inteiro(const std::string& s) {
+  static int inteiro(std::string_view s) {
     long long v = 0;
     for (char c : s)
       if (c >= '0' && c <= '9') {
@@ -150,6 +170,7 @@ private:
 
   xmlNode* atual_;
   xmlNode* cursor_ = nullptr;
+  std::string copia_; // a leaf's text when the library had to gather it
 };
 
 std::string conteudo(xmlNode* pai, const char* tag) { return Aparar(xml::content(xml::child(pai, tag))); }
@@ -175,7 +196,7 @@ void lerProtocolo(xmlNode* raiz, ProcNFe& p) {
 void NFeXmlReader::LerXml(std::string_view xml) {
   if (!nfe_) throw EDFeException("Destino não informado, informe a classe [TNFe] de destino.");
   if (xml.empty()) throw EDFeException("Arquivo xml da Nfe não carregado.");
-  xml::DocPtr doc = xml::parseUntrusted(xml, "");
+  xml::DocPtr doc = xml::parseUntrustedReadOnly(xml, "");
   NFe& n = *nfe_;
   n = NFe{};
 

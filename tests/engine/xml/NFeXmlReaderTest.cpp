@@ -147,3 +147,20 @@ TEST(NFeXmlReader, LeituraSubstituiODocumentoAnterior) {
   EXPECT_EQ(n.det.size(), 1u);
   EXPECT_TRUE(n.autXML.empty());
 }
+
+// A leaf whose text the parser split (a comment, a CDATA section, an entity) reads as the whole text,
+// trimmed, for texts, numbers, decimals and codes alike.
+TEST(NFeXmlReader, FolhaDivididaLidaInteira) {
+  NFe n;
+  NFeXmlReader(n).LerXml(
+      "<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><cUF> 3<!-- c -->5 </cUF><tpNF>1<!-- c --></tpNF></ide>"
+      "<det nItem=\"1\"><prod><cProd> A<![CDATA[ & ]]>B </cProd><xProd>\n  Parafuso &amp; porca\n</xProd>"
+      "<qCom>2<![CDATA[.5]]></qCom><vUnCom> 4<!-- c -->0.00 </vUnCom></prod></det></infNFe></NFe>");
+  EXPECT_EQ(n.ide.cUF, 35);
+  EXPECT_EQ(n.ide.tpNF, tnSaida);
+  ASSERT_EQ(n.det.size(), 1u);
+  EXPECT_EQ(n.det[0].prod.cProd, "A & B");
+  EXPECT_EQ(n.det[0].prod.xProd, "Parafuso & porca");
+  EXPECT_EQ(n.det[0].prod.qCom, Decimal::parse("2.5"));
+  EXPECT_DOUBLE_EQ(n.det[0].prod.vUnCom, 40.0);
+}
