@@ -10,9 +10,6 @@ namespace {
 
 // No DTD loading, no entity substitution, no network; huge text nodes still bounded by kMaxDocumentBytes.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
-// A tree that is only read keeps short texts inside their nodes, which saves an allocation per leaf;
-// the library forbids changing such a tree.
-constexpr int kReadOnlyOptions = kParseOptions | XML_PARSE_COMPACT;
 
 std::string lastError(xmlParserCtxt* ctxt) {
   const xmlError* err = xmlCtxtGetLastError(ctxt);
@@ -22,7 +19,9 @@ std::string lastError(xmlParserCtxt* ctxt) {
   return msg + " (linha " + std::to_string(err->line) + ")";
 }
 
-DocPtr parse(std::string_view text, int options, std::string& error) {
+} // namespace
+
+DocPtr tryParseUntrusted(std::string_view text, std::string& error) {
   if (text.size() > kMaxDocumentBytes) {
     error = "documento XML maior que o limite de " + std::to_string(kMaxDocumentBytes / (1024 * 1024)) + " MB";
     return nullptr;
@@ -32,7 +31,8 @@ DocPtr parse(std::string_view text, int options, std::string& error) {
     error = "sem memória para interpretar o XML";
     return nullptr;
   }
-  DocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
+  DocPtr doc(
+      xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
   if (!doc || !xmlDocGetRootElement(doc.get())) {
     error = lastError(ctxt.get());
     return nullptr;
@@ -45,23 +45,11 @@ DocPtr parse(std::string_view text, int options, std::string& error) {
   return doc;
 }
 
-DocPtr parseOrThrow(std::string_view text, int options, const std::string& context) {
+DocPtr parseUntrusted(std::string_view text, const std::string& context) {
   std::string error;
-  DocPtr doc = parse(text, options, error);
+  DocPtr doc = tryParseUntrusted(text, error);
   if (!doc) throw EDFeException(context + error);
   return doc;
-}
-
-} // namespace
-
-DocPtr tryParseUntrusted(std::string_view text, std::string& error) { return parse(text, kParseOptions, error); }
-
-DocPtr parseUntrusted(std::string_view text, const std::string& context) {
-  return parseOrThrow(text, kParseOptions, context);
-}
-
-DocPtr parseUntrustedReadOnly(std::string_view text, const std::string& context) {
-  return parseOrThrow(text, kReadOnlyOptions, context);
 }
 
 std::string content(const xmlNode* node) {

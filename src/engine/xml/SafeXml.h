@@ -18,8 +18,6 @@ using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 // Parses `text`; on failure throws EDFeException with `context` followed by the library's message.
 // Blank text nodes are kept so that signed content stays byte-exact.
 DocPtr parseUntrusted(std::string_view text, const std::string& context = "Erro ao interpretar o XML: ");
-// The same, for a tree that is only read and never changed (it is stored more compactly).
-DocPtr parseUntrustedReadOnly(std::string_view text, const std::string& context = "Erro ao interpretar o XML: ");
 // Same, returning null and filling `error` instead of throwing.
 DocPtr tryParseUntrusted(std::string_view text, std::string& error);
 

@@ -1,6 +1,7 @@
-#include "engine/core/EDFeException.h"
 #include "engine/xml/NFeXmlReader.h"
+#include "engine/core/EDFeException.h"
 #include "engine/xml/NFeXmlWriter.h"
+#include "engine/xml/SafeXml.h"
 
 #include "support/NFeFixture.h"
 #include "support/SchemaCheck.h"
@@ -48,8 +49,18 @@ TEST(NFeXmlReader, MensagensDeFalha) {
   };
   for (const Caso& c : casos) EXPECT_EQ(mensagemAoLer(c.xml), c.mensagem) << c.xml;
 
-  EXPECT_NE(mensagemAoLer("<NFe><infNFe"), "");
-  EXPECT_NE(mensagemAoLer("<!DOCTYPE x [<!ENTITY a \"b\">]><NFe><infNFe Id=\"&a;\" versao=\"4.00\"/></NFe>"), "");
+  // A text the parser refuses gets the parser's own words, as every other reading of a file.
+  for (const char* ruim :
+       {"<NFe><infNFe", "<!DOCTYPE x [<!ENTITY a \"b\">]><NFe><infNFe Id=\"&a;\" versao=\"4.00\"/></NFe>",
+        "<!DOCTYPE NFe SYSTEM \"http://127.0.0.1:9/nfe.dtd\"><NFe/>", "<NFe>&a;</NFe>", "<NFe/><x/>"}) {
+    std::string esperada = "(nenhuma)";
+    try {
+      xml::parseUntrusted(ruim, "");
+    } catch (const EDFeException& e) {
+      esperada = e.what();
+    }
+    EXPECT_EQ(mensagemAoLer(ruim), esperada) << ruim;
+  }
   try {
     NFeXmlReader(nullptr).LerXml("<NFe/>");
     FAIL();
