@@ -5,9 +5,6 @@
 #include "engine/schema/ValidadorSchema.h"
 #include "engine/xml/SafeXml.h"
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -17,8 +14,6 @@ namespace pravex::schema {
 namespace {
 
 constexpr double kVersaoPadrao = 4.00;
-// The same parser options as every other parse of untrusted text.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
 
 const char* Texto(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
@@ -199,31 +194,15 @@ xmlSchemaValidCtxt* StreamingNoteValidator::ContextFor(double versao) {
 }
 
 std::string StreamingNoteValidator::Validate(std::string_view xml) {
-  if (xml.size() > xml::kMaxDocumentBytes) return FromTree(xml);
-  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
-      xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())), xmlFreeParserCtxt);
-  if (!parser) return FromTree(xml);
-
-  // No handler builds a node, resolves an entity or reads a DTD: the text is only read.
-  xmlSAXHandler sax{};
-  sax.initialized = XML_SAX2_MAGIC;
-  sax.startElementNs = Stream::AoAbrir;
-  sax.endElementNs = Stream::AoFechar;
-  sax.characters = Stream::AoTexto;
-  sax.ignorableWhitespace = Stream::AoTexto;
-  sax.cdataBlock = Stream::AoCData;
-  sax.internalSubset = Stream::AoDoctype;
-  sax.externalSubset = Stream::AoDoctype;
-  *parser->sax = sax;
   Stream stream(*this);
+  const xml::ParserPtr parser = xml::eventParser(
+      xml, {Stream::AoAbrir, Stream::AoFechar, Stream::AoTexto, Stream::AoCData, Stream::AoDoctype}, &stream);
+  if (!parser) return FromTree(xml);
   stream.parser = parser.get();
-  parser->userData = &stream;
-  xmlCtxtUseOptions(parser.get(), kParseOptions);
-
   mensagens_.clear();
-  const int lido = xmlParseDocument(parser.get());
+  const bool lido = xml::readEvents(parser.get());
   stream.Desligar();
-  if (stream.fase != Stream::Fase::Concluida || lido != 0 || !parser->wellFormed) return FromTree(xml);
+  if (stream.fase != Stream::Fase::Concluida || !lido) return FromTree(xml);
   std::string mensagem;
   Resultado(xmlSchemaIsValid(stream.ctxt) == 1 ? 0 : 1, mensagens_, mensagem);
   return mensagem;

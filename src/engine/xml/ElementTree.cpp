@@ -3,14 +3,7 @@
 #include "engine/core/EDFeException.h"
 #include "engine/xml/SafeXml.h"
 
-#include <libxml/parserInternals.h>
-
 namespace pravex::xml {
-
-namespace {
-// The same options as every other parse of untrusted text.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
-} // namespace
 
 struct ElementTree::Builder {
   ElementTree& tree;
@@ -73,24 +66,8 @@ ElementTree::ElementTree(std::string_view xml, const std::string& context) {
   elements_.push_back(Element{""});
   text_.reserve(xml.size() / 2);
   Builder builder{*this, {}, {}};
-  bool lido = false;
-  if (xml.size() <= kMaxDocumentBytes)
-    parser_.reset(xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
-  if (parser_) {
-    xmlSAXHandler sax{};
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = Builder::Start;
-    sax.endElementNs = Builder::End;
-    sax.characters = Builder::Text;
-    sax.ignorableWhitespace = Builder::Text;
-    sax.cdataBlock = Builder::Text;
-    sax.internalSubset = Builder::Doctype;
-    sax.externalSubset = Builder::Doctype;
-    *parser_->sax = sax;
-    parser_->userData = &builder;
-    xmlCtxtUseOptions(parser_.get(), kParseOptions);
-    lido = xmlParseDocument(parser_.get()) == 0 && parser_->wellFormed && !builder.doctype && elements_.size() > 1;
-  }
+  parser_ = eventParser(xml, {Builder::Start, Builder::End, Builder::Text, Builder::Text, Builder::Doctype}, &builder);
+  const bool lido = parser_ && readEvents(parser_.get()) && !builder.doctype && elements_.size() > 1;
   // Whatever went wrong is raised by the library's tree, with the message every other parse gives.
   if (!lido) {
     parseUntrusted(xml, context);

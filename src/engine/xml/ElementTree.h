@@ -1,7 +1,7 @@
 #pragma once
 // A read-only element tree built straight from the parser's events, for reading a note into the model
 // without the library's own tree: no node is allocated on its own, texts are kept in one buffer.
-#include <libxml/parser.h>
+#include "engine/xml/SafeXml.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +47,7 @@ private:
   };
   const Element* At(std::uint32_t i) const { return i ? &elements_[i] : nullptr; }
 
-  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser_{nullptr, xmlFreeParserCtxt}; // owns the names
+  ParserPtr parser_;              // owns the names
   std::vector<Element> elements_; // [0] unused, [1] the root
   std::vector<AttributeValue> attributes_;
   std::string text_;
