@@ -71,7 +71,11 @@ struct StreamingNoteValidator::Stream {
   StreamingNoteValidator& dono;
   xmlParserCtxt* parser = nullptr;
   Fase fase = Fase::Procurando;
-  int profundidade = 0;
+  // The elements the validator was given and not yet closed (names from the parser's dictionary).
+  struct Aberto {
+    const xmlChar *localname, *prefix, *uri;
+  };
+  std::vector<Aberto> abertos;
   InicioAdiado inicio;
   xmlSAXHandler* validador = nullptr; // the validator's handlers, as plugged
   void* dadosValidador = nullptr;
@@ -89,8 +93,13 @@ struct StreamingNoteValidator::Stream {
     xmlStopParser(parser);
   }
 
+  // A text cut short leaves elements open; the validator closes them first, as it keeps state for
+  // each open element that unplugging alone does not free.
   void Desligar() {
-    if (plug) xmlSchemaSAXUnplug(plug);
+    if (!plug) return;
+    for (; !abertos.empty(); abertos.pop_back())
+      validador->endElementNs(dadosValidador, abertos.back().localname, abertos.back().prefix, abertos.back().uri);
+    xmlSchemaSAXUnplug(plug);
     plug = nullptr;
   }
 
@@ -112,7 +121,7 @@ struct StreamingNoteValidator::Stream {
       validador->characters(dadosValidador, reinterpret_cast<const xmlChar*>(inicio.texto.data()),
                             static_cast<int>(inicio.texto.size()));
     fase = Fase::Validando;
-    profundidade = 1;
+    abertos.push_back({inicio.localname, inicio.prefix, inicio.uri});
   }
 
   static void AoAbrir(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int nbNamespaces,
@@ -137,7 +146,7 @@ struct StreamingNoteValidator::Stream {
     case Fase::Validando: break;
     default: return;
     }
-    ++s.profundidade;
+    s.abertos.push_back({localname, prefix, uri});
     s.validador->startElementNs(s.dadosValidador, localname, prefix, uri, nbNamespaces, namespaces, nbAtributos,
                                 nbPadrao, atributos);
   }
@@ -147,7 +156,8 @@ struct StreamingNoteValidator::Stream {
     if (s.fase == Fase::Adiando) s.Ligar(kVersaoPadrao); // an `NFe` with no child
     if (s.fase != Fase::Validando) return;
     s.validador->endElementNs(s.dadosValidador, localname, prefix, uri);
-    if (--s.profundidade == 0) {
+    s.abertos.pop_back();
+    if (s.abertos.empty()) {
       s.Desligar();
       s.fase = Fase::Concluida;
     }

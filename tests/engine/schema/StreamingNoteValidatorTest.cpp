@@ -51,6 +51,8 @@ TEST(StreamingNoteValidator, AnswersAsTheTreeDoes) {
        "válido", false},
       {"malformed", nota.substr(0, nota.size() / 2),
        "exceção: Erro: Falha ao interpretar o XML \"xmlParseDoc\" Premature end of data", true},
+      {"note in its protocol cut short", teste::AmostraNFeProc(2).substr(0, 2000),
+       "exceção: Erro: Falha ao interpretar o XML \"xmlParseDoc\" Premature end of data", true},
       {"malformed after the note", teste::AmostraNFeProc(1) + "<x>",
        "exceção: Erro: Falha ao interpretar o XML \"xmlParseDoc\" Extra content at the end of the document", true},
       {"empty", "", "exceção: Erro: Falha ao interpretar o XML \"xmlParseDoc\" Document is empty", true},
