@@ -32,8 +32,7 @@ DocPtr tryParseUntrusted(std::string_view text, std::string& error) {
     error = "sem memória para interpretar o XML";
     return nullptr;
   }
-  DocPtr doc(
-      xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
+  DocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
   if (!doc || !xmlDocGetRootElement(doc.get())) {
     error = lastError(ctxt.get());
     return nullptr;
