@@ -212,7 +212,8 @@ std::string StreamingNoteValidator::Validate(std::string_view xml) {
   mensagens_.clear();
   const bool lido = xml::readEvents(parser.get());
   stream.Desligar();
-  if (stream.fase != Stream::Fase::Concluida || !lido) return FromTree(xml);
+  // An unbound prefix names a node by its whole QName in the tree, by its local name here.
+  if (stream.fase != Stream::Fase::Concluida || !lido || !parser->nsWellFormed) return FromTree(xml);
   std::string mensagem;
   Resultado(xmlSchemaIsValid(stream.ctxt) == 1 ? 0 : 1, mensagens_, mensagem);
   return mensagem;

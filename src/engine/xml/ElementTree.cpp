@@ -3,6 +3,8 @@
 #include "engine/core/EDFeException.h"
 #include "engine/xml/SafeXml.h"
 
+#include <libxml/dict.h>
+
 namespace pravex::xml {
 
 struct ElementTree::Builder {
@@ -13,12 +15,18 @@ struct ElementTree::Builder {
 
   static Builder& Of(void* ctx) { return *static_cast<Builder*>(ctx); }
 
-  static void Start(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                    int attributes, int, const xmlChar** values) {
+  // As in the library's tree, a name whose prefix is bound to no namespace is the whole QName.
+  const char* Name(const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) const {
+    if (prefix && !uri) localname = xmlDictQLookup(tree.parser_->dict, prefix, localname);
+    return reinterpret_cast<const char*>(localname);
+  }
+
+  static void Start(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int,
+                    const xmlChar**, int attributes, int, const xmlChar** values) {
     Builder& b = Of(ctx);
     ElementTree& t = b.tree;
     const auto index = static_cast<std::uint32_t>(t.elements_.size());
-    Element e{reinterpret_cast<const char*>(localname)};
+    Element e{b.Name(localname, prefix, uri)};
     e.firstAttribute = static_cast<std::uint32_t>(t.attributes_.size());
     e.attributes = static_cast<std::uint32_t>(attributes);
     e.textBegin = static_cast<std::uint32_t>(t.text_.size());
@@ -26,8 +34,7 @@ struct ElementTree::Builder {
       const xmlChar* const* a = values + 5 * i;
       const auto begin = static_cast<std::uint32_t>(t.values_.size());
       t.values_.append(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-      t.attributes_.push_back(
-          {reinterpret_cast<const char*>(a[0]), begin, static_cast<std::uint32_t>(t.values_.size())});
+      t.attributes_.push_back({b.Name(a[0], a[1], a[2]), begin, static_cast<std::uint32_t>(t.values_.size())});
     }
     t.elements_.push_back(e);
     if (!b.open.empty()) {

@@ -66,6 +66,9 @@ TEST(StreamingNoteValidator, AnswersAsTheTreeDoes) {
        "NFe não encontrada no XML", true},
       {"NFe of another namespace", "<NFe xmlns=\"urn:outro\"><infNFe versao=\"4.00\"/></NFe>",
        "NFe não encontrada no XML", true},
+      {"prefix bound to no namespace", Trocar(nota, "versao=", "x:o=\"1\" versao="),
+       "Element '{http://www.portalfiscal.inf.br/nfe}infNFe', attribute 'x:o': The attribute 'x:o' is not allowed.",
+       true},
       {"first child not infNFe", Trocar(nota, "<infNFe", "<ide/><infNFe"),
        "Element '{http://www.portalfiscal.inf.br/nfe}ide': This element is not expected.", true},
   };

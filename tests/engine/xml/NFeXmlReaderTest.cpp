@@ -44,6 +44,9 @@ TEST(NFeXmlReader, MensagensDeFalha) {
       {"<nfeProc><protNFe/></nfeProc>", "Arquivo xml incorreto."},
       {"<NFe><infNFe versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
       {"<NFe><infNFe Id=\"NFe1\"/></NFe>", "Não encontrei o atributo: versao"},
+      // A prefix bound to no namespace stays part of the name, as in the library's tree.
+      {"<NFe><x:infNFe Id=\"NFe1\" versao=\"4.00\"/></NFe>", "Arquivo xml incorreto."},
+      {"<NFe><infNFe Id=\"NFe1\" x:versao=\"4.00\"/></NFe>", "Não encontrei o atributo: versao"},
       {"<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><tpNF>7</tpNF></ide></infNFe></NFe>",
        "Node <tpNF> com conteúdo inválido. 7"},
   };
