@@ -30,12 +30,28 @@ SIGN50=("${SIGN50[@]:1}") # nfe-0001 … nfe-0050
 VERIFY50=("$WORK"/signed/nfe-00[0-4]?.xml "$WORK/signed/nfe-0050.xml")
 VERIFY50=("${VERIFY50[@]:1}")
 
-t0=$(now)
+T0=$(now)
 for f in "$WORK"/signed/*.xml; do xmllint --noout --schema "$SCHEMAS/nfe_v4.00.xsd" "$f" 2>/dev/null; done
-t1=$(now)
+T1=$(now)
 "$BIN/pravexnfe-cli" validar --schemas "$SCHEMAS" "$WORK"/signed/*.xml >/dev/null
+T2=$(now)
+report "validar 200 notas" "$(ms "$T0" "$T1")" "$(ms "$T1" "$T2")"
+# Where the validation time goes: what one xmllint call costs, what one pravexnfe-cli call costs
+# before its first note (start and compiling the schema), and each further note on every core.
+t0=$(now)
+for i in 1 2 3 4 5 6 7 8 9 10; do xmllint --noout "$WORK/signed/nfe-0001.xml"; done
+t1=$(now)
+for i in 1 2 3 4 5 6 7 8 9 10; do "$BIN/pravexnfe-cli" validar --schemas "$SCHEMAS" "$WORK/signed/nfe-0001.xml" >/dev/null; done
 t2=$(now)
-report "validar 200 notas" "$(ms "$t0" "$t1")" "$(ms "$t1" "$t2")"
+"$BIN/pravexnfe-cli" validar --schemas "$SCHEMAS" "$WORK"/signed/*.xml >/dev/null
+t3=$(now)
+awk -v loop="$(ms "$T0" "$T1")" -v start=$(((t1 - t0) / 10000)) -v one=$(((t2 - t1) / 10000)) -v all=$(((t3 - t2) / 1000)) \
+  -v cores="$(nproc)" 'BEGIN {
+    printf "  xmllint: %.2f ms a call (%.2f ms of it starting and reading the note)\n", loop / 200, start / 1000
+    printf "  pravexnfe-cli: %.2f ms for its first note (start, schema), then %.3f ms a note on %d cores\n",
+      one / 1000, (all - one) / 199000, cores
+    printf "  40x needs the one call under %.0f ms\n", loop / 40
+  }'
 
 mkdir -p "$WORK/signed-again"
 t0=$(now)

@@ -5,9 +5,7 @@
 #include "NameValue.h"
 #include "RulesReport.h"
 
-#include "engine/schema/ListaSchemas.h"
-#include "engine/schema/ValidadorSchema.h"
-#include "engine/xml/SafeXml.h"
+#include "engine/schema/StreamingNoteValidator.h"
 
 #include <libxml/parser.h>
 
@@ -23,21 +21,15 @@
 namespace pravex::cli {
 namespace {
 
-// Empty when valid, else the reasons.
-std::string Validar(const std::string& arquivo, const std::string& pastaSchemas, schema::ListaSchemas& lista) {
-  std::ifstream entrada(arquivo, std::ios::binary);
+// Empty when valid, else the reasons. The file is read whole in one go.
+std::string Validar(const std::string& arquivo, schema::StreamingNoteValidator& validador) {
+  std::ifstream entrada(arquivo, std::ios::binary | std::ios::ate);
   if (!entrada) return "arquivo não encontrado ou ilegível";
-  std::ostringstream texto;
-  texto << entrada.rdbuf();
-  auto doc = xml::parseUntrusted(texto.str(), schema::kFalhaInterpretarXML);
-  xmlNode* nfe = schema::LocalizarNFe(doc.get());
-  if (!nfe) return "NFe não encontrada no XML";
-  double versao = 4.00;
-  if (xmlNode* inf = xml::child(nfe, "infNFe"))
-    if (const double v = schema::LerVersao(xml::attribute(inf, "versao")); v > 0) versao = v;
-  std::string mensagem;
-  if (schema::ValidarElemento(nfe, lista.Localizar(pastaSchemas, "Nfe", versao), mensagem)) return {};
-  return mensagem;
+  std::string texto(static_cast<std::size_t>(std::max<std::streamoff>(entrada.tellg(), 0)), '\0');
+  entrada.seekg(0);
+  if (!entrada.read(texto.data(), static_cast<std::streamsize>(texto.size())))
+    return "arquivo não encontrado ou ilegível";
+  return validador.Validate(texto);
 }
 
 // True when the note breaks none of the business rules; the report goes to `out`.
@@ -56,11 +48,10 @@ struct Resultado {
   bool valido = true;
 };
 
-Resultado ValidarArquivo(const std::string& arquivo, const std::string& pasta, bool regras,
-                         schema::ListaSchemas& lista) {
+Resultado ValidarArquivo(const std::string& arquivo, bool regras, schema::StreamingNoteValidator& validador) {
   std::string motivo;
   try {
-    motivo = Validar(arquivo, pasta, lista);
+    motivo = Validar(arquivo, validador);
   } catch (const std::exception& e) {
     motivo = e.what();
   }
@@ -91,8 +82,8 @@ int Executar(Args args) {
   std::vector<Resultado> resultados(args.size());
   std::atomic<std::size_t> proximo{0};
   const auto trabalhar = [&] {
-    schema::ListaSchemas lista; // one listing per thread; the compiled schemas are shared
-    for (std::size_t i; (i = proximo++) < args.size();) resultados[i] = ValidarArquivo(args[i], pasta, regras, lista);
+    schema::StreamingNoteValidator validador(pasta); // one per thread; the compiled schemas are shared
+    for (std::size_t i; (i = proximo++) < args.size();) resultados[i] = ValidarArquivo(args[i], regras, validador);
   };
   std::vector<std::thread> ajudantes;
   const std::size_t nucleos = std::max(1u, std::thread::hardware_concurrency());

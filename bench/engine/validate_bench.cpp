@@ -1,6 +1,8 @@
-// Schema validation of a 50-item note with the compiled schema already cached (goal: ≤ 2 ms median).
+// Schema validation of a 50-item note with the compiled schema already cached (goal: ≤ 2 ms median):
+// through the parsed tree, and while parsing as `validar` does.
 #include "engine/core/PastaPrograma.h"
 #include "engine/schema/ListaSchemas.h"
+#include "engine/schema/StreamingNoteValidator.h"
 #include "engine/schema/ValidadorSchema.h"
 #include "engine/xml/SafeXml.h"
 
@@ -11,14 +13,12 @@
 namespace {
 
 // The programs of a build tree find the schemas beside them.
-std::string SchemaNFe() {
-  pravex::schema::ListaSchemas lista;
-  return lista.Localizar(pravex::PastaPrograma() + "/Schemas", "Nfe", 4.00);
-}
+std::string PastaSchemas() { return pravex::PastaPrograma() + "/Schemas"; }
 
 void BM_ValidarNFe50Itens(benchmark::State& state) {
   const std::string xml = pravex::teste::AmostraNFeProc(50);
-  const std::string xsd = SchemaNFe();
+  pravex::schema::ListaSchemas lista;
+  const std::string xsd = lista.Localizar(PastaSchemas(), "Nfe", 4.00);
   std::string mensagem;
   if (!pravex::schema::Validar(pravex::teste::AmostraNFe(50), xsd, mensagem)) state.SkipWithError(mensagem.c_str());
   for (auto _ : state) {
@@ -28,5 +28,13 @@ void BM_ValidarNFe50Itens(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ValidarNFe50Itens)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ValidarNFe50ItensAoLer(benchmark::State& state) {
+  const std::string xml = pravex::teste::AmostraNFeProc(50);
+  pravex::schema::StreamingNoteValidator validador(PastaSchemas());
+  if (const std::string motivo = validador.Validate(xml); !motivo.empty()) state.SkipWithError(motivo.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(validador.Validate(xml));
+}
+BENCHMARK(BM_ValidarNFe50ItensAoLer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -12,7 +12,13 @@ namespace {
 
 constexpr std::string_view kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
 
-using ContextoValidacao = std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)>;
+bool NoNFe(const xmlNode* no) {
+  return no && no->type == XML_ELEMENT_NODE &&
+         ElementoNFe(reinterpret_cast<const char*>(no->name),
+                     no->ns ? reinterpret_cast<const char*>(no->ns->href) : nullptr);
+}
+
+} // namespace
 
 ContextoValidacao NovoContexto(const SchemaCompilado& schema, std::vector<std::string>& mensagens) {
   ContextoValidacao ctxt(xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
@@ -38,13 +44,9 @@ bool Resultado(int codigo, const std::vector<std::string>& mensagens, std::strin
   return false;
 }
 
-bool NoNFe(const xmlNode* no) {
-  if (!no || no->type != XML_ELEMENT_NODE || std::string_view(reinterpret_cast<const char*>(no->name)) != "NFe")
-    return false;
-  return !no->ns || !no->ns->href || std::string_view(reinterpret_cast<const char*>(no->ns->href)) == kNamespaceNFe;
+bool ElementoNFe(std::string_view nomeLocal, const char* uri) {
+  return nomeLocal == "NFe" && (!uri || std::string_view(uri) == kNamespaceNFe);
 }
-
-} // namespace
 
 bool Validar(std::string_view xml, const std::string& arquivoSchema, std::string& msgErro) {
   auto schema = ObterSchema(arquivoSchema);

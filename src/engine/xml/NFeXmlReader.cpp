@@ -1,9 +1,8 @@
 #include "engine/xml/NFeXmlReader.h"
 
 #include "engine/core/EDFeException.h"
+#include "engine/xml/ElementTree.h"
 #include "engine/xml/NFeLayout.h"
-#include "engine/xml/SafeXml.h"
-#include "engine/xml/TextoXml.h"
 
 #include <charconv>
 #include <cstring>
@@ -13,20 +12,18 @@ namespace pravex {
 
 namespace {
 
-std::string_view nome(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
-bool chamado(const xmlNode* n, const char* tag) {
-  return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), tag) == 0;
-}
+using Elemento = xml::ElementTree::Element;
 
-// Text of a leaf: the single text child is read in place; anything else goes through the library.
-std::string textoDe(const xmlNode* n) {
-  const xmlNode* c = n->children;
-  if (c && !c->next && c->type == XML_TEXT_NODE && c->content) return reinterpret_cast<const char*>(c->content);
-  return xml::content(n);
+// Without the blanks and control characters at either end.
+std::string_view aparado(std::string_view texto) {
+  std::size_t b = 0, e = texto.size();
+  while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
+  return texto.substr(b, e - b);
 }
 
 // "YYYY-MM-DD", optionally "T" or a blank and "hh:mm[:ss[.fff]]", optionally "Z" or an offset (discarded).
-DateTime lerDataHora(const std::string& s) {
+DateTime lerDataHora(std::string_view s) {
   auto num = [&](std::size_t pos, std::size_t len, int& out) {
     if (pos + len > s.size()) return false;
     int v = 0;
@@ -49,73 +46,78 @@ DateTime lerDataHora(const std::string& s) {
   return d;
 }
 
-// The visitor that fills the model from the parsed tree.
+// The visitor that fills the model from the element tree.
 class Leitor : public layout::OpcoesVisitante {
 public:
   static constexpr bool writing = false;
 
-  explicit Leitor(xmlNode* raiz) : atual_(raiz) {}
+  Leitor(const xml::ElementTree& arvore, const Elemento& raiz) : arvore_(arvore), atual_(&raiz) {}
   bool when(bool) const { return true; }
 
   template <class F> void g(const char* tag, F&& corpo) {
-    if (xmlNode* n = filho(tag)) dentro(n, corpo);
+    if (const Elemento* n = filho(tag)) dentro(*n, corpo);
   }
   template <class F> void gr(const char* tag, F&& corpo) { g(tag, corpo); }
   template <class F> void gChoice(const char*, F&& corpo) {
-    for (xmlNode* n = atual_->children; n; n = n->next)
-      if (n->type == XML_ELEMENT_NODE) return dentro(n, [&] { corpo(nome(n)); });
+    if (const Elemento* n = arvore_.FirstChild(*atual_)) dentro(*n, [&] { corpo(std::string_view(n->name)); });
   }
   template <class T, class F> void l(const char* tag, std::vector<T>& itens, F&& corpo) {
-    for (xmlNode* n = atual_->children; n; n = n->next)
-      if (chamado(n, tag)) {
+    for (const Elemento* n = arvore_.FirstChild(*atual_); n; n = arvore_.Next(*n))
+      if (std::strcmp(n->name, tag) == 0) {
         itens.emplace_back();
-        dentro(n, [&] { corpo(itens.back()); });
+        dentro(*n, [&] { corpo(itens.back()); });
       }
   }
-  void attr(const char* nomeAtributo, std::string& valor) { valor = xml::attribute(atual_, nomeAtributo); }
-  void attr(const char* nomeAtributo, int& valor) { valor = inteiro(xml::attribute(atual_, nomeAtributo)); }
-  void text(std::string& s) { s = Aparar(xml::content(atual_)); }
+  void attr(const char* nomeAtributo, std::string& valor) { valor = atributo(nomeAtributo); }
+  void attr(const char* nomeAtributo, int& valor) { valor = inteiro(atributo(nomeAtributo)); }
+  void text(std::string& s) { s = texto(*atual_); }
 
   void f(TipoCampo tc, const char*, const char* tag, int, int, int, std::string& v) {
-    if (xmlNode* n = filho(tag)) v = tc == tcStrOrig ? textoDe(n) : Aparar(textoDe(n));
+    if (const Elemento* n = filho(tag)) v = tc == tcStrOrig ? arvore_.Text(*n) : texto(*n);
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, int& v) {
-    if (xmlNode* n = filho(tag)) v = inteiro(textoDe(n));
+    if (const Elemento* n = filho(tag)) v = inteiro(texto(*n));
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, Decimal& v) {
-    if (xmlNode* n = filho(tag)) {
+    if (const Elemento* n = filho(tag)) {
       Decimal d;
-      v = Decimal::tryParse(Aparar(textoDe(n)), d) ? d : Decimal();
+      v = Decimal::tryParse(texto(*n), d) ? d : Decimal();
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, double& v) {
-    if (xmlNode* n = filho(tag)) {
-      const std::string s = Aparar(textoDe(n));
+    if (const Elemento* n = filho(tag)) {
+      const std::string_view s = texto(*n);
       double d = 0;
       const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
       v = r.ec == std::errc() ? d : 0;
     }
   }
   void f(TipoCampo, const char*, const char* tag, int, int, int, DateTime& v) {
-    if (xmlNode* n = filho(tag)) v = lerDataHora(Aparar(textoDe(n)));
+    if (const Elemento* n = filho(tag)) v = lerDataHora(texto(*n));
   }
   void t(const char* id, const char* tag, int min, int max, int occ, std::string& v) { f(tcStr, id, tag, min, max, occ, v); }
   template <class E, std::size_t N> void e(const char*, const char* tag, int, E& v, const EnumCode<E> (&tabela)[N]) {
-    xmlNode* n = filho(tag);
+    const Elemento* n = filho(tag);
     if (!n) return;
-    const std::string s = Aparar(textoDe(n));
+    const std::string_view s = texto(*n);
     if (!s.empty() && !valueOf(tabela, s, v))
-      throw EDFeException("Node <" + std::string(tag) + "> com conteúdo inválido. " + s);
+      throw EDFeException("Node <" + std::string(tag) + "> com conteúdo inválido. " + std::string(s));
   }
   void dh(const char* id, const char* tag, int occ, DateTime& v) { f(tcDatHor, id, tag, 0, 0, occ, v); }
   void doc(const char*, int, std::string& cnpjCpf, bool) {
-    if (xmlNode* n = filho("CNPJ")) cnpjCpf = Aparar(xml::content(n));
-    else if (xmlNode* c = filho("CPF")) cnpjCpf = Aparar(xml::content(c));
+    if (const Elemento* n = filho("CNPJ")) cnpjCpf = texto(*n);
+    else if (const Elemento* c = filho("CPF")) cnpjCpf = texto(*c);
   }
   void csrt(NFe&) {}
 
 private:
-  static int inteiro(const std::string& s) {
+  std::string_view texto(const Elemento& n) const { return aparado(arvore_.Text(n)); }
+  std::string_view atributo(const char* nomeAtributo) const {
+    std::string_view valor;
+    arvore_.Attribute(atual_, nomeAtributo, valor);
+    return valor;
+  }
+  static int inteiro(std::string_view s) {
     long long v = 0;
     for (char c : s)
       if (c >= '0' && c <= '9') {
@@ -126,38 +128,37 @@ private:
   }
   // Children are looked up by name; the search starts after the last match, as the layout's order
   // makes the next field usually the next element.
-  xmlNode* filho(const char* tag) {
+  const Elemento* filho(const char* tag) {
     for (int volta = 0; volta < 2; ++volta) {
-      xmlNode* inicio = volta == 0 ? cursor_ : atual_->children;
-      xmlNode* fim = volta == 0 ? nullptr : cursor_;
-      for (xmlNode* n = inicio; n && n != fim; n = n->next)
-        if (chamado(n, tag)) {
-          cursor_ = n->next;
+      const Elemento* inicio = volta == 0 ? cursor_ : arvore_.FirstChild(*atual_);
+      const Elemento* fim = volta == 0 ? nullptr : cursor_;
+      for (const Elemento* n = inicio; n && n != fim; n = arvore_.Next(*n))
+        if (std::strcmp(n->name, tag) == 0) {
+          cursor_ = arvore_.Next(*n);
           return n;
         }
     }
     return nullptr;
   }
-  template <class F> void dentro(xmlNode* n, F&& corpo) {
-    xmlNode* atual = atual_;
-    xmlNode* cursor = cursor_;
-    atual_ = n;
-    cursor_ = n->children;
+  template <class F> void dentro(const Elemento& n, F&& corpo) {
+    const Elemento* atual = atual_;
+    const Elemento* cursor = cursor_;
+    atual_ = &n;
+    cursor_ = arvore_.FirstChild(n);
     corpo();
     atual_ = atual;
     cursor_ = cursor;
   }
 
-  xmlNode* atual_;
-  xmlNode* cursor_ = nullptr;
+  const xml::ElementTree& arvore_;
+  const Elemento* atual_;
+  const Elemento* cursor_ = nullptr;
 };
 
-std::string conteudo(xmlNode* pai, const char* tag) { return Aparar(xml::content(xml::child(pai, tag))); }
-
-void lerProtocolo(xmlNode* raiz, ProcNFe& p) {
-  xmlNode* inf = xml::findFirst(raiz->children, "infProt");
+void lerProtocolo(const xml::ElementTree& arvore, const Elemento& raiz, ProcNFe& p) {
+  const Elemento* inf = arvore.Descendant(&raiz, "infProt");
   if (!inf) return;
-  Leitor r(inf);
+  Leitor r(arvore, *inf);
   r.e("", "tpAmb", 0, p.tpAmb, kTpAmb);
   r.f(tcStr, "", "verAplic", 0, 0, 0, p.verAplic);
   r.f(tcStr, "", "chNFe", 0, 0, 0, p.chNFe);
@@ -175,39 +176,42 @@ void lerProtocolo(xmlNode* raiz, ProcNFe& p) {
 void NFeXmlReader::LerXml(std::string_view xml) {
   if (!nfe_) throw EDFeException("Destino não informado, informe a classe [TNFe] de destino.");
   if (xml.empty()) throw EDFeException("Arquivo xml da Nfe não carregado.");
-  xml::DocPtr doc = xml::parseUntrusted(xml, "");
+  const xml::ElementTree arvore(xml, "");
   NFe& n = *nfe_;
   n = NFe{};
 
-  xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  xmlNode* documento = raiz;
-  if (nome(raiz) == "nfeProc" || nome(raiz) == "procNFe") {
-    lerProtocolo(raiz, n.procNFe);
-    documento = xml::child(raiz, "NFe");
+  const Elemento& raiz = arvore.Root();
+  const Elemento* documento = &raiz;
+  if (std::string_view(raiz.name) == "nfeProc" || std::string_view(raiz.name) == "procNFe") {
+    lerProtocolo(arvore, raiz, n.procNFe);
+    documento = arvore.Child(&raiz, "NFe");
   }
-  xmlNode* inf = xml::child(documento, "infNFe");
+  const Elemento* inf = arvore.Child(documento, "infNFe");
   if (!inf) throw EDFeException("Arquivo xml incorreto.");
-  if (!xmlHasProp(inf, reinterpret_cast<const xmlChar*>("Id"))) throw EDFeException("Não encontrei o atributo: Id");
-  if (!xmlHasProp(inf, reinterpret_cast<const xmlChar*>("versao")))
-    throw EDFeException("Não encontrei o atributo: versao");
-  n.infNFe.Id = Aparar(xml::attribute(inf, "Id"));
-  const std::string versao = Aparar(xml::attribute(inf, "versao"));
+  std::string_view id, versao;
+  if (!arvore.Attribute(inf, "Id", id)) throw EDFeException("Não encontrei o atributo: Id");
+  if (!arvore.Attribute(inf, "versao", versao)) throw EDFeException("Não encontrei o atributo: versao");
+  n.infNFe.Id = aparado(id);
+  versao = aparado(versao);
   double v = 0;
   std::from_chars(versao.data(), versao.data() + versao.size(), v);
   n.infNFe.versao = v;
 
-  Leitor leitor(inf);
+  Leitor leitor(arvore, *inf);
   layout::infNFe(leitor, n);
 
-  if (xmlNode* supl = xml::child(documento, "infNFeSupl")) {
-    n.infNFeSupl.qrCode = conteudo(supl, "qrCode");
-    n.infNFeSupl.urlChave = conteudo(supl, "urlChave");
+  const auto conteudo = [&](const Elemento* e) { return std::string(e ? aparado(arvore.Text(*e)) : ""); };
+  if (const Elemento* supl = arvore.Child(documento, "infNFeSupl")) {
+    n.infNFeSupl.qrCode = conteudo(arvore.Child(supl, "qrCode"));
+    n.infNFeSupl.urlChave = conteudo(arvore.Child(supl, "urlChave"));
   }
-  if (xmlNode* assinatura = xml::child(documento, "Signature")) {
-    n.signature.URI = xml::attribute(xml::findFirst(assinatura->children, "Reference"), "URI");
-    n.signature.DigestValue = Aparar(xml::content(xml::findFirst(assinatura->children, "DigestValue")));
-    n.signature.SignatureValue = Aparar(xml::content(xml::findFirst(assinatura->children, "SignatureValue")));
-    n.signature.X509Certificate = Aparar(xml::content(xml::findFirst(assinatura->children, "X509Certificate")));
+  if (const Elemento* assinatura = arvore.Child(documento, "Signature")) {
+    std::string_view uri;
+    arvore.Attribute(arvore.Descendant(assinatura, "Reference"), "URI", uri);
+    n.signature.URI = uri;
+    n.signature.DigestValue = conteudo(arvore.Descendant(assinatura, "DigestValue"));
+    n.signature.SignatureValue = conteudo(arvore.Descendant(assinatura, "SignatureValue"));
+    n.signature.X509Certificate = conteudo(arvore.Descendant(assinatura, "X509Certificate"));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/EDFeException.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 
 namespace pravex::xml {
@@ -50,6 +51,27 @@ DocPtr parseUntrusted(std::string_view text, const std::string& context) {
   if (!doc) throw EDFeException(context + error);
   return doc;
 }
+
+ParserPtr eventParser(std::string_view text, const ParseEvents& events, void* user) {
+  if (text.size() > kMaxDocumentBytes) return nullptr;
+  ParserPtr parser(xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+  if (!parser) return nullptr;
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = events.start;
+  sax.endElementNs = events.end;
+  sax.characters = events.text;
+  sax.ignorableWhitespace = events.text;
+  sax.cdataBlock = events.cdata;
+  sax.internalSubset = events.doctype;
+  sax.externalSubset = events.doctype;
+  *parser->sax = sax;
+  parser->userData = user;
+  xmlCtxtUseOptions(parser.get(), kParseOptions);
+  return parser;
+}
+
+bool readEvents(xmlParserCtxt* parser) { return xmlParseDocument(parser) == 0 && parser->wellFormed; }
 
 std::string content(const xmlNode* node) {
   if (!node) return {};

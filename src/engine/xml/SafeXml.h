@@ -1,6 +1,7 @@
 #pragma once
 // Parsing of untrusted XML (files, network): no network access, no external entities,
 // no entity expansion, a size limit. Every parse in the engine goes through here.
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <memory>
@@ -20,6 +21,24 @@ using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 DocPtr parseUntrusted(std::string_view text, const std::string& context = "Erro ao interpretar o XML: ");
 // Same, returning null and filling `error` instead of throwing.
 DocPtr tryParseUntrusted(std::string_view text, std::string& error);
+
+// What a parse that builds nothing reports: elements, text, CDATA and the sign of a DOCTYPE.
+struct ParseEvents {
+  startElementNsSAX2Func start;
+  endElementNsSAX2Func end;
+  charactersSAXFunc text;
+  cdataBlockSAXFunc cdata;
+  internalSubsetSAXFunc doctype;
+};
+struct ParserFree {
+  void operator()(xmlParserCtxt* p) const { xmlFreeParserCtxt(p); }
+};
+using ParserPtr = std::unique_ptr<xmlParserCtxt, ParserFree>;
+// A parser of untrusted `text` that only calls `events` with `user`, with the options of every other
+// parse: no node is built, no entity or DTD is read. Null over the size limit or without memory.
+ParserPtr eventParser(std::string_view text, const ParseEvents& events, void* user);
+// Runs it: true when the whole text was read and is well formed (a handler may stop it).
+bool readEvents(xmlParserCtxt* parser);
 
 // Text content of a node (empty for null).
 std::string content(const xmlNode* node);

@@ -1,6 +1,7 @@
-#include "engine/core/EDFeException.h"
 #include "engine/xml/NFeXmlReader.h"
+#include "engine/core/EDFeException.h"
 #include "engine/xml/NFeXmlWriter.h"
+#include "engine/xml/SafeXml.h"
 
 #include "support/NFeFixture.h"
 #include "support/SchemaCheck.h"
@@ -43,13 +44,26 @@ TEST(NFeXmlReader, MensagensDeFalha) {
       {"<nfeProc><protNFe/></nfeProc>", "Arquivo xml incorreto."},
       {"<NFe><infNFe versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
       {"<NFe><infNFe Id=\"NFe1\"/></NFe>", "Não encontrei o atributo: versao"},
+      // A prefix bound to no namespace stays part of the name, as in the library's tree.
+      {"<NFe><x:infNFe Id=\"NFe1\" versao=\"4.00\"/></NFe>", "Arquivo xml incorreto."},
+      {"<NFe><infNFe Id=\"NFe1\" x:versao=\"4.00\"/></NFe>", "Não encontrei o atributo: versao"},
       {"<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><tpNF>7</tpNF></ide></infNFe></NFe>",
        "Node <tpNF> com conteúdo inválido. 7"},
   };
   for (const Caso& c : casos) EXPECT_EQ(mensagemAoLer(c.xml), c.mensagem) << c.xml;
 
-  EXPECT_NE(mensagemAoLer("<NFe><infNFe"), "");
-  EXPECT_NE(mensagemAoLer("<!DOCTYPE x [<!ENTITY a \"b\">]><NFe><infNFe Id=\"&a;\" versao=\"4.00\"/></NFe>"), "");
+  // A text the parser refuses gets the parser's own words, as every other reading of a file.
+  for (const char* ruim :
+       {"<NFe><infNFe", "<!DOCTYPE x [<!ENTITY a \"b\">]><NFe><infNFe Id=\"&a;\" versao=\"4.00\"/></NFe>",
+        "<!DOCTYPE NFe SYSTEM \"http://127.0.0.1:9/nfe.dtd\"><NFe/>", "<NFe>&a;</NFe>", "<NFe/><x/>"}) {
+    std::string esperada = "(nenhuma)";
+    try {
+      xml::parseUntrusted(ruim, "");
+    } catch (const EDFeException& e) {
+      esperada = e.what();
+    }
+    EXPECT_EQ(mensagemAoLer(ruim), esperada) << ruim;
+  }
   try {
     NFeXmlReader(nullptr).LerXml("<NFe/>");
     FAIL();
@@ -146,4 +160,21 @@ TEST(NFeXmlReader, LeituraSubstituiODocumentoAnterior) {
   NFeXmlReader(n).LerXml(fixture("outro-emissor-NFe-3.10.xml"));
   EXPECT_EQ(n.det.size(), 1u);
   EXPECT_TRUE(n.autXML.empty());
+}
+
+// A leaf whose text the parser split (a comment, a CDATA section, an entity) reads as the whole text,
+// trimmed, for texts, numbers, decimals and codes alike.
+TEST(NFeXmlReader, FolhaDivididaLidaInteira) {
+  NFe n;
+  NFeXmlReader(n).LerXml(
+      "<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><cUF> 3<!-- c -->5 </cUF><tpNF>1<!-- c --></tpNF></ide>"
+      "<det nItem=\"1\"><prod><cProd> A<![CDATA[ & ]]>B </cProd><xProd>\n  Parafuso &amp; porca\n</xProd>"
+      "<qCom>2<![CDATA[.5]]></qCom><vUnCom> 4<!-- c -->0.00 </vUnCom></prod></det></infNFe></NFe>");
+  EXPECT_EQ(n.ide.cUF, 35);
+  EXPECT_EQ(n.ide.tpNF, tnSaida);
+  ASSERT_EQ(n.det.size(), 1u);
+  EXPECT_EQ(n.det[0].prod.cProd, "A & B");
+  EXPECT_EQ(n.det[0].prod.xProd, "Parafuso & porca");
+  EXPECT_EQ(n.det[0].prod.qCom, Decimal::parse("2.5"));
+  EXPECT_DOUBLE_EQ(n.det[0].prod.vUnCom, 40.0);
 }
