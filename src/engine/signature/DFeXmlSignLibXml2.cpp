@@ -161,7 +161,8 @@ xmlNode* AssinaturaDe(xmlNode* assinado) {
   return nullptr;
 }
 
-// The text of a node as it reads in the serialized result, which has no line breaks.
+// The text of an element as it reads in the serialized result, whose raw line breaks are taken out
+// (an attribute keeps its line breaks, written as character references).
 std::string SemQuebras(std::string s) {
   s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }), s.end());
   return s;
@@ -205,7 +206,7 @@ std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p, Sign
   xmlNodeSetContent(signatureValue, X(openssl::Base64(p.assinarRSA(signedInfo, AlgoritmoDe(p.dgst).dgst)).c_str()));
   xmlNodeSetContent(NoDoModelo(sig, "X509Certificate"), X(p.certificadoDER64.c_str()));
   if (valores)
-    *valores = {SemQuebras(xml::attribute(NoDoModelo(sig, "Reference"), "URI")),
+    *valores = {xml::attribute(NoDoModelo(sig, "Reference"), "URI"),
                 SemQuebras(xml::content(NoDoModelo(sig, "DigestValue"))), SemQuebras(xml::content(signatureValue)),
                 SemQuebras(xml::content(NoDoModelo(sig, "X509Certificate")))};
 
