@@ -75,17 +75,17 @@ void BM_ConsultaDestRemovedOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsultaDestRemovedOrder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Every composition query of one order, per item where the composer asks per item; the number of items.
+// Every composition query of one order as the composer asks them: the items' tax datasets once
+// for all the items, each item's rows taken from them; the number of items.
 long long compositionReads(erp::Dm_NFe& module, long long order) {
   std::size_t fetched = module.IDNFe(order).size() + module.Destinatario(order).size() +
                         module.TranspEndEntrega(order).size();
   const erp::Rows products = module.Produtos(order);
-  for (const erp::Row& product : products) {
-    const long long code = product.integer("CODIGO");
-    const long long id = product.integer("NFSI_ID");
-    fetched += module.ICMS(order, code, id).size() + module.PIS(order, code, id).size() +
-               module.PISST(order, code, id).size() + module.COFINS(order, code, id).size() +
-               module.COFINSST(order, code, id).size() + module.IbsCbs(order, code, id).size();
+  for (auto dataset : {&erp::Dm_NFe::ICMS, &erp::Dm_NFe::PIS, &erp::Dm_NFe::PISST, &erp::Dm_NFe::COFINS,
+                       &erp::Dm_NFe::COFINSST, &erp::Dm_NFe::IbsCbs}) {
+    const erp::RowsByItem byItem = (module.*dataset)(order);
+    for (const erp::Row& product : products)
+      fetched += byItem.Of(product.integer("CODIGO"), product.integer("NFSI_ID")).size();
   }
   fetched += module.ICMSTot(order).size() + module.IbsCbsTot(order).size() + module.Transp(order).size() +
              module.TranspVeiculo(order).size() + module.TranspVolume(order).size() +

@@ -165,6 +165,7 @@ public:
   void GenerateAndSign() {
     Notas().GerarNFe();
     state_.AccessKey = Notas()[0].NumID();
+    state_.KeyToRecord = true;
     Notas().Assinar();
   }
 
@@ -191,7 +192,6 @@ public:
     times.files += seconds(start);
 
     start = Clock::now();
-    records_->RecordKeyAndCode(kOrder, state_.AccessKey, state_.RandomCode);
     returnId = records_->RecordOutcome();
     times.database += seconds(start);
   }
@@ -296,7 +296,8 @@ void BM_Record(benchmark::State& state) {
     state.ResumeTiming();
   }
   // Milliseconds per iteration: the two stored files, the answer panes and return values, the
-  // four writes to the database.
+  // outcome's one transaction (the order with the note's key and code, its additional information
+  // and the return record).
   const auto perIteration = [&](double seconds) {
     return benchmark::Counter(seconds * 1000, benchmark::Counter::kAvgIterations);
   };

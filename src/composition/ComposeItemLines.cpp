@@ -1,6 +1,7 @@
 #include "composition/ComposeItemLines.h"
 
 #include "composition/CompositionStop.h"
+#include "composition/ItemDataset.h"
 #include "composition/Messages.h"
 #include "composition/PisCofinsCst.h"
 #include "composition/TextConversions.h"
@@ -68,7 +69,9 @@ public:
       : s_(s), v_(v), sums_(s.Context.Sums), crt_(s.Issuer.Text("CRT")),
         statesTaxes_(s.Issuer.Text("DEST_IMP") == "1"),
         // The switch is read once: the composition reads one snapshot of the database.
-        reformOn_(RowView::First(s.Dm.AtivaReforma()).Text("ATIVA_REFORMA") == "T") {}
+        reformOn_(RowView::First(s.Dm.AtivaReforma()).Text("ATIVA_REFORMA") == "T"),
+        icms_(Dataset(v.Icms)), pis_(Dataset(v.Pis)), pisSt_(Dataset(v.PisSt)), cofins_(Dataset(v.Cofins)),
+        cofinsSt_(Dataset(v.CofinsSt)), ibsCbs_(Dataset(&erp::Dm_NFe::IbsCbs)) {}
 
   // The items' ICMS base and amount are copied from the ERP (not zeroed for the regime).
   bool StatesIcms() const {
@@ -77,7 +80,6 @@ public:
 
   void Compose(const erp::Row& itemRow, int nItem, Det& det) {
     const RowView item(&itemRow);
-    const long long order = s_.Header.Integer("NUMERO");
     const long long product = item.Integer("CODIGO");
     const long long key = item.Integer(v_.ItemKey);
     Product(item, nItem, det);
@@ -87,20 +89,23 @@ public:
       sums_.ApproxTaxTotal += det.imposto.vTotTrib;
     }
 
-    const erp::Rows icmsRows = (s_.Dm.*v_.Icms)(order, product, key);
-    const RowView icms = RowView::First(icmsRows);
+    const RowView icms = icms_.First(product, key);
     if (v_.UsesCsosn(crt_))
       IcmsSimplesNacional(item, icms, det);
     else
       IcmsNormalRegime(icms, det.imposto.ICMS);
     DestinationState(icms, det.imposto.ICMSUFDest);
     if (v_.Ipi) Ipi(icms, det);
-    if (v_.PisCofins && v_.PisCofinsByAmount) PisCofinsByAmount(order, product, key, det.imposto);
-    else if (v_.PisCofins) PisCofins(order, product, key, det.imposto);
-    if (v_.IbsCbs) IbsCbs(order, product, key, det.imposto.IBSCBS);
+    if (v_.PisCofins && v_.PisCofinsByAmount) PisCofinsByAmount(product, key, det.imposto);
+    else if (v_.PisCofins) PisCofins(product, key, det.imposto);
+    if (v_.IbsCbs) IbsCbs(product, key, det.imposto.IBSCBS);
   }
 
 private:
+  ItemDataset Dataset(ItemDataset::Query query) const {
+    return ItemDataset(s_.Dm, query, s_.Header.Integer("NUMERO"));
+  }
+
   [[noreturn]] void ItemStop(const char* message, const RowView& item) {
     SoftStop(s_.Op, std::string(message) + "\r" + item.Text("CODIGO") + " - " + item.Text("DESCRICAO"));
   }
@@ -286,18 +291,16 @@ private:
     }
   }
 
-  void PisCofins(long long order, long long product, long long key, Imposto& im) {
+  void PisCofins(long long product, long long key, Imposto& im) {
     const bool stated = statesTaxes_ && crt_ != "1";
     if (stated) {
-      const erp::Rows pisRows = (s_.Dm.*v_.Pis)(order, product, key);
-      const RowView pis = RowView::First(pisRows);
+      const RowView pis = pis_.First(product, key);
       im.PIS.CST = PisCofinsCstFromText(pis.Text("CST"));
       im.PIS.vBC = pis.Money("VL_BC_PIS");
       im.PIS.pPIS = pis.Number("PERC_ALIQUOTA");
       im.PIS.vPIS = pis.Money("VL_PIS");
       im.PIS.vAliqProd = pis.Money("PERC_ALIQUOTA");
-      const erp::Rows cofinsRows = (s_.Dm.*v_.Cofins)(order, product, key);
-      const RowView cofins = RowView::First(cofinsRows);
+      const RowView cofins = cofins_.First(product, key);
       im.COFINS.CST = CofinsCst(PisCofinsCstFromText(cofins.Text("CST")));
       im.COFINS.vBC = cofins.Money("VL_BC_COFINS");
       im.COFINS.pCOFINS = cofins.Number("PERC_ALIQUOTA");
@@ -306,15 +309,13 @@ private:
     }
 
     // The ST groups are read only for a note that states its taxes; any other leaves them at zero.
-    const erp::Rows pisStRows = stated ? (s_.Dm.*v_.PisSt)(order, product, key) : erp::Rows();
-    const RowView pisSt = RowView::First(pisStRows);
+    const RowView pisSt = stated ? pisSt_.First(product, key) : RowView();
     const bool pisStated = stated && pisSt.Money("VL_PISST") > Decimal(0);
     im.PISST.vBC = pisStated ? pisSt.Money("VL_BC_PISST") : Decimal();
     im.PISST.pPIS = pisStated ? pisSt.Number("PERC_ALIQUOTA") : 0;
     im.PISST.vPIS = pisStated ? pisSt.Money("VL_PISST") : Decimal();
 
-    const erp::Rows cofinsStRows = stated ? (s_.Dm.*v_.CofinsSt)(order, product, key) : erp::Rows();
-    const RowView cofinsSt = RowView::First(cofinsStRows);
+    const RowView cofinsSt = stated ? cofinsSt_.First(product, key) : RowView();
     const bool cofinsStated = stated && cofinsSt.Money("VL_COFINSST") > Decimal(0);
     im.COFINSST.vBC = cofinsStated ? cofinsSt.Money("VL_BC_COFINSST") : Decimal();
     im.COFINSST.pCOFINS = cofinsStated ? cofinsSt.Number("PERC_ALIQUOTA") : 0;
@@ -323,23 +324,20 @@ private:
 
   // The item's row of a tax dataset when the note states PIS and COFINS and the row has an amount.
   struct AmountRow {
-    erp::Rows rows;
     RowView row;
     bool on = false;
   };
-  AmountRow RowWithAmount(ItemLineVariant::TaxQuery query, const char* amount, long long order, long long product,
-                          long long key) const {
+  AmountRow RowWithAmount(ItemDataset& dataset, const char* amount, long long product, long long key) const {
     AmountRow r;
     if (!statesTaxes_ || crt_ == "1") return r;
-    r.rows = (s_.Dm.*query)(order, product, key);
-    r.row = RowView::First(r.rows);
+    r.row = dataset.First(product, key);
     r.on = r.row.Money(amount) > Decimal(0);
     return r;
   }
 
   // A return states PIS and COFINS only for an item with an amount; any other item has situation 99.
-  void PisCofinsByAmount(long long order, long long product, long long key, Imposto& im) {
-    const AmountRow pis = RowWithAmount(v_.Pis, "VL_PIS", order, product, key);
+  void PisCofinsByAmount(long long product, long long key, Imposto& im) {
+    const AmountRow pis = RowWithAmount(pis_, "VL_PIS", product, key);
     im.PIS.CST = pis.on ? PisCofinsCstFromText(pis.row.Text("CST")) : pis99;
     im.PIS.vBC = pis.on ? pis.row.Money("VL_BC_PIS") : Decimal();
     im.PIS.pPIS = pis.on ? pis.row.Number("PERC_ALIQUOTA") : 0;
@@ -347,14 +345,14 @@ private:
     im.PIS.qBCProd = pis.on ? pis.row.Money("QTD_VENDIDA") : Decimal();
     im.PIS.vAliqProd = pis.on ? pis.row.Money("VL_ALIQUOTA") : Decimal();
 
-    const AmountRow pisSt = RowWithAmount(v_.PisSt, "VL_PISST", order, product, key);
+    const AmountRow pisSt = RowWithAmount(pisSt_, "VL_PISST", product, key);
     im.PISST.vBC = pisSt.on ? pisSt.row.Money("VL_BC_PISST") : Decimal();
     im.PISST.pPIS = pisSt.on ? pisSt.row.Number("PERC_ALIQUOTA") : 0;
     im.PISST.qBCProd = pisSt.on ? pisSt.row.Money("QTD_VENDIDA") : Decimal();
     im.PISST.vAliqProd = pisSt.on ? pisSt.row.Money("VL_ALIQUOTA") : Decimal();
     im.PISST.vPIS = pisSt.on ? pisSt.row.Money("VL_PISST") : Decimal();
 
-    const AmountRow cofins = RowWithAmount(v_.Cofins, "VL_COFINS", order, product, key);
+    const AmountRow cofins = RowWithAmount(cofins_, "VL_COFINS", product, key);
     im.COFINS.CST = cofins.on ? CofinsCst(PisCofinsCstFromText(cofins.row.Text("CST"))) : cof99;
     im.COFINS.vBC = cofins.on ? cofins.row.Money("VL_BC_COFINS") : Decimal();
     im.COFINS.pCOFINS = cofins.on ? cofins.row.Number("PERC_ALIQUOTA") : 0;
@@ -362,7 +360,7 @@ private:
     im.COFINS.qBCProd = cofins.on ? cofins.row.Money("QTD_VENDIDA") : Decimal();
     im.COFINS.vAliqProd = cofins.on ? cofins.row.Money("VL_ALIQUOTA") : Decimal();
 
-    const AmountRow cofinsSt = RowWithAmount(v_.CofinsSt, "VL_COFINSST", order, product, key);
+    const AmountRow cofinsSt = RowWithAmount(cofinsSt_, "VL_COFINSST", product, key);
     im.COFINSST.vBC = cofinsSt.on ? cofinsSt.row.Money("VL_BC_COFINSST") : Decimal();
     im.COFINSST.pCOFINS = cofinsSt.on ? cofinsSt.row.Number("PERC_ALIQUOTA") : 0;
     im.COFINSST.qBCProd = cofinsSt.on ? cofinsSt.row.Money("QTD_VENDIDA") : Decimal();
@@ -370,10 +368,9 @@ private:
     im.COFINSST.vCOFINS = cofinsSt.on ? cofinsSt.row.Money("VL_COFINSST") : Decimal();
   }
 
-  void IbsCbs(long long order, long long product, long long key, pravex::IbsCbs& t) {
+  void IbsCbs(long long product, long long key, pravex::IbsCbs& t) {
     if (!reformOn_) return;
-    const erp::Rows rows = s_.Dm.IbsCbs(order, product, key);
-    const RowView r = RowView::First(rows);
+    const RowView r = ibsCbs_.First(product, key);
     t.CST = StrToCSTIBSCBS(r.Text("CST_IBSCBS"));
     t.cClassTrib = r.Text("CLASS_TRIB_IBSCBS");
     GIBSCBS& g = t.gIBSCBS;
@@ -408,6 +405,7 @@ private:
   const std::string crt_;
   const bool statesTaxes_;
   const bool reformOn_;
+  ItemDataset icms_, pis_, pisSt_, cofins_, cofinsSt_, ibsCbs_;
 };
 
 // An amount of the items and the column of the note's totals it adds up to.

@@ -15,9 +15,9 @@ inline bool OrderPurposeCopiesStatedIcms(std::string_view purpose) {
 
 struct ItemLineVariant {
   using ItemQuery = erp::Rows (erp::Dm_NFe::*)(long long);
-  using TaxQuery = erp::Rows (erp::Dm_NFe::*)(long long, long long, long long);
+  using TaxQuery = erp::RowsByItem (erp::Dm_NFe::*)(long long);
 
-  // Datasets: the items of the note, the key column of an item, the tax datasets of one item.
+  // Datasets: the items of the note, the key column of an item, the tax datasets of the items.
   ItemQuery Items;
   const char* ItemKey;
   TaxQuery Icms, Pis, PisSt, Cofins, CofinsSt;

@@ -3,6 +3,7 @@
 // Reads return the rows under the column names the composers and workflows use; writes go
 // straight to the database, each in a transaction of its own.
 #include "erp/Row.h"
+#include "erp/RowsByItem.h"
 
 #include <QSqlDatabase>
 
@@ -65,12 +66,14 @@ public:
   Rows Destinatario(long long NUMERO_NF);
   Rows TranspEndEntrega(long long orderId);
   Rows Produtos(long long NUMERO_NF);
-  Rows ICMS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows PIS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows PISST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows COFINS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows COFINSST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows IbsCbs(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  // The tax datasets of the items, each read for all the note's items in one statement and
+  // grouped by item (product code CODIGO and item key of Produtos).
+  RowsByItem ICMS(long long NUMERO_NF);
+  RowsByItem PIS(long long NUMERO_NF);
+  RowsByItem PISST(long long NUMERO_NF);
+  RowsByItem COFINS(long long NUMERO_NF);
+  RowsByItem COFINSST(long long NUMERO_NF);
+  RowsByItem IbsCbs(long long NUMERO_NF);
   Rows ICMSTot(long long NUMERO_NF);
   Rows IbsCbsTot(long long NUMERO_NF);
   Rows Transp(long long NUMERO_NF);
@@ -85,11 +88,12 @@ public:
   Rows IDNFeEntrada(long long CODIGO);
   Rows DestinatarioDev(long long NUMERO_NF);
   Rows ProdutosDev(long long NUMERO_NF);
-  Rows ICMSDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows PISDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows PISSTDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows COFINSDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
-  Rows COFINSSTDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD);
+  // As for an order: every item of the entry at once, grouped by product code and NFEI_ID.
+  RowsByItem ICMSDev(long long NUMERO_NF);
+  RowsByItem PISDev(long long NUMERO_NF);
+  RowsByItem PISSTDev(long long NUMERO_NF);
+  RowsByItem COFINSDev(long long NUMERO_NF);
+  RowsByItem COFINSSTDev(long long NUMERO_NF);
   Rows ICMSTotEntrada(long long NUMERO_NF);
 
 private:

@@ -5,22 +5,19 @@
 #include "erp/Sql.h"
 
 namespace pravex::erp {
-namespace {
 
-// One item of the entry: item I, entry NE, product P, fiscal class, parameters of the entry's state.
+// Every item of the entry, led by its product code and item key as the grouping by item reads them:
+// item I, entry NE, product P, fiscal class, parameters of the entry's state.
+#define ENTRY_ITEM_KEYS "SELECT P.PRD_ID AS COD_PROD, I.NFEI_ID AS ID_PROD, "
 #define ENTRY_ITEM_FROM                                                                             \
   "FROM EMP_ENTRADAI I JOIN EMP_ENTRADA NE ON NE.NFE_ID = I.NFEI_NFE_ID "                          \
   "JOIN EMP_PRODUTO P ON P.PRD_ID = I.NFEI_FKPRD_ID "                                              \
   "LEFT JOIN EMP_PRODUTO_CLASSFISCAL CLF ON CLF.CLF_ID = P.PRD_FKCLF_ID "                            \
   "LEFT JOIN PARAM_UF PUF ON PUF.PUF_FKCLF_ID = CLF.CLF_ID AND PUF.PUF_FKUF_ID = NE.NFE_EFKUF_ID "     \
-  "WHERE I.NFEI_NFE_ID = ? AND P.PRD_ID = ? AND I.NFEI_ID = ? "
+  "WHERE I.NFEI_NFE_ID = ? "
 
 // An equal share of a header amount per item; an entry that counts no items shares nothing.
 #define PER_ITEM(column) "NE." column " / NULLIF(NE.NFE_ITENSNUMERO, 0)"
-
-Params itemParams(long long entry, long long product, long long item) { return {entry, product, item}; }
-
-} // namespace
 
 Rows Dm_NFe::IDNFeEntrada(long long CODIGO) {
   Rows rows = openQuery(db_,
@@ -77,50 +74,50 @@ Rows Dm_NFe::ProdutosDev(long long NUMERO_NF) {
       "ORDER BY I.NFEI_ICMSBASE, I.NFEI_ID", {NUMERO_NF});
 }
 
-Rows Dm_NFe::ICMSDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFEI_CST_ICMS_SPED AS CST, CLF.CLF_COD_FEDERAL AS ORIGEM, I.NFEI_ICMSBASE AS VLBC_ICMS, "
+RowsByItem Dm_NFe::ICMSDev(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ENTRY_ITEM_KEYS "I.NFEI_CST_ICMS_SPED AS CST, CLF.CLF_COD_FEDERAL AS ORIGEM, I.NFEI_ICMSBASE AS VLBC_ICMS, "
       "I.NFEI_ICMSAL00 AS ALIQ_ICMS, CAST(I.NFEI_ICMSVLR00 AS NUMERIC(18,2)) AS VL_ICMS, "
       "I.NFEI_IPIBASE AS VLBC_IPI, I.NFEI_IPIALIQUOTA AS PERC_IPI, "
       "CAST(I.NFEI_IPIVALOR AS NUMERIC(18,2)) AS VL_IPI, I.NFEI_ICMSSUBBASE AS VLBC_ICMSST, "
       "I.NFEI_ICMSSUBALIQUOTA AS ALIQ_ICMSST, I.NFEI_ICMSSUBVALOR AS VL_ICMSST, "
       "I.NFEI_ICMSSUBMVA AS PERC_MGVLADD, 0 AS RED_BC, 0 AS RED_BCST, I.NFEI_PRD_CSOSN AS CSOSN, "
       "PUF.PUF_ICMS_DESTINATARIO AS ICMS_DESTINO, PUF.PUF_PERC_FCPOBREZA AS PERC_FCPOBREZA "
-      ENTRY_ITEM_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ENTRY_ITEM_FROM, {NUMERO_NF}));
 }
 
-Rows Dm_NFe::PISDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFEI_CST_PIS_SPED AS CST, I.NFEI_VL_BC_PIS_SPED AS VL_BC_PIS, "
+RowsByItem Dm_NFe::PISDev(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ENTRY_ITEM_KEYS "I.NFEI_CST_PIS_SPED AS CST, I.NFEI_VL_BC_PIS_SPED AS VL_BC_PIS, "
       "I.NFEI_PER_ALIQ_PIS_SPED AS PERC_ALIQUOTA, CAST(I.NFEI_VL_ALIQ_PIS_SPED AS NUMERIC(18,2)) AS VL_PIS, "
       "I.NFEI_PRDQTDEMOV AS QTD_VENDIDA, I.NFEI_VL_ALIQ_PIS_SPED AS VL_ALIQUOTA "
-      ENTRY_ITEM_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ENTRY_ITEM_FROM, {NUMERO_NF}));
 }
 
-Rows Dm_NFe::PISSTDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
+RowsByItem Dm_NFe::PISSTDev(long long NUMERO_NF) {
   // The rate is the item's PIS rate, as COFINS-ST takes the COFINS rate.
-  return openQuery(db_,
-      "SELECT I.NFEI_VL_BC_PIS_SPED AS VL_BC_PISST, I.NFEI_PER_ALIQ_PIS_SPED AS PERC_ALIQUOTA, "
+  return RowsByItem(openQuery(db_,
+      ENTRY_ITEM_KEYS "I.NFEI_VL_BC_PIS_SPED AS VL_BC_PISST, I.NFEI_PER_ALIQ_PIS_SPED AS PERC_ALIQUOTA, "
       "I.NFEI_PRDQTDEMOV AS QTD_VENDIDA, I.NFEI_VLR_PISST_SPED AS VL_ALIQUOTA, "
       "CAST(I.NFEI_VLR_PISST_SPED AS NUMERIC(18,2)) AS VL_PISST "
-      ENTRY_ITEM_FROM "AND P.PRD_PIS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ENTRY_ITEM_FROM "AND P.PRD_PIS_SIT = 5", {NUMERO_NF}));
 }
 
-Rows Dm_NFe::COFINSDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFEI_CST_COFINS_SPED AS CST, I.NFEI_VL_BC_COFINS_SPED AS VL_BC_COFINS, "
+RowsByItem Dm_NFe::COFINSDev(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ENTRY_ITEM_KEYS "I.NFEI_CST_COFINS_SPED AS CST, I.NFEI_VL_BC_COFINS_SPED AS VL_BC_COFINS, "
       "I.NFEI_PER_ALIQ_COFINS_SPED AS PERC_ALIQUOTA, "
       "CAST(I.NFEI_VL_ALIQ_COFINS_SPED AS NUMERIC(18,2)) AS VL_COFINS, "
       "I.NFEI_PRDQTDEMOV AS QTD_VENDIDA, I.NFEI_VL_ALIQ_COFINS_SPED AS VL_ALIQUOTA "
-      ENTRY_ITEM_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ENTRY_ITEM_FROM, {NUMERO_NF}));
 }
 
-Rows Dm_NFe::COFINSSTDev(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFEI_VL_BC_COFINS_SPED AS VL_BC_COFINSST, I.NFEI_PER_ALIQ_COFINS_SPED AS PERC_ALIQUOTA, "
+RowsByItem Dm_NFe::COFINSSTDev(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ENTRY_ITEM_KEYS "I.NFEI_VL_BC_COFINS_SPED AS VL_BC_COFINSST, I.NFEI_PER_ALIQ_COFINS_SPED AS PERC_ALIQUOTA, "
       "I.NFEI_PRDQTDEMOV AS QTD_VENDIDA, I.NFEI_VL_ALIQ_COFINS_SPED AS VL_ALIQUOTA, "
       "CAST(I.NFEI_VLR_COFST_SPED AS NUMERIC(18,2)) AS VL_COFINSST "
-      ENTRY_ITEM_FROM "AND P.PRD_COFINS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ENTRY_ITEM_FROM "AND P.PRD_COFINS_SIT = 5", {NUMERO_NF}));
 }
 
 Rows Dm_NFe::ICMSTotEntrada(long long NUMERO_NF) {

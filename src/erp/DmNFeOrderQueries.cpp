@@ -6,7 +6,6 @@
 #include <string>
 
 namespace pravex::erp {
-namespace {
 
 // A party's address columns, from ENT_END EN, CID C, UF U and PAIS P.
 #define PARTY_ADDRESS                                                                               \
@@ -18,23 +17,21 @@ namespace {
   "LEFT JOIN CID C ON C.CID_ID = EN.ENTE_FKCID_ID LEFT JOIN UF U ON U.UF_ID = C.CID_FKUF_ID "         \
   "LEFT JOIN PAIS P ON P.PAIS_ID = U.UF_FKPAIS_ID "
 
-// One item of the order (not a kit component): product I, item P, order N, fiscal class, state parameters.
+// Every item of the order (not a kit component), led by its product code and item key as the
+// grouping by item reads them: item I, order N, product P, fiscal class, state parameters.
+#define ORDER_ITEM_KEYS "SELECT P.PRD_ID AS COD_PROD, I.NFSI_ID AS ID_PROD, "
 #define ORDER_ITEM_FROM                                                                             \
   "FROM EMP_NFSI I JOIN EMP_NFS N ON N.NFS_ID = I.NFSI_NFS_ID "                                    \
   "JOIN EMP_PRODUTO P ON P.PRD_ID = I.NFSI_FKPRD_ID "                                              \
   "LEFT JOIN EMP_PRODUTO_CLASSFISCAL CLF ON CLF.CLF_ID = P.PRD_FKCLF_ID "                            \
   "LEFT JOIN PARAM_UF PUF ON PUF.PUF_FKCLF_ID = CLF.CLF_ID AND PUF.PUF_FKUF_ID = N.NFS_LKCLIENTE_EFKUF_ID " \
-  "WHERE I.NFSI_NFS_ID = ? AND P.PRD_ID = ? AND I.NFSI_ID = ? AND I.NFSI_LINK_COMPOSTO IS NULL "
+  "WHERE I.NFSI_NFS_ID = ? AND I.NFSI_LINK_COMPOSTO IS NULL "
 
-// The same item for the queries that read only its own and its product's columns: the joins to the
-// fiscal class and the state parameters would only repeat the item.
+// The same items for the queries that read only their own and their product's columns: the joins
+// to the fiscal class and the state parameters would only repeat the items.
 #define ORDER_ITEM_ONLY_FROM                                                                        \
   "FROM EMP_NFSI I JOIN EMP_PRODUTO P ON P.PRD_ID = I.NFSI_FKPRD_ID "                              \
-  "WHERE I.NFSI_NFS_ID = ? AND P.PRD_ID = ? AND I.NFSI_ID = ? AND I.NFSI_LINK_COMPOSTO IS NULL "
-
-Params itemParams(long long order, long long product, long long item) { return {order, product, item}; }
-
-} // namespace
+  "WHERE I.NFSI_NFS_ID = ? AND I.NFSI_LINK_COMPOSTO IS NULL "
 
 Rows Dm_NFe::Emitente() {
   return openQuery(db_,
@@ -119,9 +116,9 @@ Rows Dm_NFe::Produtos(long long NUMERO_NF) {
       "ORDER BY I.NFSI_LKPRD_NOME, I.NFSI_ID", {NUMERO_NF});
 }
 
-Rows Dm_NFe::ICMS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFSI_CST_ICMS_SPED AS CST, CLF.CLF_COD_FEDERAL AS ORIGEM, "
+RowsByItem Dm_NFe::ICMS(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ORDER_ITEM_KEYS "I.NFSI_CST_ICMS_SPED AS CST, CLF.CLF_COD_FEDERAL AS ORIGEM, "
       "I.NFSI_ICMS_BASE_CALCULO AS VLBC_ICMS, I.NFSI_ICMS_PER_ALQ AS ALIQ_ICMS, I.NFSI_ICMS_VLR_ALQ AS VL_ICMS, "
       "I.NFSI_IPI_BASE_CALCULO AS VLBC_IPI, I.NFSI_IPI_PER_ALQ AS PERC_IPI, I.NFSI_IPI_VLR_ALQ AS VL_IPI, "
       "I.NFSI_ICMS_SUB_BASE_CALCULO AS VLBC_ICMSST, I.NFSI_ICMS_SUB_ALQ AS ALIQ_ICMSST, "
@@ -132,47 +129,47 @@ Rows Dm_NFe::ICMS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
       "I.NFSI_PER_ALIQ_INTER_DIFAL AS PERC_ICMS_INTER, I.NFSI_VLR_FCP_DIFAL AS VLR_FCP_UF_DEST, "
       "I.NFSI_VLR_ICMS_DEST_DIFAL AS VLR_ICMS_UF_DEST, I.NFSI_VLR_ICMS_REMET_DIFAL AS VLR_ICM_UF_REMET, "
       "PUF.PUF_ICMS_DESTINATARIO AS ICMS_DESTINO, PUF.PUF_PERC_FCPOBREZA AS PERC_FCPOBREZA "
-      ORDER_ITEM_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_FROM, {NUMERO_NF}));
 }
 
-Rows Dm_NFe::PIS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFSI_CST_PIS_SPED AS CST, I.NFSI_VL_BC_PIS_SPED AS VL_BC_PIS, "
+RowsByItem Dm_NFe::PIS(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ORDER_ITEM_KEYS "I.NFSI_CST_PIS_SPED AS CST, I.NFSI_VL_BC_PIS_SPED AS VL_BC_PIS, "
       "I.NFSI_PER_ALIQ_PIS_SPED AS PERC_ALIQUOTA, I.NFSI_VL_ALIQ_PIS_SPED AS VL_PIS "
-      ORDER_ITEM_ONLY_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM, {NUMERO_NF}));
 }
 
-Rows Dm_NFe::PISST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFSI_VL_BC_PIS_SPED AS VL_BC_PISST, I.NFSI_PER_ALIQ_PISST AS PERC_ALIQUOTA, "
+RowsByItem Dm_NFe::PISST(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ORDER_ITEM_KEYS "I.NFSI_VL_BC_PIS_SPED AS VL_BC_PISST, I.NFSI_PER_ALIQ_PISST AS PERC_ALIQUOTA, "
       "I.NFSI_VL_ALIQ_PISST AS VL_PISST "
-      ORDER_ITEM_ONLY_FROM "AND P.PRD_PIS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM "AND P.PRD_PIS_SIT = 5", {NUMERO_NF}));
 }
 
-Rows Dm_NFe::COFINS(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFSI_CST_COFINS_SPED AS CST, I.NFSI_VL_BC_COFINS_SPED AS VL_BC_COFINS, "
+RowsByItem Dm_NFe::COFINS(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ORDER_ITEM_KEYS "I.NFSI_CST_COFINS_SPED AS CST, I.NFSI_VL_BC_COFINS_SPED AS VL_BC_COFINS, "
       "I.NFSI_PER_ALIQ_COFINS_SPED AS PERC_ALIQUOTA, I.NFSI_VL_ALIQ_COFINS_SPED AS VL_COFINS "
-      ORDER_ITEM_ONLY_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM, {NUMERO_NF}));
 }
 
-Rows Dm_NFe::COFINSST(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFSI_VL_BC_COFINS_SPED AS VL_BC_COFINSST, I.NFSI_PER_ALIQ_COFINSST AS PERC_ALIQUOTA, "
+RowsByItem Dm_NFe::COFINSST(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ORDER_ITEM_KEYS "I.NFSI_VL_BC_COFINS_SPED AS VL_BC_COFINSST, I.NFSI_PER_ALIQ_COFINSST AS PERC_ALIQUOTA, "
       "I.NFSI_VL_ALIQ_COFINSST AS VL_COFINSST "
-      ORDER_ITEM_ONLY_FROM "AND P.PRD_COFINS_SIT = 5", itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM "AND P.PRD_COFINS_SIT = 5", {NUMERO_NF}));
 }
 
-Rows Dm_NFe::IbsCbs(long long NUMERO_NF, long long COD_PROD, long long ID_PROD) {
-  return openQuery(db_,
-      "SELECT I.NFSI_LKCOD_CST_IBSCBS AS CST_IBSCBS, I.NFSI_LKCOD_CLASSTRIB_IBSCBS AS CLASS_TRIB_IBSCBS, "
+RowsByItem Dm_NFe::IbsCbs(long long NUMERO_NF) {
+  return RowsByItem(openQuery(db_,
+      ORDER_ITEM_KEYS "I.NFSI_LKCOD_CST_IBSCBS AS CST_IBSCBS, I.NFSI_LKCOD_CLASSTRIB_IBSCBS AS CLASS_TRIB_IBSCBS, "
       "I.NFSI_BASE_IBSCBS AS BASE_IBSCBS, I.NFSI_ALIQ_IBS_UF AS ALQ_IBS_UF, I.NFSI_VLR_IBS_UF AS VLR_IBS_UF, "
       "I.NFSI_PER_RED_IBS_UF AS PER_RED_IBS_UF, I.NFSI_ALIQ_EFET_IBS_UF AS ALQ_EFET_IBS_UF, "
       "I.NFSI_ALIQ_IBS_MUN AS ALQ_IBS_MUN, I.NFSI_VLR_IBS_MUN AS VLR_IBS_MUN, "
       "I.NFSI_PER_RED_IBS_MUN AS PER_RED_IBS_MUN, I.NFSI_ALIQ_EFET_IBS_MUN AS ALQ_EFET_IBS_MUN, "
       "I.NFSI_VLR_TOTAL_IBS AS TOTAL_IBS, I.NFSI_ALIQ_CBS AS ALQ_CBS, I.NFSI_VLR_CBS AS VLR_CBS, "
       "I.NFSI_PER_RED_CBS AS PER_RED_CBS, I.NFSI_ALIQ_EFET_CBS AS ALQ_EFET_CBS "
-      ORDER_ITEM_ONLY_FROM, itemParams(NUMERO_NF, COD_PROD, ID_PROD));
+      ORDER_ITEM_ONLY_FROM, {NUMERO_NF}));
 }
 
 Rows Dm_NFe::ICMSTot(long long NUMERO_NF) {

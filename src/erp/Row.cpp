@@ -73,4 +73,9 @@ void Row::append(std::string column, Value value) {
   values_.push_back(std::move(value));
 }
 
+Row Row::withoutLeading(std::size_t count, std::shared_ptr<const std::vector<std::string>> rest) && {
+  values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(std::min(count, values_.size())));
+  return Row(std::move(rest), std::move(values_));
+}
+
 } // namespace pravex::erp

@@ -32,6 +32,8 @@ public:
 
   // Adds a computed column.
   void append(std::string column, Value value);
+  // The row without its first `count` columns; `rest` names the columns that remain.
+  Row withoutLeading(std::size_t count, std::shared_ptr<const std::vector<std::string>> rest) &&;
 
 private:
   std::shared_ptr<const std::vector<std::string>> columns_;

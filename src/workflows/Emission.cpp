@@ -137,7 +137,10 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
   const DateTime today = s_.Now();
   folderYear_ = today.year;
   folderMonth_ = today.month;
-  const auto remember = qScopeGuard([&] { s_.Last = {state_.AccessKey, folderYear_, folderMonth_}; });
+  const auto remember = qScopeGuard([&] {
+    s_.Last = {state_.AccessKey, folderYear_, folderMonth_};
+    state_.KeyToRecord = false;  // a key no write took is never written on another order
+  });
   const bool synchronous = s_.Settings().Sincrono;
   state_.Identification = s_.Dm().IDNFe(orderId);
   const composition::RowView id = composition::RowView::First(state_.Identification);
@@ -258,7 +261,8 @@ bool Emission::ComposeAndGenerate(ModeloDF model) {
   NotasFiscais& notas = s_.Engine().NotasFiscais();
   notas.GerarNFe();
   state_.AccessKey = notas[0].NumID();
-  records_.RecordKeyAndCode(state_.CurrentOrderId, state_.AccessKey, state_.RandomCode);
+  // Recorded with the send's start or the outcome: one commit fewer than a write of its own.
+  state_.KeyToRecord = true;
   return true;
 }
 

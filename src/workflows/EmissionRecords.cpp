@@ -10,8 +10,12 @@
 
 namespace pravex::workflows {
 
-void EmissionRecords::RecordKeyAndCode(long long orderId, const std::string& accessKey, const std::string& randomCode) {
-  s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_CHAVEACESSO", accessKey}, {"NFS_NF_CNF", randomCode}});
+erp::Fields EmissionRecords::WithKeyToRecord(erp::Fields fields) const {
+  if (state_.KeyToRecord) {
+    fields.emplace_back("NFS_NF_CHAVEACESSO", state_.AccessKey);
+    fields.emplace_back("NFS_NF_CNF", state_.RandomCode);
+  }
+  return fields;
 }
 
 void EmissionRecords::RecordSendStarting(ModeloDF model) {
@@ -24,7 +28,8 @@ void EmissionRecords::RecordSendStarting(ModeloDF model) {
   if (state_.Source == erp::NoteSource::Entry)
     s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_RET", awaiting}});
   else
-    s_.Dm().EditarPedidoApply(state_.CurrentOrderId, {{"NFS_NF_RET", awaiting}});
+    s_.Dm().EditarPedidoApply(state_.CurrentOrderId, WithKeyToRecord({{"NFS_NF_RET", awaiting}}));
+  state_.KeyToRecord = false;
 }
 
 void EmissionRecords::RecordSendEnded() {
@@ -55,6 +60,7 @@ void EmissionRecords::RecordSendFailure(long long orderId, ModeloDF model, const
     s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.LastFailure, 300)},
                                         {"NFS_NF_CNF", randomCode},
                                         {"NFS_NF_CHAVEACESSO", accessKey}});
+  state_.KeyToRecord = false;
   // Without a key the document was never generated and has no file name.
   if (!accessKey.empty() && s_.Engine().NotasFiscais().Count() > 0)
     SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
@@ -69,8 +75,8 @@ long long EmissionRecords::SaveAdditionalInfo(const std::string& text) {
 
 void EmissionRecords::RecordOrderOutcome(long long orderId, const std::string& additionalInfo) {
   const long long infAdicId = SaveAdditionalInfo(additionalInfo);
-  s_.Dm().EditarPedidoApply(orderId, {{"NFS_NF_RET", Truncated(state_.Values.DESCSTATUS, 300)},
-                                      {"NFS_LK_INFADIC", infAdicId}});
+  s_.Dm().EditarPedidoApply(orderId, WithKeyToRecord({{"NFS_NF_RET", Truncated(state_.Values.DESCSTATUS, 300)},
+                                                      {"NFS_LK_INFADIC", infAdicId}}));
 }
 
 long long EmissionRecords::AppendReturnRecord(const ReturnValues& values, long long orderId, const std::string& accessKey) {
@@ -110,6 +116,7 @@ long long EmissionRecords::RecordOutcome() {
     else RecordOrderOutcome(state_.CurrentOrderId, state_.Composition.ComposedAdditionalInfo);
     returnId = AppendReturnRecord(state_.Values, state_.CurrentOrderId, state_.AccessKey);
   });
+  state_.KeyToRecord = false;
   return returnId;
 }
 

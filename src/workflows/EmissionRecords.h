@@ -16,7 +16,6 @@ class EmissionRecords {
 public:
   EmissionRecords(IssuerSession& s, EmissionState& state) : s_(s), state_(state) {}
 
-  void RecordKeyAndCode(long long orderId, const std::string& accessKey, const std::string& randomCode);
   // Before the note leaves: its signed XML in "emProcessamento" and the order marked as sent with
   // no answer yet, so that a program stopped during the send finds both and consults the key
   // before it sends again.
@@ -47,6 +46,10 @@ public:
   void SaveCopy(const std::string& folder, bool monthly);
 
 private:
+  // The order's fields of a write, with the generated note's key and random code when they are
+  // still to be recorded.
+  erp::Fields WithKeyToRecord(erp::Fields fields) const;
+
   IssuerSession& s_;
   EmissionState& state_;
   std::string sendingCopy_; // written by RecordSendStarting, empty when the file was there before

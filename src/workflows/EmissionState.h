@@ -17,6 +17,9 @@ struct EmissionState {
   composition::CompositionContext Composition;  // CompositionFailed, NoteNumberText, labels, additional info
   ReturnValues Values;
   std::string RandomCode, AccessKey, Lot;
+  // A note was generated for the order: its key and random code go with the next write on the
+  // order (the send's start, the outcome or the failure), in that write's transaction.
+  bool KeyToRecord = false;
   long long Elapsed = 0;
   // The text of the last failure recorded on the order (what its list row shows).
   std::string LastFailure;
@@ -30,6 +33,7 @@ struct EmissionState {
     Composition.NoteNumberText.clear();
     RandomCode.clear();
     AccessKey.clear();
+    KeyToRecord = false;
     Lot.clear();
     Elapsed = 0;
     LastFailure.clear();

@@ -62,28 +62,28 @@ TEST_F(EntryQueries, ItemsByIcmsBaseWithSharesAndDiscounts) {
 }
 
 TEST_F(EntryQueries, ItemTaxesRoundedAndStRowsOnlyForSituation5) {
-  Row tile = module->ICMSDev(123, 103, 1).at(0);
+  Row tile = module->ICMSDev(123).Of(103, 1).at(0);
   EXPECT_EQ(tile.text("CST"), "00");
   EXPECT_EQ(tile.text("ORIGEM"), "1");
   EXPECT_EQ(tile.text("CSOSN"), "101");
   EXPECT_EQ(tile.money("VL_ICMS"), Decimal::parse("7.59"));   // 7.585
   EXPECT_EQ(tile.money("VL_IPI"), Decimal::parse("1.86"));    // 1.855
   EXPECT_EQ(tile.integer("RED_BC"), 0);
-  EXPECT_EQ(module->ICMSDev(123, 108, 2).at(0).money("ICMS_DESTINO"), Decimal::parse("20.5"));
+  EXPECT_EQ(module->ICMSDev(123).Of(108, 2).at(0).money("ICMS_DESTINO"), Decimal::parse("20.5"));
 
-  Row pis = module->PISDev(123, 103, 1).at(0);
+  Row pis = module->PISDev(123).Of(103, 1).at(0);
   EXPECT_EQ(pis.money("VL_PIS"), Decimal::parse("0.61"));
   EXPECT_EQ(pis.money("VL_ALIQUOTA"), Decimal::parse("0.6105"));
   EXPECT_EQ(pis.money("QTD_VENDIDA"), Decimal(3));
-  EXPECT_EQ(module->COFINSDev(123, 103, 1).at(0).money("VL_COFINS"), Decimal::parse("2.81"));
+  EXPECT_EQ(module->COFINSDev(123).Of(103, 1).at(0).money("VL_COFINS"), Decimal::parse("2.81"));
 
-  Rows pisSt = module->PISSTDev(123, 108, 2);
+  Rows pisSt = module->PISSTDev(123).Of(108, 2);
   ASSERT_EQ(pisSt.size(), 1u);
   EXPECT_EQ(pisSt[0].money("VL_PISST"), Decimal::parse("0.18"));
   EXPECT_EQ(pisSt[0].money("PERC_ALIQUOTA"), Decimal::parse("1.65"));
-  EXPECT_EQ(module->COFINSSTDev(123, 108, 2).at(0).money("VL_COFINSST"), Decimal::parse("0.81"));
-  EXPECT_TRUE(module->PISSTDev(123, 103, 1).empty());
-  EXPECT_TRUE(module->COFINSSTDev(123, 103, 1).empty());
+  EXPECT_EQ(module->COFINSSTDev(123).Of(108, 2).at(0).money("VL_COFINSST"), Decimal::parse("0.81"));
+  EXPECT_TRUE(module->PISSTDev(123).Of(103, 1).empty());
+  EXPECT_TRUE(module->COFINSSTDev(123).Of(103, 1).empty());
 }
 
 TEST_F(EntryQueries, TotalsRoundEachItemBeforeSumming) {

@@ -53,6 +53,16 @@ void ErpTestHome::runSql(const std::string& statements) const {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("isql failed: " + statements);
 }
 
+bool sameRows(const Rows& a, const Rows& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].columns() != b[i].columns()) return false;
+    for (const std::string& column : a[i].columns())
+      if (a[i].value(column) != b[i].value(column)) return false;
+  }
+  return true;
+}
+
 void ErpTest::SetUp() {
   home = std::make_unique<ErpTestHome>();
   connect();

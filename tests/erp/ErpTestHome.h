@@ -16,6 +16,9 @@ namespace pravex::erp::test {
 
 bool serverMode();
 
+// The same columns and values, row by row.
+bool sameRows(const Rows& a, const Rows& b);
+
 class ErpTestHome {
 public:
   ErpTestHome();

@@ -131,7 +131,7 @@ TEST_F(OrderQueries, ItemsByDescriptionWithoutKitComponentsOrNamelessItems) {
 }
 
 TEST_F(OrderQueries, ItemTaxesOfOneItem) {
-  Rows tile = module->ICMS(1001, 103, 4);
+  Rows tile = module->ICMS(1001).Of(103, 4);
   ASSERT_EQ(tile.size(), 1u);
   EXPECT_EQ(tile[0].text("CST"), "10");
   EXPECT_EQ(tile[0].text("ORIGEM"), "1");
@@ -141,29 +141,29 @@ TEST_F(OrderQueries, ItemTaxesOfOneItem) {
   EXPECT_EQ(tile[0].money("RED_BC"), Decimal(10));
   EXPECT_EQ(tile[0].money("RED_BCST"), Decimal(10));
   // A kit component has no tax rows of its own.
-  EXPECT_TRUE(module->ICMS(1001, 101, 2).empty());
+  EXPECT_TRUE(module->ICMS(1001).Of(101, 2).empty());
   // Destination-state values and the per-state parameters of the customer's state.
-  Row chair = module->ICMS(1002, 106, 7).at(0);
+  Row chair = module->ICMS(1002).Of(106, 7).at(0);
   EXPECT_EQ(chair.money("VLR_ICMS_UF_DEST"), Decimal(48));
   EXPECT_EQ(chair.money("VLR_FCP_UF_DEST"), Decimal(16));
   EXPECT_EQ(chair.money("PERC_ICMS_INTER"), Decimal(12));
   EXPECT_EQ(chair.money("ICMS_DESTINO"), Decimal(18));
 
-  Row pis = module->PIS(1001, 105, 6).at(0);
+  Row pis = module->PIS(1001).Of(105, 6).at(0);
   EXPECT_EQ(pis.text("CST"), "01");
   EXPECT_EQ(pis.money("VL_PIS"), Decimal::parse("0.59"));
-  EXPECT_EQ(module->COFINS(1001, 105, 6).at(0).money("VL_COFINS"), Decimal::parse("2.74"));
+  EXPECT_EQ(module->COFINS(1001).Of(105, 6).at(0).money("VL_COFINS"), Decimal::parse("2.74"));
 
   // ST rows only for products whose PIS / COFINS situation is 5.
-  Rows water = module->PISST(1003, 108, 9);
+  Rows water = module->PISST(1003).Of(108, 9);
   ASSERT_EQ(water.size(), 1u);
   EXPECT_EQ(water[0].money("VL_PISST"), Decimal::parse("0.5775"));
   EXPECT_EQ(water[0].money("VL_BC_PISST"), Decimal(35));
-  EXPECT_EQ(module->COFINSST(1003, 108, 9).at(0).money("VL_COFINSST"), Decimal::parse("2.66"));
-  EXPECT_TRUE(module->PISST(1003, 107, 8).empty());
-  EXPECT_TRUE(module->COFINSST(1003, 107, 8).empty());
+  EXPECT_EQ(module->COFINSST(1003).Of(108, 9).at(0).money("VL_COFINSST"), Decimal::parse("2.66"));
+  EXPECT_TRUE(module->PISST(1003).Of(107, 8).empty());
+  EXPECT_TRUE(module->COFINSST(1003).Of(107, 8).empty());
 
-  Row reform = module->IbsCbs(1001, 100, 1).at(0);
+  Row reform = module->IbsCbs(1001).Of(100, 1).at(0);
   EXPECT_EQ(reform.text("CST_IBSCBS"), "000");
   EXPECT_EQ(reform.text("CLASS_TRIB_IBSCBS"), "000001");
   EXPECT_EQ(reform.money("VLR_CBS"), Decimal::parse("1.35"));

@@ -10,24 +10,14 @@ namespace {
 
 using ReadBatchTest = ErpTest;
 
-bool sameRows(const Rows& a, const Rows& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].columns() != b[i].columns()) return false;
-    for (const std::string& column : a[i].columns())
-      if (a[i].value(column) != b[i].value(column)) return false;
-  }
-  return true;
-}
-
-// Every composition read of an order, item queries once per item, in the composer's order.
+// Every composition read of an order, in the composer's order; the items' datasets item by item.
 std::vector<Rows> compositionReads(Dm_NFe& m, long long order) {
   std::vector<Rows> out{m.IDNFe(order), m.Destinatario(order), m.TranspEndEntrega(order), m.Produtos(order)};
-  for (const Row& item : Rows(out.back())) {
-    const long long code = item.integer("CODIGO"), id = item.integer("NFSI_ID");
-    for (auto query : {&Dm_NFe::ICMS, &Dm_NFe::PIS, &Dm_NFe::PISST, &Dm_NFe::COFINS, &Dm_NFe::COFINSST,
-                       &Dm_NFe::IbsCbs})
-      out.push_back((m.*query)(order, code, id));
+  const Rows items = out.back();
+  for (auto query : {&Dm_NFe::ICMS, &Dm_NFe::PIS, &Dm_NFe::PISST, &Dm_NFe::COFINS, &Dm_NFe::COFINSST,
+                     &Dm_NFe::IbsCbs}) {
+    const RowsByItem byItem = (m.*query)(order);
+    for (const Row& item : items) out.push_back(byItem.Of(item.integer("CODIGO"), item.integer("NFSI_ID")));
   }
   for (auto query : {&Dm_NFe::ICMSTot, &Dm_NFe::IbsCbsTot, &Dm_NFe::Transp, &Dm_NFe::TranspVeiculo,
                      &Dm_NFe::TranspVolume, &Dm_NFe::FormaPag, &Dm_NFe::Duplicatas, &Dm_NFe::AutDocsXml,

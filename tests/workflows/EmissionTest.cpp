@@ -122,6 +122,33 @@ TEST_F(Emission, GenerateLeavesTwoFilesAndAStatusZeroRecordThatSendXmlSends) {
   EXPECT_EQ(view.page, pgNFs);
 }
 
+// The generated note's key and random code are written with the outcome, in its one transaction: an
+// outcome the database refuses still leaves them on the order, with the failure, and the next
+// generation reuses them.
+TEST_F(Emission, AGeneratedNoteWhoseOutcomeTheDatabaseRefusesKeepsItsKeyAndCode) {
+  Start();
+  Exec("CREATE EXCEPTION E_NO_RECORD 'registros bloqueados'");
+  Exec("CREATE TRIGGER RETORNO_NO_INSERT FOR EMP_NFS_RETORNO BEFORE INSERT AS BEGIN EXCEPTION E_NO_RECORD; END");
+  Select(List::Saidas, "CODIGO", 1002);
+  Emissao().btnGerarClick(Selected(List::Saidas));
+  const erp::Row refused = Order(1002);
+  const std::string key = refused.text("NFS_NF_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(key.substr(35, 8), refused.text("NFS_NF_CNF"));
+  EXPECT_NE(refused.text("NFS_NF_RET").find("registros bloqueados"), std::string::npos) << refused.text("NFS_NF_RET");
+  EXPECT_TRUE(ReturnRecords(1002).empty());
+  EXPECT_TRUE(fs::exists(InProcessingFolder(Home(), moNFe) + NoteFileName(key)));
+
+  Exec("DROP TRIGGER RETORNO_NO_INSERT");
+  Select(List::Saidas, "CODIGO", 1002);
+  Emissao().btnGerarClick(Selected(List::Saidas));
+  const erp::Rows records = ReturnRecords(1002);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text("NFSR_CHAVEACESSO"), key);
+  EXPECT_EQ(Order(1002).text("NFS_NF_CHAVEACESSO"), key);
+  EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "XML gerado e não enviado");
+}
+
 TEST_F(Emission, AStoredXmlThatIsGoneIsRecordedAsAFailureKeepingTheKey) {
   Start();
   Select(List::Saidas, "CODIGO", 1002);

@@ -8,7 +8,8 @@
 namespace pravex {
 namespace {
 
-// The signature just made, read back into the document's `signature` group.
+// The signature of a note signed in the engine's place (DFeSSL::AntesDeAssinar), read back into the
+// document's `signature` group; the engine's own signer gives these values as it signs.
 void LerAssinatura(const std::string& xmlAssinado, Signature& signature) {
   auto doc = xml::parseUntrusted(xmlAssinado);
   xmlNode* nfe = xml::findFirst(xmlDocGetRootElement(doc.get()), "NFe");
@@ -47,8 +48,10 @@ void NotaFiscal::Assinar() {
     if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(NFe.emit.CNPJCPF);
     GerarXML();
     ssl.VerificarValidade = conf.Certificados().VerificarValidade;
-    setXMLOriginal(ssl.Assinar(XMLOriginal_, "NFe", "infNFe"));
-    LerAssinatura(XMLOriginal_, NFe.signature);
+    Signature assinada;
+    setXMLOriginal(ssl.Assinar(XMLOriginal_, "NFe", "infNFe", "Id", "", "", &assinada));
+    if (assinada.SignatureValue.empty()) LerAssinatura(XMLOriginal_, assinada);
+    NFe.signature = std::move(assinada);
     IncluirQRCode();
   } catch (const EDFeException& e) {
     engine_.GerarException(e.what());

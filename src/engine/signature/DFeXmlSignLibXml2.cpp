@@ -2,6 +2,7 @@
 
 #include "engine/core/DeclaracaoXml.h"
 #include "engine/core/EDFeException.h"
+#include "engine/model/NFeModel.h"
 #include "engine/signature/Canonicalizacao.h"
 #include "engine/ssl/DFeOpenSSL.h"
 #include "engine/xml/SafeXml.h"
@@ -160,6 +161,13 @@ xmlNode* AssinaturaDe(xmlNode* assinado) {
   return nullptr;
 }
 
+// The text of an element as it reads in the serialized result, whose raw line breaks are taken out
+// (an attribute keeps its line breaks, written as character references).
+std::string SemQuebras(std::string s) {
+  s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }), s.end());
+  return s;
+}
+
 std::string Conteudo(xmlNode* n) {
   std::string s = xml::content(n);
   s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); }), s.end());
@@ -168,7 +176,7 @@ std::string Conteudo(xmlNode* n) {
 
 } // namespace
 
-std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p) {
+std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p, Signature* valores) {
   const std::string semBOM = RemoverBOM(xml);
   const bool comDeclaracao = TemDeclaracaoXml(semBOM);
   const std::string corpo = RemoverDeclaracaoXml(semBOM);
@@ -197,6 +205,10 @@ std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p) {
   xmlNode* signatureValue = NoDoModelo(sig, "SignatureValue");
   xmlNodeSetContent(signatureValue, X(openssl::Base64(p.assinarRSA(signedInfo, AlgoritmoDe(p.dgst).dgst)).c_str()));
   xmlNodeSetContent(NoDoModelo(sig, "X509Certificate"), X(p.certificadoDER64.c_str()));
+  if (valores)
+    *valores = {xml::attribute(NoDoModelo(sig, "Reference"), "URI"),
+                SemQuebras(xml::content(NoDoModelo(sig, "DigestValue"))), SemQuebras(xml::content(signatureValue)),
+                SemQuebras(xml::content(NoDoModelo(sig, "X509Certificate")))};
 
   const std::string assinadoXml = Serializar(doc.get());
   // The input's UTF-8 declaration is kept; a declaration of another encoding no longer tells the truth

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace pravex {
+struct Signature;
+}
+
 namespace pravex::assinatura {
 
 struct ParametrosAssinatura {
@@ -22,7 +26,8 @@ struct ParametrosAssinatura {
 };
 
 // Signs `xml`; the result has no line breaks and keeps the input's UTF-8 declaration (or lack of one).
-std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p);
+// `valores`, when given, receives what the new Signature carries, as a reader of the result finds it.
+std::string AssinarXml(std::string_view xml, const ParametrosAssinatura& p, Signature* valores = nullptr);
 
 // Checks the signature of the first `infElement` (the whole document when empty): the digest of the
 // signed element, then SignatureValue with the certificate carried in X509Certificate. On failure

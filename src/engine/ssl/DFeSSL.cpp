@@ -245,7 +245,7 @@ void DFeSSL::ValidarCNPJCertificado(const std::string& cnpjDocumento) {
 
 std::string DFeSSL::Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
                             const std::string& idAttr, const std::string& signatureId,
-                            const std::string& signatureValueId) {
+                            const std::string& signatureValueId, Signature* valores) {
   if (AntesDeAssinar) {
     std::string porFora = xml;
     AntesDeAssinar(porFora, docElement, infElement, idAttr);
@@ -264,7 +264,7 @@ std::string DFeSSL::Assinar(const std::string& xml, const std::string& docElemen
   p.certificadoDER64 = Dados_.DER64base;
   EVP_PKEY* key = loaded_->key;
   p.assinarRSA = [key](std::string_view dados, pravex::SSLDgst dgst) { return openssl::AssinarRSA(dados, dgst, key); };
-  return assinatura::AssinarXml(xml, p);
+  return assinatura::AssinarXml(xml, p, valores);
 }
 
 bool DFeSSL::VerificarAssinatura(const std::string& xml, std::string& mensagem, const std::string& infElement,

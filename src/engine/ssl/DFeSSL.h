@@ -15,6 +15,8 @@
 
 namespace pravex {
 
+struct Signature;
+
 class DFeSSL {
 public:
   // --- certificate sources: mutually exclusive; any change unloads a loaded certificate ---
@@ -99,9 +101,11 @@ public:
   // --- issuer check, signature, hashes ---
   void ValidarCNPJCertificado(const std::string& cnpjDocumento);
   // Enveloped XML signature of the first `infElement` (by its `idAttr`), placed in the first `docElement`.
+  // `valores`, when given, receives what the new Signature carries; it stays as it was when
+  // AntesDeAssinar signed in the engine's place.
   std::string Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
                       const std::string& idAttr = "Id", const std::string& signatureId = "",
-                      const std::string& signatureValueId = "");
+                      const std::string& signatureValueId = "", Signature* valores = nullptr);
   // Checks the signature of the first `infElement`; `mensagem` tells why it failed.
   bool VerificarAssinatura(const std::string& xml, std::string& mensagem, const std::string& infElement,
                            const std::string& idAttr = "Id");

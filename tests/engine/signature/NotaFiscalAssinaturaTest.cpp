@@ -4,8 +4,11 @@
 #include "support/NFeFixture.h"
 #include "engine/NFeEngine.h"
 #include "engine/core/EDFeException.h"
+#include "engine/xml/NFeXmlReader.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <sys/wait.h>
 
@@ -40,6 +43,12 @@ TEST_F(NotaFiscalAssinaturaTest, AssinaLeDeVoltaSalvaEConfere) {
   EXPECT_EQ(s.DigestValue.size(), 28u);
   EXPECT_EQ(s.SignatureValue.size(), 344u);
   EXPECT_EQ(s.X509Certificate, engine.SSL.DadosCertificado().DER64base);
+  // The group the signer gives is the one a reader of the signed XML finds.
+  NFe lida;
+  NFeXmlReader(lida).LerXml(nota->XMLAssinado());
+  EXPECT_EQ(std::tie(s.URI, s.DigestValue, s.SignatureValue, s.X509Certificate),
+            std::tie(lida.signature.URI, lida.signature.DigestValue, lida.signature.SignatureValue,
+                     lida.signature.X509Certificate));
 
   EXPECT_TRUE(nota->VerificarAssinatura()) << nota->ErroValidacao;
   std::string erros;
@@ -53,6 +62,22 @@ TEST_F(NotaFiscalAssinaturaTest, AssinaLeDeVoltaSalvaEConfere) {
                           " --id-attr:Id infNFe " + salvo + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 #endif
+}
+
+TEST_F(NotaFiscalAssinaturaTest, AssinadaNoLugarDoMotorTemAAssinaturaLidaDoXml) {
+  engine.Configuracoes().Arquivos().Salvar = false;
+  nota->Assinar();
+  const std::string assinado = nota->XMLAssinado();
+  const Signature esperada = nota->NFe.signature;
+  nota->NFe.signature = {};
+  engine.SSL.AntesDeAssinar = [&](std::string& xml, const std::string&, const std::string&, const std::string&) {
+    xml = assinado;
+  };
+  nota->Assinar();
+  EXPECT_EQ(nota->XMLAssinado(), assinado);
+  const Signature& s = nota->NFe.signature;
+  EXPECT_EQ(std::tie(s.URI, s.DigestValue, s.SignatureValue, s.X509Certificate),
+            std::tie(esperada.URI, esperada.DigestValue, esperada.SignatureValue, esperada.X509Certificate));
 }
 
 TEST_F(NotaFiscalAssinaturaTest, NotaAlteradaDepoisDeAssinada) {
