@@ -291,9 +291,23 @@ private:
     }
   }
 
+  bool StatesPisCofins() const { return statesTaxes_ && crt_ != "1"; }
+
+  // The item's row of a tax dataset when the note states PIS and COFINS and the row has an amount.
+  struct AmountRow {
+    RowView row;
+    bool on = false;
+  };
+  AmountRow RowWithAmount(ItemDataset& dataset, const char* amount, long long product, long long key) const {
+    AmountRow r;
+    if (!StatesPisCofins()) return r;
+    r.row = dataset.First(product, key);
+    r.on = r.row.Money(amount) > Decimal(0);
+    return r;
+  }
+
   void PisCofins(long long product, long long key, Imposto& im) {
-    const bool stated = statesTaxes_ && crt_ != "1";
-    if (stated) {
+    if (StatesPisCofins()) {
       const RowView pis = pis_.First(product, key);
       im.PIS.CST = PisCofinsCstFromText(pis.Text("CST"));
       im.PIS.vBC = pis.Money("VL_BC_PIS");
@@ -309,30 +323,15 @@ private:
     }
 
     // The ST groups are read only for a note that states its taxes; any other leaves them at zero.
-    const RowView pisSt = stated ? pisSt_.First(product, key) : RowView();
-    const bool pisStated = stated && pisSt.Money("VL_PISST") > Decimal(0);
-    im.PISST.vBC = pisStated ? pisSt.Money("VL_BC_PISST") : Decimal();
-    im.PISST.pPIS = pisStated ? pisSt.Number("PERC_ALIQUOTA") : 0;
-    im.PISST.vPIS = pisStated ? pisSt.Money("VL_PISST") : Decimal();
+    const AmountRow pisSt = RowWithAmount(pisSt_, "VL_PISST", product, key);
+    im.PISST.vBC = pisSt.on ? pisSt.row.Money("VL_BC_PISST") : Decimal();
+    im.PISST.pPIS = pisSt.on ? pisSt.row.Number("PERC_ALIQUOTA") : 0;
+    im.PISST.vPIS = pisSt.on ? pisSt.row.Money("VL_PISST") : Decimal();
 
-    const RowView cofinsSt = stated ? cofinsSt_.First(product, key) : RowView();
-    const bool cofinsStated = stated && cofinsSt.Money("VL_COFINSST") > Decimal(0);
-    im.COFINSST.vBC = cofinsStated ? cofinsSt.Money("VL_BC_COFINSST") : Decimal();
-    im.COFINSST.pCOFINS = cofinsStated ? cofinsSt.Number("PERC_ALIQUOTA") : 0;
-    im.COFINSST.vCOFINS = cofinsStated ? cofinsSt.Money("VL_COFINSST") : Decimal();
-  }
-
-  // The item's row of a tax dataset when the note states PIS and COFINS and the row has an amount.
-  struct AmountRow {
-    RowView row;
-    bool on = false;
-  };
-  AmountRow RowWithAmount(ItemDataset& dataset, const char* amount, long long product, long long key) const {
-    AmountRow r;
-    if (!statesTaxes_ || crt_ == "1") return r;
-    r.row = dataset.First(product, key);
-    r.on = r.row.Money(amount) > Decimal(0);
-    return r;
+    const AmountRow cofinsSt = RowWithAmount(cofinsSt_, "VL_COFINSST", product, key);
+    im.COFINSST.vBC = cofinsSt.on ? cofinsSt.row.Money("VL_BC_COFINSST") : Decimal();
+    im.COFINSST.pCOFINS = cofinsSt.on ? cofinsSt.row.Number("PERC_ALIQUOTA") : 0;
+    im.COFINSST.vCOFINS = cofinsSt.on ? cofinsSt.row.Money("VL_COFINSST") : Decimal();
   }
 
   // A return states PIS and COFINS only for an item with an amount; any other item has situation 99.

@@ -1,6 +1,7 @@
 #pragma once
 // How the composers of the different notes differ in their item lines: one row per composer, so
 // the NF-e, NFC-e and return composers share one item composer.
+#include "composition/ItemDataset.h"
 #include "erp/DmNFe.h"
 
 #include <string_view>
@@ -15,7 +16,7 @@ inline bool OrderPurposeCopiesStatedIcms(std::string_view purpose) {
 
 struct ItemLineVariant {
   using ItemQuery = erp::Rows (erp::Dm_NFe::*)(long long);
-  using TaxQuery = erp::RowsByItem (erp::Dm_NFe::*)(long long);
+  using TaxQuery = ItemDataset::Query;
 
   // Datasets: the items of the note, the key column of an item, the tax datasets of the items.
   ItemQuery Items;
