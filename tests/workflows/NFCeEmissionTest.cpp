@@ -4,6 +4,7 @@
 
 #include "engine/ssl/DFeSSLLoaded.h"
 #include "engine/webservices/HttpTransport.h"
+#include "engine/xml/TextoXml.h"
 #include "support/CommandOutput.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OfflineDeadline.h"
@@ -15,13 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using pravex::test::CommandOutput;
-
-std::string Between(const std::string& xml, const std::string& tag) {
-  const std::size_t at = xml.find("<" + tag + ">");
-  if (at == std::string::npos) return {};
-  const std::size_t from = at + tag.size() + 2;
-  return xml.substr(from, xml.find("</" + tag + ">", from) - from);
-}
 
 } // namespace
 
@@ -86,7 +80,7 @@ TEST_F(NFCeEmission, AuthorizedRecordedWithAValidProcAndItsReceiptPrinted) {
   ASSERT_TRUE(fs::exists(file));
   EXPECT_EQ(SchemaErrors(file, "procNFe_v4.00.xsd"), "");
   const std::string xml = ReadFile(file);
-  const std::string qrCode = Between(xml, "qrCode");
+  const std::string qrCode = TextoDoElemento(xml, "qrCode");
   // Version 3 on line, the settings' default: the key, the version and the environment.
   EXPECT_EQ(qrCode.substr(qrCode.find("?p=") + 3), key + "|3|2") << qrCode;
 

@@ -4,6 +4,7 @@
 #include "engine/documents/NotaFiscal.h"
 #include "engine/documents/NotasFiscais.h"
 #include "engine/xml/SafeXml.h"
+#include "engine/xml/TextoXml.h"
 
 namespace pravex {
 namespace {
@@ -19,14 +20,6 @@ void LerAssinatura(const std::string& xmlAssinado, Signature& signature) {
   signature.DigestValue = xml::content(xml::child(reference, "DigestValue"));
   signature.SignatureValue = xml::content(xml::child(sig, "SignatureValue"));
   signature.X509Certificate = xml::content(xml::findFirst(sig ? sig->children : nullptr, "X509Certificate"));
-}
-
-// The text of an element as the writer wrote it (dhEmi with its UTC offset).
-std::string TextoDoElemento(const std::string& xml, const std::string& tag) {
-  const std::size_t inicio = xml.find("<" + tag + ">");
-  if (inicio == std::string::npos) return {};
-  const std::size_t valor = inicio + tag.size() + 2;
-  return xml.substr(valor, xml.find("</" + tag + ">", valor) - valor);
 }
 
 } // namespace

@@ -64,6 +64,13 @@ std::string RetirarAcentos(std::string_view utf8) {
   return out;
 }
 
+std::string TextoDoElemento(std::string_view xml, const std::string& tag) {
+  const std::size_t inicio = xml.find("<" + tag + ">");
+  if (inicio == std::string_view::npos) return {};
+  const std::size_t valor = inicio + tag.size() + 2;
+  return std::string(xml.substr(valor, xml.find("</" + tag + ">", valor) - valor));
+}
+
 std::string RetirarEspacos(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -1,5 +1,6 @@
 #pragma once
-// Text cleaning of free texts before they go into the XML, and the UTC offsets of Brazil.
+// Text cleaning of free texts before they go into the XML, the text of an element as written, and
+// the UTC offsets of Brazil.
 #include "engine/core/DateTime.h"
 
 #include <string>
@@ -19,6 +20,10 @@ inline std::string Aparar(std::string_view text) {
 }
 // Text content for XML: &, < and > as entities.
 std::string EscaparTextoXml(std::string_view text);
+
+// The text of the first element `tag` as it is written in `xml`, read without a parse (dhEmi keeps
+// its UTC offset); empty when there is none.
+std::string TextoDoElemento(std::string_view xml, const std::string& tag);
 
 // Every double blank becomes one blank.
 std::string RetirarEspacos(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "engine/NFeEngine.h"
 #include "engine/documents/QRCodeNFCe.h"
+#include "engine/xml/TextoXml.h"
 #include "support/NFeFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,6 @@ bool AssinadoPelaEmpresa(const std::string& texto, const std::string& assinatura
   return EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha1(), nullptr, chave.get()) == 1 &&
          EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(assinatura.data()), assinatura.size(),
                           reinterpret_cast<const unsigned char*>(texto.data()), texto.size()) == 1;
-}
-
-std::string Entre(const std::string& xml, const std::string& tag) {
-  const std::size_t i = xml.find("<" + tag + ">") + tag.size() + 2;
-  return xml.substr(i, xml.find("</" + tag + ">", i) - i);
 }
 
 struct Caso {
@@ -142,8 +138,8 @@ TEST_P(QRCodeNFCeTest, QRCodeAndUrlChaveFollowTheFormulasOfTheirVersion) {
   const bool minusculo = c.cUF == 35 || c.cUF == 41 || c.cUF == 50;
   const std::string csc = *c.csc ? std::string(c.csc) : SubstitutoCSC(chave, "000001");
   ASSERT_EQ(csc.size(), *c.csc ? csc.size() : 16u);
-  const std::string digest = Entre(xml, "DigestValue");
-  const std::string dhEmi = Entre(xml, "dhEmi");
+  const std::string digest = TextoDoElemento(xml, "DigestValue");
+  const std::string dhEmi = TextoDoElemento(xml, "dhEmi");
   const std::string vNF = n.total.ICMSTot.vNF.toString(2);
   const std::string dest = std::string(c.cnpjcpf) + c.estrangeiro;
 
@@ -173,7 +169,7 @@ TEST_P(QRCodeNFCeTest, QRCodeAndUrlChaveFollowTheFormulasOfTheirVersion) {
   EXPECT_EQ(n.infNFeSupl.urlChave, c.consulta);
 
   // Written outside the signed part, in CDATA unless it is a "?p=" text, and still valid.
-  const std::string escrito = Entre(xml, "qrCode");
+  const std::string escrito = TextoDoElemento(xml, "qrCode");
   EXPECT_EQ(escrito, c.versao == veqr100 ? "<![CDATA[" + esperado + "]]>" : esperado);
   EXPECT_LT(xml.find("</infNFe>"), xml.find("<infNFeSupl>"));
   EXPECT_LT(xml.find("</infNFeSupl>"), xml.find("<Signature"));
