@@ -88,6 +88,24 @@ TEST(ListFetching, FindingAndSortingTakeTheRowsNotYetFetched) {
   EXPECT_FALSE(d.canFetchMore({}));
 }
 
+TEST(ListFetching, AFailureAfterTheFirstScreenIsToldAndTheRowsReadStay) {
+  test::TestErpSource erp;
+  ListDataset d(QStringLiteral("GRIDNotas"), ColumnsOf(ListKind::Orders));
+  // Row 100 divides by zero, after the first screen.
+  d.setQuery({QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL "
+                             "SELECT I + 1 FROM N WHERE I < 200) SELECT I AS CODIGO, 1 / (100 - I) AS NOTA FROM N"),
+              {}});
+  QStringList told;
+  QObject::connect(&d, &ListDataset::fetchFailed, [&](const QString& message) { told << message; });
+  d.Reopen(erp.Connection());
+  EXPECT_EQ(d.rowCount(), static_cast<int>(ListDataset::kScreenRows));
+  d.fetchMore({});
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("divide"), Qt::CaseInsensitive)) << told[0].toStdString();
+  EXPECT_EQ(d.rowCount(), 99);
+  EXPECT_FALSE(d.canFetchMore({}));
+}
+
 struct ColourCase {
   const char* name;
   ListKind kind;
