@@ -1,7 +1,5 @@
 #include "session/IssuerSettingsFile.h"
 
-#include <QSettings>
-
 #include <array>
 
 namespace pravex::session {
@@ -29,73 +27,70 @@ const std::array<EmitenteKey, 13> kEmitenteKeys{{
     {"UF", &EmitenteFields::UF},
 }};
 
-QString K(const char* section, const char* key) {
-  return QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(key);
-}
+QString S(const char* text) { return QString::fromUtf8(text); }
 
 } // namespace
 
-void IssuerSettingsFile::Read(QSettings& f, const QString& tipoEmissaoDefault, const QString& logoDefault) {
-  NumSerie = f.value(K("Certificado", "NumSerie"), QString()).toString();
-  DANFE = f.value(K("Geral", "DANFE"), 0).toInt();
-  LogoMarca = f.value(K("Geral", "LogoMarca"), logoDefault).toString();
-  Salvar = f.value(K("Geral", "Salvar"), true).toBool();
-  PathSalvar = f.value(K("Geral", "PathSalvar"), QString()).toString();
-  TipoEmissao = f.value(K("Geral", "Tipo de Emissão"), tipoEmissaoDefault).toString();
-  VersaoDF = f.value(K("Geral", "VersaoDF"), 3).toInt();
-  VersaoQrCode = f.value(K("Geral", "VersaoQrCode"), 3).toInt();
-  DescontoAcrescimoItem = f.value(K("Geral", "Desconto ou Acréscimo no item"), QString()).toString();
-  Ambiente = f.value(K("WebService", "Ambiente"), 0).toInt();
-  Visualizar = f.value(K("WebService", "Visualizar"), false).toBool();
-  SincronoAssincrono = f.value(K("WebService", "Sícrono/Assíncrono"), 0).toInt();
-  CABundle = f.value(K("WebService", "CABundle")).toString();
-  MargemDireita = f.value(K("Impressão", "Margem Direita"), 0).toInt();
-  MargemEsquerda = f.value(K("Impressão", "Margem Esquerda"), 0).toInt();
-  LarguraBobina = f.value(K("Impressão", "Largura Bobina"), 0).toInt();
-  Assunto = f.value(K("Email", "Assunto"), QString()).toString();
-  Mensagem = f.value(K("Email", "Mensagem"), QString()).toString();
-  SSL = f.value(K("Email", "SSL"), false).toBool();
-  TLS = f.value(K("Email", "TLS"), false).toBool();
-  Copia = f.value(K("Email", "Copia"), QString::fromLatin1(kSupplierCopy)).toString();
+void IssuerSettingsFile::Read(const IniDocument& f, const QString& tipoEmissaoDefault, const QString& logoDefault) {
+  NumSerie = f.Text(S("Certificado"), S("NumSerie"));
+  DANFE = f.Int(S("Geral"), S("DANFE"), 0);
+  LogoMarca = f.Text(S("Geral"), S("LogoMarca"), logoDefault);
+  Salvar = f.Bool(S("Geral"), S("Salvar"), true);
+  PathSalvar = f.Text(S("Geral"), S("PathSalvar"));
+  TipoEmissao = f.Text(S("Geral"), S("Tipo de Emissão"), tipoEmissaoDefault);
+  VersaoDF = f.Int(S("Geral"), S("VersaoDF"), 3);
+  VersaoQrCode = f.Int(S("Geral"), S("VersaoQrCode"), 3);
+  DescontoAcrescimoItem = f.Text(S("Geral"), S("Desconto ou Acréscimo no item"));
+  Ambiente = f.Int(S("WebService"), S("Ambiente"), 0);
+  Visualizar = f.Bool(S("WebService"), S("Visualizar"), false);
+  SincronoAssincrono = f.Int(S("WebService"), S("Sícrono/Assíncrono"), 0);
+  CABundle = f.Text(S("WebService"), S("CABundle"));
+  MargemDireita = f.Int(S("Impressão"), S("Margem Direita"), 0);
+  MargemEsquerda = f.Int(S("Impressão"), S("Margem Esquerda"), 0);
+  LarguraBobina = f.Int(S("Impressão"), S("Largura Bobina"), 0);
+  Assunto = f.Text(S("Email"), S("Assunto"));
+  Mensagem = f.Text(S("Email"), S("Mensagem"));
+  SSL = f.Bool(S("Email"), S("SSL"), false);
+  TLS = f.Bool(S("Email"), S("TLS"), false);
+  Copia = f.Text(S("Email"), S("Copia"), QString::fromLatin1(kSupplierCopy));
 }
 
-void IssuerSettingsFile::Write(QSettings& f) const {
-  f.setValue(K("Certificado", "Caminho"), Caminho);
-  f.setValue(K("Certificado", "NumSerie"), NumSerie);
-  f.setValue(K("Geral", "DANFE"), DANFE);
-  f.setValue(K("Geral", "LogoMarca"), LogoMarca);
-  f.setValue(K("Geral", "Salvar"), Salvar);
-  f.setValue(K("Geral", "PathSalvar"), PathSalvar);
-  f.setValue(K("Geral", "Tipo de Emissão"), TipoEmissao);
-  f.setValue(K("Geral", "VersaoDF"), VersaoDF);
-  f.setValue(K("Geral", "VersaoQrCode"), VersaoQrCode);
-  f.setValue(K("Geral", "Usuário"), Usuario);
-  f.setValue(K("Geral", "Desconto ou Acréscimo no item"), DescontoAcrescimoItem);
-  f.setValue(K("WebService", "UF"), UF);
-  f.setValue(K("WebService", "Ambiente"), Ambiente);
-  f.setValue(K("WebService", "Visualizar"), Visualizar);
-  f.setValue(K("WebService", "Sícrono/Assíncrono"), SincronoAssincrono);
-  if (!CABundle.isEmpty()) f.setValue(K("WebService", "CABundle"), CABundle);
-  f.setValue(K("Proxy", "Host"), ProxyHost);
-  f.setValue(K("Proxy", "Porta"), ProxyPorta);
-  f.setValue(K("Proxy", "User"), ProxyUser);
-  for (const EmitenteKey& e : kEmitenteKeys) f.setValue(K("Emitente", e.key), Emitente.*(e.field));
-  f.setValue(K("Impressão", "Margem Direita"), MargemDireita);
-  f.setValue(K("Impressão", "Margem Esquerda"), MargemEsquerda);
-  f.setValue(K("Impressão", "Largura Bobina"), LarguraBobina);
-  f.setValue(K("Email", "Host"), EmailHost);
-  f.setValue(K("Email", "Port"), EmailPort);
-  f.setValue(K("Email", "User"), EmailUser);
-  f.setValue(K("Email", "Assunto"), Assunto);
-  f.setValue(K("Email", "Mensagem"), Mensagem);
-  f.setValue(K("Email", "SSL"), SSL);
-  f.setValue(K("Email", "TLS"), TLS);
-  f.setValue(K("Email", "Copia"), Copia);
+void IssuerSettingsFile::Write(IniDocument& f) const {
+  f.SetText(S("Certificado"), S("Caminho"), Caminho);
+  f.SetText(S("Certificado"), S("NumSerie"), NumSerie);
+  f.SetInt(S("Geral"), S("DANFE"), DANFE);
+  f.SetText(S("Geral"), S("LogoMarca"), LogoMarca);
+  f.SetBool(S("Geral"), S("Salvar"), Salvar);
+  f.SetText(S("Geral"), S("PathSalvar"), PathSalvar);
+  f.SetText(S("Geral"), S("Tipo de Emissão"), TipoEmissao);
+  f.SetInt(S("Geral"), S("VersaoDF"), VersaoDF);
+  f.SetInt(S("Geral"), S("VersaoQrCode"), VersaoQrCode);
+  f.SetText(S("Geral"), S("Usuário"), Usuario);
+  f.SetText(S("Geral"), S("Desconto ou Acréscimo no item"), DescontoAcrescimoItem);
+  f.SetText(S("WebService"), S("UF"), UF);
+  f.SetInt(S("WebService"), S("Ambiente"), Ambiente);
+  f.SetBool(S("WebService"), S("Visualizar"), Visualizar);
+  f.SetInt(S("WebService"), S("Sícrono/Assíncrono"), SincronoAssincrono);
+  if (!CABundle.isEmpty()) f.SetText(S("WebService"), S("CABundle"), CABundle);
+  f.SetText(S("Proxy"), S("Host"), ProxyHost);
+  f.SetText(S("Proxy"), S("Porta"), ProxyPorta);
+  f.SetText(S("Proxy"), S("User"), ProxyUser);
+  for (const EmitenteKey& e : kEmitenteKeys) f.SetText(S("Emitente"), S(e.key), Emitente.*(e.field));
+  f.SetInt(S("Impressão"), S("Margem Direita"), MargemDireita);
+  f.SetInt(S("Impressão"), S("Margem Esquerda"), MargemEsquerda);
+  f.SetInt(S("Impressão"), S("Largura Bobina"), LarguraBobina);
+  f.SetText(S("Email"), S("Host"), EmailHost);
+  f.SetText(S("Email"), S("Port"), EmailPort);
+  f.SetText(S("Email"), S("User"), EmailUser);
+  f.SetText(S("Email"), S("Assunto"), Assunto);
+  f.SetText(S("Email"), S("Mensagem"), Mensagem);
+  f.SetBool(S("Email"), S("SSL"), SSL);
+  f.SetBool(S("Email"), S("TLS"), TLS);
+  f.SetText(S("Email"), S("Copia"), Copia);
   // Files written by older versions held the passwords in the clear: drop them.
-  f.remove(K("Certificado", "Senha"));
-  f.remove(K("Proxy", "Pass"));
-  f.remove(K("Email", "Pass"));
-  f.sync();
+  f.Remove(S("Certificado"), S("Senha"));
+  f.Remove(S("Proxy"), S("Pass"));
+  f.Remove(S("Email"), S("Pass"));
 }
 
 } // namespace pravex::session

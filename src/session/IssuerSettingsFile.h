@@ -3,9 +3,9 @@
 // named after the executable in the base folder. Secrets (certificate, proxy and SMTP passwords)
 // are never written to it: the certificate is chosen by serial number and the other passwords come
 // from the ERP's configuration row.
-#include <QString>
+#include "session/IniDocument.h"
 
-class QSettings;
+#include <QString>
 
 namespace pravex::session {
 
@@ -56,9 +56,9 @@ struct IssuerSettingsFile {
   // Reads the keys the program reads back; the others keep their defaults. `tipoEmissaoDefault`
   // is the value last written in this run and `logoDefault` the logo file found beside the
   // program (each used when the file lacks the key).
-  void Read(QSettings& file, const QString& tipoEmissaoDefault, const QString& logoDefault);
-  // Writes every key but the secrets.
-  void Write(QSettings& file) const;
+  void Read(const IniDocument& file, const QString& tipoEmissaoDefault, const QString& logoDefault);
+  // Writes every key but the secrets; the file's other keys stay.
+  void Write(IniDocument& file) const;
 
   friend bool operator==(const IssuerSettingsFile&, const IssuerSettingsFile&) = default;
 };

@@ -3,7 +3,8 @@
 #include "session/SettingsChoices.h"
 
 #include <QFileInfo>
-#include <QSettings>
+
+#include <stdexcept>
 
 namespace pravex::session {
 
@@ -29,9 +30,8 @@ QString IssuerSettingsStore::LogoFile() const {
 }
 
 IssuerSettings IssuerSettingsStore::Load(IssuerSettings s, const QString& tipoEmissaoDefault) const {
-  QSettings file(settingsFile_, QSettings::IniFormat);
   IssuerSettingsFile f;
-  f.Read(file, tipoEmissaoDefault, LogoFile());
+  f.Read(IniDocument::Load(settingsFile_), tipoEmissaoDefault, LogoFile());
   const ConfRow row = erp_.Conf();
 
   s.NumSerie = f.NumSerie;
@@ -109,10 +109,13 @@ IssuerSettingsFile IssuerSettingsStore::ToFile(const IssuerSettings& s) {
 }
 
 QString IssuerSettingsStore::Save(const IssuerSettings& settings) const {
-  QSettings file(settingsFile_, QSettings::IniFormat);
+  IniDocument file = IniDocument::Load(settingsFile_);
   IssuerSettingsFile f = ToFile(settings);
   f.LogoMarca = LogoFile();
   f.Write(file);
+  if (!file.Save(settingsFile_))
+    throw std::runtime_error(
+        (QStringLiteral("Não foi possível gravar o arquivo de configurações: ") + settingsFile_).toStdString());
   return f.TipoEmissao;
 }
 

@@ -17,7 +17,8 @@ public:
   // The settings over `current`: what neither the file nor the ERP holds keeps its value.
   // `tipoEmissaoDefault` is the model last saved in this run (used when the file has none).
   IssuerSettings Load(IssuerSettings current, const QString& tipoEmissaoDefault) const;
-  // Writes every key of the file; returns the "Tipo de Emissão" written.
+  // Writes every key of the file; returns the "Tipo de Emissão" written. Raises when the file
+  // cannot be written: the operator's choices would be lost without a word.
   QString Save(const IssuerSettings& settings) const;
 
   // "Recursos/Logomarca.jpg" of the base folder when it exists, else empty.
