@@ -47,7 +47,7 @@ rm -f "$DB_FILE"
 
 sed "s|^Database=.*|Database=$DB_LOCATION|" "$ROOT/db/dbxconnections.ini" > "$HOME_DIR/dbxconnections.ini"
 cp "$ROOT/db/dbxdrivers.ini" "$HOME_DIR/dbxdrivers.ini"
-# The main window stops at start without its header pictures.
+# The main window's header band shows the picture of the model.
 mkdir -p "$HOME_DIR/Recursos"
 cp "$ROOT/data/Recursos/"* "$HOME_DIR/Recursos/"
 [ -e "$HOME_DIR/Schemas" ] || [ ! -d "$ROOT/Schemas" ] || ln -s "$ROOT/Schemas" "$HOME_DIR/Schemas"

@@ -77,8 +77,8 @@ int main(int argc, char* argv[]) {
     window.show();
     return QApplication::exec();
   } catch (const std::exception& e) {
-    // A failed connection or a missing header picture stops the start with the error's message,
-    // after the program's own words when it is a known one; off screen nobody could close the box.
+    // A failed connection stops the start with the error's message, after the program's own
+    // words when it is a known one; off screen nobody could close the box.
     const QString message = pravex::WithPlainFailure(QString::fromStdString(e.what()));
     std::cerr << message.toStdString() << "\n";
     if (QGuiApplication::platformName() != QStringLiteral("offscreen"))

@@ -30,8 +30,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace pravex::shell {
 
 using session::List;
@@ -274,8 +272,13 @@ void F_PravexNFe::ShowXmlInTree(const QString& xml) { PageControl2->ShowXmlInTre
 void F_PravexNFe::LoadHeaderPicture(const QString& fileName) {
   const QString path = ctx_.baseFolder + QStringLiteral("/Recursos/") + fileName;
   QPixmap picture;
-  if (!picture.load(path)) throw std::runtime_error((QStringLiteral("Imagem não encontrada: ") + path).toStdString());
-  imgCabecalho->setPixmap(picture);
+  if (picture.load(path)) {
+    imgCabecalho->setPixmap(picture);
+    return;
+  }
+  // A picture is no reason to stop issuing notes: the operator is told and the band stays empty.
+  imgCabecalho->clear();
+  op_->ShowError(QStringLiteral("Imagem não encontrada: ") + path);
 }
 
 void F_PravexNFe::ApplyModelView() {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -286,6 +287,45 @@ TEST_F(MainWindowTest, EscClosesTheWindow) {
   w.Lists->DBGrid_Notas->setFocus();
   QTest::keyClick(w.Lists->DBGrid_Notas, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, AMissingHeaderPictureIsToldAndTheModelIsAppliedAllTheSame) {
+  // A base folder without "Recursos": the pictures of both models are missing.
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  const QString settingsFile = base.path() + QStringLiteral("/pravexnfe.ini");
+  {
+    QFile file(settingsFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Geral]\nTipo de Emissão=1\n");
+  }
+  TestErpSource erp;
+  ScriptedOperator op;
+  F_PravexNFe::Context ctx{base.path(), settingsFile, &erp, &op, {}, [] { return QString(); }};
+  F_PravexNFe w(ctx);
+  const QString nfcePicture = base.path() + QStringLiteral("/Recursos/Cabeçalho - NFCe.jpg");
+  ASSERT_EQ(op.shown().size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(op.shown()[0].kind, ScriptedOperator::Kind::Error);
+  EXPECT_EQ(op.shown()[0].text, QStringLiteral("Imagem não encontrada: ") + nfcePicture);
+  EXPECT_TRUE(w.imgCabecalho->pixmap().isNull());
+  // The rest of the model is in place: its tab, its lists, its button.
+  EXPECT_EQ(w.PageControl3->tabText(F_PravexNFe::pgNFs), QStringLiteral("NFC-e"));
+  EXPECT_EQ(w.Lists->DBGrid_Notas->dataset(), &w.Lists->GRIDNotas02);
+  EXPECT_FALSE(w.Settings->btnNFCe->isHidden());
+
+  // Switching the model tells again and goes on to the caption of the other model.
+  w.Settings->RGTipoEmis->setItemIndex(0);
+  w.Configuracao->btnSalvarConfig_EngineClick();
+  EXPECT_TRUE(op.texts().contains(QStringLiteral("Imagem não encontrada: ") + base.path() +
+                                  QStringLiteral("/Recursos/Cabeçalho - NFe.jpg")))
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Pravex NF-e - V.26.01.29"));
+  EXPECT_EQ(w.PageControl3->tabText(F_PravexNFe::pgNFs), QStringLiteral("NF-e"));
+  EXPECT_TRUE(w.Lists->btnCartaCorrecao->isEnabled());
+
+  // With the picture in place, it is shown and nothing is said.
+  WindowFixture f;
+  EXPECT_FALSE(f.window->imgCabecalho->pixmap().isNull());
 }
 
 TEST_F(MainWindowTest, SettingsPageShowsTheServersCaBundleInUse) {
