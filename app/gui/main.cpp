@@ -7,6 +7,7 @@
 #include "session/DataModuleSource.h"
 #include "shell/DialogTexts.h"
 #include "shell/F_PravexNFe.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -64,10 +65,12 @@ int main(int argc, char* argv[]) {
   std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pravexnfe"));
+  pravex::gui::TerminationSignals terminationSignals;
   const QString base = pravex::shell::ResolveBaseFolder(QApplication::arguments());
   try {
     pravex::erp::Dm dm(base.toStdString());
     dm.connect();
+    pravex::gui::TerminationSignals::Install();
     pravex::erp::Dm_NFe dmNFe(dm.MyDB());
     pravex::session::DataModuleSource erp(dm, dmNFe);
     pravex::shell::F_PravexNFe::Context context{base, pravex::shell::SettingsFilePath(base), &erp};
@@ -75,6 +78,8 @@ int main(int argc, char* argv[]) {
     pravex::shell::F_PravexNFe window(context);
     pravex::shell::Traducao::ChangeValues();
     window.show();
+    // Asked to end while starting (a dialog of the start may have run the signal's request).
+    if (terminationSignals.Requested()) return 0;
     return QApplication::exec();
   } catch (const std::exception& e) {
     // A failed connection stops the start with the error's message, after the program's own
