@@ -231,10 +231,10 @@ QWidget* SettingsPage::BuildEnginePage() {
   form->addRow(QStringLiteral("Cód. cidade"), edtEmitCodCidade);
   form->addRow(QStringLiteral("Cidade"), edtEmitCidade);
   form->addRow(QStringLiteral("UF do emitente"), edtEmitUF);
-  form->addRow(QStringLiteral("SMTP host"), edtSmtpHost);
-  form->addRow(QStringLiteral("SMTP porta"), edtSmtpPort);
-  form->addRow(QStringLiteral("SMTP usuário"), edtSmtpUser);
-  form->addRow(QStringLiteral("SMTP senha"), edtSmtpPass);
+  form->addRow(QStringLiteral("Servidor SMTP"), edtSmtpHost);
+  form->addRow(QStringLiteral("Porta"), edtSmtpPort);
+  form->addRow(QStringLiteral("Usuário"), edtSmtpUser);
+  form->addRow(QStringLiteral("Senha"), edtSmtpPass);
   form->addRow(cbEmailSSL);
   form->addRow(cbEmailTLS);
   form->addRow(btnSalvarConfigEngine);

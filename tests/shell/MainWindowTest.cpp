@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -326,6 +327,21 @@ TEST_F(MainWindowTest, AMissingHeaderPictureIsToldAndTheModelIsAppliedAllTheSame
   // With the picture in place, it is shown and nothing is said.
   WindowFixture f;
   EXPECT_FALSE(f.window->imgCabecalho->pixmap().isNull());
+}
+
+TEST_F(MainWindowTest, TheSmtpEditsCarryTheirCaptions) {
+  WindowFixture f;
+  SettingsPage& s = *f.window->Settings;
+  auto* form = qobject_cast<QFormLayout*>(s.enginePage->layout());
+  ASSERT_NE(form, nullptr);
+  const std::pair<QLineEdit*, const char*> captions[] = {
+      {s.edtSmtpHost, "Servidor SMTP"}, {s.edtSmtpPort, "Porta"}, {s.edtSmtpUser, "Usuário"}, {s.edtSmtpPass, "Senha"}};
+  for (const auto& [edit, caption] : captions) {
+    auto* label = qobject_cast<QLabel*>(form->labelForField(edit));
+    ASSERT_NE(label, nullptr) << caption;
+    EXPECT_EQ(label->text(), QString::fromUtf8(caption));
+  }
+  EXPECT_EQ(s.edtSmtpPass->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(MainWindowTest, SettingsPageShowsTheServersCaBundleInUse) {
