@@ -62,6 +62,7 @@ F_PravexNFe::F_PravexNFe(Context context)
   setObjectName(QStringLiteral("F_PravexNFe"));
   session_->SetView(this);
   session_->Engine().OnGerarLog = [this](const std::string& line, bool&) { ShowEngineLog(line); };
+  session_->Engine().MostrarMensagem = [this](const std::string& summary) { ShowAnswerSummary(summary); };
   session_->Danfe.SavedWithoutPrinter = [this](const std::string& pdfFile) { OfferPdf(pdfFile); };
   BuildWindow();
   Configuracao = std::make_unique<IssuerSettingsView>(*this, ctx_.askAccessCode);
@@ -72,6 +73,7 @@ F_PravexNFe::F_PravexNFe(Context context)
 F_PravexNFe::~F_PravexNFe() {
   session_->SetView(nullptr);
   session_->Engine().OnGerarLog = nullptr;
+  session_->Engine().MostrarMensagem = nullptr;
   session_->Danfe.SavedWithoutPrinter = nullptr;
   wait_.CloseWaitOverlay();
 }
@@ -232,6 +234,14 @@ void F_PravexNFe::OfferPdf(const std::string& pdfFile) {
 void F_PravexNFe::ShowEngineLog(const std::string& line) {
   PageControl2->memoLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss  ")) +
                                          QString::fromStdString(line));
+}
+
+void F_PravexNFe::ShowAnswerSummary(const std::string& summary) {
+  QString text = QString::fromStdString(summary);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // The overlay stays on top and takes the clicks: the box could not be answered under it.
+  op_->CloseWaitOverlay();
+  op_->ShowMessage(text.trimmed());
 }
 
 bool F_PravexNFe::eventFilter(QObject* watched, QEvent* event) {

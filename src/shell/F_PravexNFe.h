@@ -131,6 +131,8 @@ private:
   // Without a printer the DANFE went to this PDF: say so and offer to open it.
   void OfferPdf(const std::string& pdfFile);
   void ShowEngineLog(const std::string& line);
+  // "Visualizar Mensagem": the readable summary of each answer, in a message box.
+  void ShowAnswerSummary(const std::string& summary);
   lists::ListGrid* Grid(session::List list) const;
   void LoadHeaderPicture(const QString& fileName);
   void ShowModel55Features(bool on);

@@ -6,6 +6,7 @@
 #include "erp/Sql.h"
 #include "session/DataModuleSource.h"
 #include "shell/F_PravexNFe.h"
+#include "shell/IssuerSettingsView.h"
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
@@ -17,6 +18,7 @@
 #include "shell/F_NFeInutilizacao.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -30,6 +32,16 @@
 
 namespace pravex::shell::test {
 namespace {
+
+// Whether the wait overlay covered the window when each message was shown.
+class OverlayAwareOperator : public ScriptedOperator {
+public:
+  void ShowMessage(const QString& text) override {
+    overlayAtMessage.push_back(waitOverlayOpen());
+    ScriptedOperator::ShowMessage(text);
+  }
+  std::vector<bool> overlayAtMessage;
+};
 
 class WorkflowButtons : public ::testing::Test {
 protected:
@@ -73,7 +85,7 @@ protected:
   std::string Status(long long order) { return dmNFe->EditarPedido(order).front().text("NFS_NF_RET"); }
 
   std::filesystem::path home;
-  ScriptedOperator op;
+  OverlayAwareOperator op;
   std::unique_ptr<pravex::test::SefazSim> sim;
   std::unique_ptr<erp::Dm> dm;
   std::unique_ptr<erp::Dm_NFe> dmNFe;
@@ -262,6 +274,27 @@ TEST_F(WorkflowButtons, InutilizarNumeracaoOnXmlSaidasVoidsTheRowsNumberAndImpri
   l.Button18->click();
   EXPECT_TRUE(op.texts().back().startsWith(QStringLiteral("Arquivo salvo em: "))) << op.texts().back().toStdString();
   EXPECT_TRUE(std::filesystem::exists(window->Session().Danfe.ArquivoPDF()));
+}
+
+TEST_F(WorkflowButtons, VisualizarMensagemShowsTheSummaryOfEachAnswer) {
+  auto* status = window->PageControl3->widget(F_PravexNFe::pgEngineBotoes)
+                     ->findChild<QPushButton*>(QStringLiteral("btnStatusServ"));
+  ASSERT_NE(status, nullptr);
+  status->click();
+  EXPECT_TRUE(op.shown().empty());  // without the choice the answer goes to the panes only
+
+  window->Settings->ckVisualizar->setChecked(true);
+  window->Configuracao->btnSalvarConfig_EngineClick();
+  const std::size_t saved = op.shown().size();
+  status->click();
+  ASSERT_EQ(op.shown().size(), saved + 1) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  const QString summary = op.shown().back().text;
+  EXPECT_EQ(op.shown().back().kind, ScriptedOperator::Kind::Message);
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("Versão Layout: "))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("\nStatus Código: 107\n"))) << summary.toStdString();
+  EXPECT_FALSE(summary.contains(QLatin1Char('\r')));
+  ASSERT_FALSE(op.overlayAtMessage.empty());
+  EXPECT_FALSE(op.overlayAtMessage.back());  // answerable: not under the wait overlay
 }
 
 TEST_F(WorkflowButtons, TheVoidingDialogKeepsARangeAboveTheLastNoteOpenAndTheNfceButtonShowsThePrintingGroup) {
