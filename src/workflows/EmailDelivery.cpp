@@ -156,7 +156,11 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
 }
 
 QString EmailDelivery::btnReenviarEmailClick(const SelectedRow& note) {
-  if (!note) return QStringLiteral("Nenhuma NF-e selecionada.");
+  if (!note) {
+    const QString none = QStringLiteral("Nenhuma NF-e selecionada.");
+    s_.Op().ShowMessage(none);
+    return none;
+  }
   WorkflowEnd end(s_);
   s_.Paths();
   const long long orderId = note->Value(QStringLiteral("NFS_ID")).toLongLong();

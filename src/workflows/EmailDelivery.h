@@ -19,7 +19,8 @@ public:
   // happen. The return row gets NFSR_EMAIL_DEST/_DATA/_HORA only after a sending.
   QString EnviarEmail(long long Pedido, long long Retorno, const QString& TipoEmail);
 
-  // "REENVIAR E-MAIL" on "NF-e's de Saídas"; returns MsgErro (empty after a sending).
+  // "REENVIAR E-MAIL" on "NF-e's de Saídas"; returns MsgErro (empty after a sending). Without a
+  // row the operator is told there is none.
   QString btnReenviarEmailClick(const SelectedRow& note);
 
   // The offers made when the ERP asks for them (CONF_MSG_EMAIL) and the emission is not off line:

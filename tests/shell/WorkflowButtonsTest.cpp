@@ -297,6 +297,12 @@ TEST_F(WorkflowButtons, VisualizarMensagemShowsTheSummaryOfEachAnswer) {
   EXPECT_FALSE(op.overlayAtMessage.back());  // answerable: not under the wait overlay
 }
 
+TEST_F(WorkflowButtons, ReenviarEmailWithoutANoteSaysSo) {
+  window->Lists->DBGrid_NFs->setCurrentIndex(QModelIndex());
+  window->Lists->btnReenviarEmail->click();
+  EXPECT_EQ(op.texts(), QStringList{QStringLiteral("Nenhuma NF-e selecionada.")});
+}
+
 TEST_F(WorkflowButtons, TheVoidingDialogKeepsARangeAboveTheLastNoteOpenAndTheNfceButtonShowsThePrintingGroup) {
   F_NFeInutilizacao dialog(op, *dmNFe, {});
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("   Inutilização"));
