@@ -291,7 +291,7 @@ EmissionOutcome EntryEmission::btn_EnviarDevClick(const SelectedRow& xml) {
   state_.CurrentReturnId = xml->Value(QStringLiteral("CODIGO")).toLongLong();
   if (xml->Text(QStringLiteral("COD_INUT")) == QLatin1String("102")) {
     s_.Op().ShowMessage(QStringLiteral("Essa numeração encontra-se permanentemente inutilizada!"));
-    s_.View().Focus(Button::AtualizarXML);
+    s_.View().Focus(Button::AtualizarXMLEntradas);
     return {};
   }
   const auto refresh = qScopeGuard([this] {
