@@ -1,5 +1,6 @@
 // pravexnfe: the desktop issuer. Start-up in the order the program has always followed: random
 // seed, application, connection module, data module, main window, dialog texts, message loop.
+#include "TerminationSignals.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "operator/PlainFailure.h"
@@ -7,7 +8,6 @@
 #include "session/DataModuleSource.h"
 #include "shell/DialogTexts.h"
 #include "shell/F_PravexNFe.h"
-#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QDateTime>

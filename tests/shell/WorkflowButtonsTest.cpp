@@ -281,7 +281,7 @@ TEST_F(WorkflowButtons, VisualizarMensagemShowsTheSummaryOfEachAnswer) {
                      ->findChild<QPushButton*>(QStringLiteral("btnStatusServ"));
   ASSERT_NE(status, nullptr);
   status->click();
-  EXPECT_TRUE(op.shown().empty());  // without the choice the answer goes to the panes only
+  EXPECT_TRUE(op.shown().empty()); // without the choice the answer goes to the panes only
 
   window->Settings->ckVisualizar->setChecked(true);
   window->Configuracao->btnSalvarConfig_EngineClick();
@@ -294,7 +294,7 @@ TEST_F(WorkflowButtons, VisualizarMensagemShowsTheSummaryOfEachAnswer) {
   EXPECT_TRUE(summary.contains(QStringLiteral("\nStatus Código: 107\n"))) << summary.toStdString();
   EXPECT_FALSE(summary.contains(QLatin1Char('\r')));
   ASSERT_FALSE(op.overlayAtMessage.empty());
-  EXPECT_FALSE(op.overlayAtMessage.back());  // answerable: not under the wait overlay
+  EXPECT_FALSE(op.overlayAtMessage.back()); // answerable: not under the wait overlay
 }
 
 TEST_F(WorkflowButtons, ReenviarEmailWithoutANoteSaysSo) {

@@ -289,7 +289,7 @@ TEST_F(EntryNotes, RefusedBeforeAnythingIsTaken) {
   EXPECT_EQ(EntryEmission(S()).btn_EnviarDevClick(voided).ReturnId, 0);
   EXPECT_EQ(LastMessage(), "Essa numeração encontra-se permanentemente inutilizada!");
   ASSERT_EQ(view.focused.size(), 1u);
-  EXPECT_EQ(view.focused[0], Button::AtualizarXMLEntradas);  // the "ATUALIZAR" of its own list
+  EXPECT_EQ(view.focused[0], Button::AtualizarXMLEntradas); // the "ATUALIZAR" of its own list
   // "Entradas": an entry of value zero.
   erp::lists::ListRow zero(
       {{QStringLiteral("CODIGO"), QVariant::fromValue(kEntry)}, {QStringLiteral("VALOR"), QStringLiteral("0")}});
