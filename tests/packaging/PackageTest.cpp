@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sys/wait.h>
@@ -129,11 +128,12 @@ TEST_F(Package, InstalledProgramStartsOffScreenOnAFreshUsersFolder) {
     EXPECT_TRUE(fs::exists(base / file)) << file;
 
   // With the office's ERP database where the default connection file expects it, the window opens
-  // and keeps running until it is stopped (by a kill when the Firebird engine holds on to SIGTERM).
+  // and keeps running until it is stopped: timeout's SIGTERM ends it (a SIGKILL two seconds later
+  // would make the code 137).
   fs::create_directories(base / "DB");
   fs::copy_file(test::DemoTemplate() / "DB/PRAVEX.FDB", base / "DB/PRAVEX.FDB");
   const Outcome second = Shell("timeout -k 2 8 " + program);
-  EXPECT_TRUE(second.code == 124 || second.code == 128 + SIGKILL) << "the program ended by itself: " << second.err;
+  EXPECT_EQ(second.code, 124) << "the program ended by itself or only by SIGKILL: " << second.err;
   EXPECT_NE(second.err.find("Pasta base: " + base.string()), std::string::npos) << second.err;
 }
 
