@@ -93,6 +93,12 @@ TEST_F(MainWindowTest, TipoDeEmissaoOneStartsInModel65AndSavingSwitchesBack) {
                                       QStringLiteral("/Arquivos NFe/")});
   QSettings file(f.settingsFile, QSettings::IniFormat);
   EXPECT_EQ(file.value(QStringLiteral("Geral/Tipo de Emissão")).toString(), QStringLiteral("0"));
+  // The file started with the escaped name; saved, it holds the name as written here, once.
+  QFile text(f.settingsFile);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const QString saved = QString::fromUtf8(text.readAll());
+  EXPECT_TRUE(saved.contains(QStringLiteral("\nTipo de Emissão=0\n"))) << saved.toStdString();
+  EXPECT_FALSE(saved.contains(QStringLiteral("Tipo%20de%20Emiss%E3o"))) << saved.toStdString();
 
   w.Settings->RGTipoEmis->setItemIndex(1);
   w.Configuracao->btnSalvarConfig_EngineClick();
