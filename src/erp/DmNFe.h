@@ -35,7 +35,8 @@ public:
   long long ReserveNextNumber(int model);
   // Takes the next number of the model and links it to the order or entry ("Pedido Vinculado",
   // the number as nine digits, the model) in one transaction: a number is never taken without
-  // reaching its document. Returns the nine-digit text.
+  // reaching its document. A document that got a number meanwhile (another workstation pressed at
+  // the same moment) keeps it and no number is taken. Returns the number the document is linked to.
   std::string ReserveAndLinkNumber(NoteSource source, long long id, int model);
 
   // --- the order and the entry being issued
