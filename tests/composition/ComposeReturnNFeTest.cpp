@@ -155,6 +155,41 @@ TEST_F(ReturnComposition, SimplesNacionalReturnsTheIpiAndStatesTheIcmsOfTheEntry
   ExpectPassesTheRules();
 }
 
+TEST_F(ReturnComposition, SimplesNacionalTotalsAreTheIcmsItsItemsCarry) {
+  Exec("UPDATE ENT_DOC SET ENTDJ_CRT = '1' WHERE ENTD_FKENT_ID = 1");
+  // Own ICMS and ST on the tile (900), ST only on the water (201) and the chair (203).
+  Exec("UPDATE EMP_ENTRADAI SET NFEI_PRD_CSOSN = '900', NFEI_ICMSSUBBASE = 45, NFEI_ICMSSUBALIQUOTA = 6, "
+       "NFEI_ICMSSUBVALOR = 2.7 WHERE NFEI_ID = 1");
+  Exec("UPDATE EMP_ENTRADAI SET NFEI_PRD_CSOSN = '201', NFEI_ICMSSUBBASE = 14, NFEI_ICMSSUBALIQUOTA = 6, "
+       "NFEI_ICMSSUBVALOR = 0.84 WHERE NFEI_ID = 2");
+  Exec("UPDATE EMP_ENTRADAI SET NFEI_PRD_CSOSN = '203', NFEI_ICMSSUBBASE = 180, NFEI_ICMSSUBALIQUOTA = 6, "
+       "NFEI_ICMSSUBVALOR = 10.8 WHERE NFEI_ID = 3");
+  // The returned ST is part of the note's value.
+  Exec("UPDATE EMP_ENTRADA SET NFE_VLRNF = 211.53 + 14.34 WHERE NFE_ID = 123");
+  const struct {
+    const char* purpose;
+    const char* contributor;
+  } cases[] = {
+      {"DEVOLUÇÃO DE CLIENTES", "S"},
+      {"NF-E COMPLEMENTAR", "S"},
+      {"DEVOLUÇÃO DE CLIENTES", "N"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.purpose) + ", CONTRIBUINTE " + c.contributor;
+    Exec("UPDATE EMP_ENTRADA SET NFE_TIPO_FINALIDADE = ? WHERE NFE_ID = 123", {std::string(c.purpose)});
+    Exec("UPDATE ENT_DOC SET ENTDJ_CONICM = ? WHERE ENTD_FKENT_ID = 10", {std::string(c.contributor)});
+    const NFe& n = ComposeReturn(kReturn);
+    ASSERT_EQ(context.CompositionFailed, "") << name << ": " << LastMessage();
+    const IcmsTot& t = n.total.ICMSTot;
+    EXPECT_EQ(t.vBC, D("37")) << name;  // only the 900 group carries the issuer's own ICMS
+    EXPECT_EQ(t.vICMS, D("7.59")) << name;
+    EXPECT_EQ(t.vBCST, D("239")) << name;
+    EXPECT_EQ(t.vST, D("14.34")) << name;
+    ExpectSignedNoteValid();
+    ExpectPassesTheRules();
+  }
+}
+
 TEST_F(ReturnComposition, MeiIssuerKeepsTheNormalRegimeOnAReturn) {
   Exec("UPDATE ENT_DOC SET ENTDJ_CRT = '4' WHERE ENTD_FKENT_ID = 1");
   const NFe& n = ComposeReturn(kReturn);
