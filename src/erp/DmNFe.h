@@ -96,6 +96,9 @@ public:
   RowsByItem COFINSDev(long long NUMERO_NF);
   RowsByItem COFINSSTDev(long long NUMERO_NF);
   Rows ICMSTotEntrada(long long NUMERO_NF);
+  // The notes a return or complementary note of the entry may refer to: the authorized notes of
+  // its counterpart (CHAVE, NUMERO, SERIE, MODELO, DATA_AUTORIZACAO), the latest first.
+  Rows AuthorizedNotesOfCounterpart(long long NUMERO_NF);
 
 private:
   void applyFields(const char* table, const char* keyColumn, long long key,

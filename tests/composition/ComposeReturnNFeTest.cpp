@@ -5,6 +5,7 @@
 
 #include "composition/Messages.h"
 #include "engine/key/ChaveAcesso.h"
+#include "support/DemoHome.h"
 
 namespace pravex::composition::test {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(ReturnComposition, CustomerReturnOfTheDemoEntry) {
   EXPECT_EQ(context.DirectionLabel, "ENTRADA");
   EXPECT_EQ(context.PurposeLabel, "DEVOLUÇÂO");
   ASSERT_EQ(n.ide.NFref.size(), 1u);
-  EXPECT_TRUE(ValidarChave(n.ide.NFref[0].refNFe));
+  EXPECT_EQ(n.ide.NFref[0].refNFe, pravex::test::DemoSaleKey());
 
   // the counterpart is the recipient; only the company-wide downloaders, none of an order's own
   EXPECT_EQ(n.dest.CNPJCPF, "11222333000181");
@@ -106,6 +107,21 @@ TEST_F(ReturnComposition, CustomerReturnOfTheDemoEntry) {
   EXPECT_EQ(context.ComposedAdditionalInfo, n.infAdic.infCpl);
   ExpectSignedNoteValid();
   ExpectPassesTheRules();
+}
+
+TEST_F(ReturnComposition, TheNoteRefersToTheGivenNoteAndToNoneWithoutIt) {
+  const std::string other = GerarChaveAcesso(29, "12345678000195", 1, 55, 20020002, 1, 1002, DateTime{2026, 1, 21});
+  const struct {
+    std::string key;
+    std::vector<std::string> refNFe;
+  } cases[] = {{pravex::test::DemoSaleKey(), {pravex::test::DemoSaleKey()}}, {other, {other}}, {"", {}}};
+  for (const auto& c : cases) {
+    const NFe& n = ComposeReturn(kReturn, c.key);
+    ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
+    std::vector<std::string> refNFe;
+    for (const NFRef& ref : n.ide.NFref) refNFe.push_back(ref.refNFe);
+    EXPECT_EQ(refNFe, c.refNFe) << c.key;
+  }
 }
 
 TEST_F(ReturnComposition, PurposeOfTheEntryGivesThePurposeOfTheNote) {
