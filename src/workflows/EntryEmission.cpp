@@ -392,7 +392,7 @@ void EntryEmission::CarregarXMLDevEnviar(const SelectedRow& xml) {
     state_.Composition.CompositionFailed = "Sim";
     return;
   }
-  if (sentAs_ == ReturnKind::Sent) response_.ShowSendResponse(ResponseOf::NFe, false);
+  if (sentAs_ == ReturnKind::Sent) response_.ShowSendResponse(ResponseOf::StoredEntry, false);
   collector_.CollectReturnValues(moNFe, state_.Lot, sentAs_, state_.Elapsed);
   state_.Values.RECIBO_NUMERO = s_.Engine().WebServices().Retorno.Recibo;
   const DateTime now = s_.Now();

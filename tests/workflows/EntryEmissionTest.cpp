@@ -8,6 +8,8 @@
 #include "workflows/ProtocolAttachment.h"
 #include "support/DemoHome.h"
 
+#include <QRegularExpression>
+
 #include <fstream>
 
 namespace pravex::workflows::test {
@@ -159,6 +161,16 @@ TEST_F(EntryNotes, ComplementaryNoteGeneratedThenSentFromXmlEntradas) {
   EXPECT_FALSE(r.text("NFSR_RECIBO_NUMERO").empty());
   EXPECT_EQ(r.text("NFSR_NUM_LOTE"), "123");
   EXPECT_EQ(Entry().text("NFE_NF_RET"), "Autorizado o uso da NF-e");
+  // "Dados" shows the batch result: its message and its receipt besides the answer.
+  const QStringList answer = view.dados.mid(view.dados.lastIndexOf(QStringLiteral("Envio NFe")));
+  const QStringList labels = {QStringLiteral("cStat: "), QStringLiteral("xMotivo: "), QStringLiteral("cMsg: "),
+                              QStringLiteral("xMsg: "), QStringLiteral("Recibo: "), QStringLiteral("Protocolo: ")};
+  ASSERT_GE(answer.size(), 1 + 3 + labels.size()) << view.dados.join(QLatin1Char('|')).toStdString();
+  for (int i = 0; i < labels.size(); ++i)
+    EXPECT_TRUE(answer.mid(1).filter(QRegularExpression(QStringLiteral("^") + labels[i])).size() == 1)
+        << labels[i].toStdString() << " in " << answer.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(answer.contains(QStringLiteral("Recibo: ") + QString::fromStdString(r.text("NFSR_RECIBO_NUMERO"))));
+  EXPECT_TRUE(answer.contains(QStringLiteral("Protocolo: ") + QString::fromStdString(r.text("NFSR_RECIBO_PROTOCOLO"))));
   const std::string stored = ThisMonth(ModelNotesFolder(Home(), moNFe)) + NoteFileName(key);
   EXPECT_EQ(SchemaErrors(stored, "procNFe_v4.00.xsd"), "");
   EXPECT_NE(ReadFile(stored).find("<finNFe>2</finNFe>"), std::string::npos);
