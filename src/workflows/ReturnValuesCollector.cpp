@@ -90,6 +90,13 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
     v.TEMPORESPOSTA = std::to_string(elapsed);
     v.PROTOCOLO = sent.Protocolo;
     v.NUM_LOTE = lot;
+    if (model == moNFCe) {
+      // An NFC-e record keeps the authority's own figures: its average service time and the
+      // receipt of the batch (the batch result's, when the receipt was polled).
+      const auto& ws = engine.WebServices();
+      v.TEMPORESPOSTA = std::to_string(ws.Enviar.TMed);
+      v.RECIBO_NUMERO = ws.Retorno.Recibo.empty() ? ws.Enviar.Recibo : ws.Retorno.Recibo;
+    }
   } catch (const std::exception&) {
     s_.Op().CloseWaitOverlay();
   }
