@@ -14,8 +14,8 @@ Decimal cents(Decimal value) { return value.rounded(2); }
 // The ICMS amounts each CSOSN group of the layout carries; the other groups carry none.
 struct CsosnAmounts {
   CSOSNIcms csosn;
-  bool own;  // vBC, vICMS
-  bool st;   // vBCST, vICMSST
+  bool own; // vBC, vICMS
+  bool st;  // vBCST, vICMSST
 };
 constexpr CsosnAmounts kCsosnAmounts[] = {
     {csosn201, false, true}, {csosn202, false, true}, {csosn203, false, true}, {csosn900, true, true}};

@@ -79,8 +79,7 @@ EmissionOutcome EntryEmission::btnGerarEntradaClick(const SelectedRow& entry, co
   return Outcome(returnId);
 }
 
-EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& entry,
-                                                          const std::string& referenceKey) {
+EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& entry, const std::string& referenceKey) {
   if (!Accepts(entry, false)) return {};
   if (s_.Model() != moNFe) return Outcome(0);
   state_.Identification = s_.Dm().IDNFeEntrada(state_.CurrentOrderId);

@@ -13,8 +13,7 @@ namespace {
 constexpr char kTitle[] = "NF-e Referenciada";
 constexpr char kPrompt[] = "Informe a chave de acesso (44 dígitos) da NF-e referenciada por esta nota:";
 constexpr char kOffered[] = "Notas autorizadas para este destinatário:";
-constexpr char kInvalid[] =
-    "Atenção: Chave de acesso inválida! Informe os 44 dígitos da chave da NF-e referenciada.";
+constexpr char kInvalid[] = "Atenção: Chave de acesso inválida! Informe os 44 dígitos da chave da NF-e referenciada.";
 
 } // namespace
 

@@ -197,7 +197,7 @@ TEST_F(ReturnComposition, SimplesNacionalTotalsAreTheIcmsItsItemsCarry) {
     const NFe& n = ComposeReturn(kReturn);
     ASSERT_EQ(context.CompositionFailed, "") << name << ": " << LastMessage();
     const IcmsTot& t = n.total.ICMSTot;
-    EXPECT_EQ(t.vBC, D("37")) << name;  // only the 900 group carries the issuer's own ICMS
+    EXPECT_EQ(t.vBC, D("37")) << name; // only the 900 group carries the issuer's own ICMS
     EXPECT_EQ(t.vICMS, D("7.59")) << name;
     EXPECT_EQ(t.vBCST, D("239")) << name;
     EXPECT_EQ(t.vST, D("14.34")) << name;

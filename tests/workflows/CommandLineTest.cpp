@@ -141,7 +141,8 @@ TEST_F(CommandLine, AnEntryIsIssuedThroughTheSameWorkflowReferringToTheSaleGiven
   const auto counter = [this] {
     dm = std::make_unique<erp::Dm>(home);
     dm->connect();
-    const long long value = Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").at(0).integer("CONF_NFE_NUMERO_FINAL");
+    const long long value =
+        Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").at(0).integer("CONF_NFE_NUMERO_FINAL");
     dm.reset();
     return value;
   };

@@ -3,10 +3,10 @@
 // note's signature check, and the roads that could lose an authorization.
 #include "WorkflowFixture.h"
 
+#include "support/DemoHome.h"
 #include "workflows/EntryEmission.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/ProtocolAttachment.h"
-#include "support/DemoHome.h"
 
 #include <QRegularExpression>
 
@@ -110,7 +110,8 @@ TEST_F(EntryNotes, TheReturnRefersToTheSaleTheOperatorGivesOfferedTheCustomersAu
   EXPECT_EQ(op.shown().front().title, QStringLiteral("NF-e Referenciada"));
   EXPECT_EQ(op.shown().front().value.toStdString(), sale); // the latest sale comes filled in
   EXPECT_TRUE(op.shown().front().text.contains(QString::fromStdString(sale))) << op.shown().front().text.toStdString();
-  EXPECT_FALSE(op.shown().front().text.contains(QString::fromStdString(ReturnRecords(1002).at(0).text("NFSR_CHAVEACESSO"))));
+  EXPECT_FALSE(
+      op.shown().front().text.contains(QString::fromStdString(ReturnRecords(1002).at(0).text("NFSR_CHAVEACESSO"))));
   EXPECT_EQ(op.shown().back().value.toStdString(), wrongDigit); // asked again with what was typed
   // Cancelled before any number was taken.
   EXPECT_EQ(NFeCounter(), before);
@@ -164,7 +165,7 @@ TEST_F(EntryNotes, ComplementaryNoteGeneratedThenSentFromXmlEntradas) {
   // "Dados" shows the batch result: its message and its receipt besides the answer.
   const QStringList answer = view.dados.mid(view.dados.lastIndexOf(QStringLiteral("Envio NFe")));
   const QStringList labels = {QStringLiteral("cStat: "), QStringLiteral("xMotivo: "), QStringLiteral("cMsg: "),
-                              QStringLiteral("xMsg: "), QStringLiteral("Recibo: "), QStringLiteral("Protocolo: ")};
+                              QStringLiteral("xMsg: "),  QStringLiteral("Recibo: "),  QStringLiteral("Protocolo: ")};
   ASSERT_GE(answer.size(), 1 + 3 + labels.size()) << view.dados.join(QLatin1Char('|')).toStdString();
   for (int i = 0; i < labels.size(); ++i)
     EXPECT_TRUE(answer.mid(1).filter(QRegularExpression(QStringLiteral("^") + labels[i])).size() == 1)
