@@ -62,7 +62,7 @@ int emitir(cli::Args args) {
     return 2;
   }
   if (!chaveRef.empty() && !workflows::ReferenceKeyOf(chaveRef))
-    throw UsageError("--chave-ref: chave de acesso inválida (44 dígitos e o dígito verificador): " + chaveRef);
+    throw cli::UsageError("--chave-ref: chave de acesso inválida (44 dígitos e o dígito verificador): " + chaveRef);
   const bool isEntry = !entrada.empty();
   const long long orderId = std::atoll((isEntry ? entrada : pedido).c_str());
 
