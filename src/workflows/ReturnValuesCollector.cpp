@@ -91,11 +91,12 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
     v.PROTOCOLO = sent.Protocolo;
     v.NUM_LOTE = lot;
     if (model == moNFCe) {
-      // An NFC-e record keeps the authority's own figures: its average service time and the
-      // receipt of the batch (the batch result's, when the receipt was polled).
+      // An NFC-e record keeps the authority's own figures: the receipt of a batch it only received
+      // (then polled) and its average service time, which comes with the receipt. A note
+      // authorized at once has neither.
       const auto& ws = engine.WebServices();
-      v.TEMPORESPOSTA = std::to_string(ws.Enviar.TMed);
       v.RECIBO_NUMERO = ws.Retorno.Recibo.empty() ? ws.Enviar.Recibo : ws.Retorno.Recibo;
+      v.TEMPORESPOSTA = v.RECIBO_NUMERO.empty() ? std::string() : std::to_string(ws.Enviar.TMed);
     }
   } catch (const std::exception&) {
     s_.Op().CloseWaitOverlay();
