@@ -71,14 +71,18 @@ export PRAVEXNFE_HOME="$DEMO"
 # The demo orders of model 55, each generated, signed, sent and recorded like the button
 # "GERAR XML E ENVIAR" does.
 FALHAS=0
+CHAVE_1001=""
 for PEDIDO in 1001 1002; do
   echo
-  "$BIN/pravexnfe-cli" emitir --home "$DEMO" --pedido "$PEDIDO" --homologacao || FALHAS=$((FALHAS + 1))
+  SAIDA="$("$BIN/pravexnfe-cli" emitir --home "$DEMO" --pedido "$PEDIDO" --homologacao)" || FALHAS=$((FALHAS + 1))
+  echo "$SAIDA"
+  if [ "$PEDIDO" = 1001 ]; then CHAVE_1001="$(sed -n 's/^chave=//p' <<< "$SAIDA")"; fi
 done
-# The customer return of the demo entry 123: the issuer's note of entry, like "GERAR XML E ENVIAR"
-# of "Entradas".
+# The customer return of the demo entry 123, which returns goods of order 1001: the issuer's note
+# of entry, like "GERAR XML E ENVIAR" of "Entradas", referring to the note of that sale.
 echo
-"$BIN/pravexnfe-cli" emitir --home "$DEMO" --entrada 123 --homologacao || FALHAS=$((FALHAS + 1))
+"$BIN/pravexnfe-cli" emitir --home "$DEMO" --entrada 123 --chave-ref "$CHAVE_1001" --homologacao ||
+  FALHAS=$((FALHAS + 1))
 # The demo's consumer sale (order 1003) as an NFC-e: its QR code, the authorization and the receipt
 # ("danfe=" is where the receipt's PDF is).
 echo

@@ -1,8 +1,9 @@
-// pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--acao gerar|enviar] [--homologacao]:
-// issues an order (as an NFC-e with --nfce), or the note of entry of an entry, of the base folder's
-// ERP database through the program's own workflow on an issuer session (no window), on the base
-// folder's settings; prints the key, the status and where the XML and the DANFE (or the NFC-e
-// receipt) are.
+// pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--chave-ref CHAVE] [--acao gerar|enviar]
+// [--homologacao]: issues an order (as an NFC-e with --nfce), or the note of entry of an entry, of
+// the base folder's ERP database through the program's own workflow on an issuer session (no
+// window), on the base folder's settings; prints the key, the status and where the XML and the
+// DANFE (or the NFC-e receipt) are. A return or complementary note refers to the note of the key
+// given by --chave-ref; without it the entry is not issued and takes no number.
 #include "CliCommand.h"
 #include "IssuerSessionRun.h"
 
@@ -12,6 +13,7 @@
 #include "workflows/Emission.h"
 #include "workflows/EntryEmission.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/ReturnReference.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -48,16 +50,19 @@ int emitir(cli::Args args) {
   const std::string home = cli::takeOption(args, "--home", cli::homeDir());
   const std::string pedido = cli::takeOption(args, "--pedido");
   const std::string entrada = cli::takeOption(args, "--entrada");
+  const std::string chaveRef = cli::takeOption(args, "--chave-ref");
   const std::string acao = cli::takeOption(args, "--acao", "enviar");
   const bool homologacao = cli::takeFlag(args, "--homologacao");
   const bool nfce = cli::takeFlag(args, "--nfce");
   const std::string codigoEnv = cli::takeOption(args, "--codigo-env", "PRAVEXNFE_CODIGO_ACESSO");
-  if (pedido.empty() == entrada.empty() || (nfce && !entrada.empty()) || !args.empty() ||
-      (acao != "gerar" && acao != "enviar")) {
-    std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--acao gerar|enviar] [--homologacao "
-                 "[--codigo-env VAR]] [--home PASTA]\n";
+  if (pedido.empty() == entrada.empty() || (nfce && !entrada.empty()) || (!chaveRef.empty() && entrada.empty()) ||
+      !args.empty() || (acao != "gerar" && acao != "enviar")) {
+    std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--chave-ref CHAVE] [--acao "
+                 "gerar|enviar] [--homologacao [--codigo-env VAR]] [--home PASTA]\n";
     return 2;
   }
+  if (!chaveRef.empty() && !workflows::ReferenceKeyOf(chaveRef))
+    throw cli::UsageError("--chave-ref: chave de acesso inválida (44 dígitos e o dígito verificador): " + chaveRef);
   const bool isEntry = !entrada.empty();
   const long long orderId = std::atoll((isEntry ? entrada : pedido).c_str());
 
@@ -79,7 +84,8 @@ int emitir(cli::Args args) {
     std::string folder;
     if (isEntry) {
       workflows::EntryEmission emission(issuer);
-      outcome = acao == "gerar" ? emission.btnGerarEntradaClick(row) : emission.btnGerarEnviarEntradaClick(row);
+      outcome = acao == "gerar" ? emission.btnGerarEntradaClick(row, chaveRef)
+                                : emission.btnGerarEnviarEntradaClick(row, chaveRef);
       // A generated note of entry stays in the monthly note folder.
       const DateTime now = DateTime::nowLocal();
       folder = acao == "gerar" ? workflows::MonthlyFolder(workflows::ModelNotesFolder(home, model), now.year, now.month)
@@ -106,8 +112,9 @@ int emitir(cli::Args args) {
 
 const pravex::cli::Register
     reg("emitir",
-        "emitir --pedido ID [--nfce] | --entrada ID [--acao gerar|enviar] [--homologacao]   emite um pedido "
-        "(NF-e ou, com --nfce, NFC-e) ou a nota de entrada de uma entrada do ERP",
+        "emitir --pedido ID [--nfce] | --entrada ID [--chave-ref CHAVE] [--acao gerar|enviar] [--homologacao]   "
+        "emite um pedido (NF-e ou, com --nfce, NFC-e) ou a nota de entrada de uma entrada do ERP (uma devolução "
+        "ou nota complementar refere-se à NF-e da chave --chave-ref)",
         [](const pravex::cli::Args& a) { return emitir(a); });
 
 } // namespace

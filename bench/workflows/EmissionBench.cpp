@@ -7,6 +7,7 @@
 // The database keeps forced writes, as a real one does: every commit waits for the disk, so the
 // wall time follows the disk's load while the CPU time is the program's own work.
 #include "engine/certificates/DFeCertStore.h"
+#include "engine/key/ChaveAcesso.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "erp/Sql.h"
@@ -40,6 +41,9 @@ namespace fs = std::filesystem;
 
 constexpr long long kOrder = 1900000;  // the 50-item order of bench/fifty-item-order.sql
 constexpr long long kEntry = 1900123;  // the 50-item customer return of bench/fifty-item-return.sql
+// The demo company's sale the return refers to.
+const std::string kReferencedSale =
+    pravex::GerarChaveAcesso(29, "12345678000195", 1, 55, 10010001, 1, 1001, pravex::DateTime{2026, 1, 20});
 constexpr long long kConsumerSale = 1003;  // the demo's NFC-e order
 constexpr char kAccessCode[] = "CODIGO-DO-BENCHMARK";
 
@@ -311,7 +315,7 @@ void BM_ReturnNoteWorkflow(benchmark::State& state) {
   b.ResetEntry();
   workflows::EmissionOutcome outcome;
   for (auto _ : state) {
-    outcome = b.Entries().btnGerarEntradaClick(b.EntryRow());
+    outcome = b.Entries().btnGerarEntradaClick(b.EntryRow(), kReferencedSale);
     state.PauseTiming();
     if ((outcome.ReturnId == 0 || b.S().SignatureResult != "Assinatura Válida") &&
         Failed(state,

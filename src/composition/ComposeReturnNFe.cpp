@@ -51,8 +51,10 @@ void ReturnComposition::Identification() {
   ide.verProc = s_.Header.Text("VERSAO_SISTEMA");
   ide.cUF = static_cast<int>(s_.Header.Integer("COD_ESTADO"));
   ide.cMunFG = static_cast<int>(s_.Header.Integer("COD_CIDADE"));
-  ide.NFref.emplace_back();
-  ide.NFref.back().refNFe = kReturnReferenceKey;
+  if (!s_.ReferenceKey.empty()) {
+    ide.NFref.emplace_back();
+    ide.NFref.back().refNFe = s_.ReferenceKey;
+  }
   if (s_.Engine.DANFE) ide.tpImp = s_.Engine.DANFE->TipoDANFE();
 }
 

@@ -9,6 +9,8 @@
 #include "operator/Operator.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace pravex::composition {
 
@@ -22,13 +24,19 @@ struct ReturnSources {
   RowView Issuer;  // Emitente
   long long CurrentOrderId = 0;  // the entry's NFE_ID
   std::function<DateTime()> Now = &DateTime::nowLocal;
+  // The access key of the note this one refers to (NFref); none when empty. The ERP keeps no such
+  // key for an entry: the workflow asks the operator for it.
+  std::string ReferenceKey;
 };
+
+// The entry purposes (FINALIDADE) whose note must refer to another note: a customer return refers
+// to the sale, a complementary note to the note it completes.
+inline bool ReturnRefersToANote(std::string_view purpose) {
+  return purpose == "DEVOLUÇÃO DE CLIENTES" || purpose == "NF-E COMPLEMENTAR";
+}
 
 // Adds one note to the collection and fills it. A soft stop returns with CompositionFailed "Sim";
 // an abort raises SilentAbort after its message.
 void ComposeReturnNFe(ReturnSources& sources);
-
-// The note every return refers to: the entry keeps no key of the note it returns.
-inline constexpr char kReturnReferenceKey[] = "29260112345678000195550010000000011000000015";
 
 } // namespace pravex::composition

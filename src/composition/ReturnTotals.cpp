@@ -11,6 +11,34 @@ namespace {
 
 Decimal cents(Decimal value) { return value.rounded(2); }
 
+// The ICMS amounts each CSOSN group of the layout carries; the other groups carry none.
+struct CsosnAmounts {
+  CSOSNIcms csosn;
+  bool own; // vBC, vICMS
+  bool st;  // vBCST, vICMSST
+};
+constexpr CsosnAmounts kCsosnAmounts[] = {
+    {csosn201, false, true}, {csosn202, false, true}, {csosn203, false, true}, {csosn900, true, true}};
+
+// A Simples Nacional note's ICMS totals are what its items carry, as the authority adds them up.
+void IcmsTotalsOfItems(const NFe& nfe, IcmsTot& tot) {
+  tot.vBC = tot.vICMS = tot.vBCST = tot.vST = Decimal();
+  for (const Det& d : nfe.det) {
+    const Icms& icms = d.imposto.ICMS;
+    for (const CsosnAmounts& carried : kCsosnAmounts) {
+      if (carried.csosn != icms.CSOSN) continue;
+      if (carried.own) {
+        tot.vBC += cents(icms.vBC);
+        tot.vICMS += cents(icms.vICMS);
+      }
+      if (carried.st) {
+        tot.vBCST += cents(icms.vBCST);
+        tot.vST += cents(icms.vICMSST);
+      }
+    }
+  }
+}
+
 } // namespace
 
 void ReturnComposition::Totals() {
@@ -18,10 +46,8 @@ void ReturnComposition::Totals() {
   const RowView t = RowView::First(rows);
   IcmsTot& tot = nfe_.total.ICMSTot;
   if (t.Money("VL_NF") <= Decimal(0) && nfe_.ide.finNFe != fnComplementar) SoftStop(s_.Op, msg::kOrderValueZero);
-  const bool contributor = counterpart_.Text("CONTRIBUINTE") != "N";
   if (SimplesNacional()) {
-    tot.vBCST = contributor ? Decimal() : t.Money("VLBC_ICMSST");
-    tot.vST = contributor ? Decimal() : t.Money("VL_ICMSST");
+    IcmsTotalsOfItems(nfe_, tot);
   } else if (StatesTaxes()) {
     tot.vBC = cents(t.Money("VLBC_ICMS"));
     tot.vICMS = cents(t.Money("VL_ICMS"));

@@ -97,21 +97,33 @@ long long Dm_NFe::ReserveNextNumber(int model) {
 std::string Dm_NFe::ReserveAndLinkNumber(NoteSource source, long long id, int model) {
   // The link columns of each kind of document.
   struct Link {
-    const char *msg, *num, *mod;
-    void (Dm_NFe::*apply)(long long, const Fields&);
+    const char *table, *key, *msg, *num, *mod;
   };
   const Link link = source == NoteSource::Order
-                        ? Link{"NFS_NF_MSG", "NFS_NF_NUM", "NFS_NF_MOD", &Dm_NFe::EditarPedidoApply}
-                        : Link{"NFE_NF_MSG", "NFE_NF_NUM", "NFE_NF_MOD", &Dm_NFe::EditarEntradaApply};
+                        ? Link{"EMP_NFS", "NFS_ID", "NFS_NF_MSG", "NFS_NF_NUM", "NFS_NF_MOD"}
+                        : Link{"EMP_ENTRADA", "NFE_ID", "NFE_NF_MSG", "NFE_NF_NUM", "NFE_NF_MOD"};
+  struct LinkedMeanwhile {};
   std::string number;
-  atomically(db_, [&] {
-    char text[24];
-    std::snprintf(text, sizeof text, "%09lld", ReserveNextNumber(model));
-    number = text;
-    (this->*link.apply)(
-        id, {{link.msg, std::string("Pedido Vinculado")}, {link.num, number}, {link.mod, std::to_string(model)}});
-  });
-  return number;
+  try {
+    atomically(db_, [&] {
+      char text[24];
+      std::snprintf(text, sizeof text, "%09lld", ReserveNextNumber(model));
+      number = text;
+      // Only a document still without a number takes one. Two workstations pressing at once queue
+      // on the counter; the second then finds the first one's number and gives its own back.
+      const Rows linked = executeAtomic(db_,
+          std::string("UPDATE ") + link.table + " SET " + link.msg + " = ?, " + link.num + " = ?, " + link.mod +
+              " = ? WHERE " + link.key + " = ? AND COALESCE(" + link.num + ", '') = '' RETURNING " + link.key,
+          {std::string("Pedido Vinculado"), number, std::to_string(model), id});
+      if (linked.empty() || linked.front().isNull(link.key)) throw LinkedMeanwhile{};
+    });
+    return number;
+  } catch (const LinkedMeanwhile&) {
+  }
+  const Rows document = openQuery(db_,
+      std::string("SELECT ") + link.num + " FROM " + link.table + " WHERE " + link.key + " = ?", {id});
+  if (document.empty()) throw ErpError(std::string(link.table) + " não encontrado: " + std::to_string(id));
+  return document.front().text(link.num);
 }
 
 Rows Dm_NFe::EditarPedido(long long COD) {

@@ -35,7 +35,8 @@ public:
   long long ReserveNextNumber(int model);
   // Takes the next number of the model and links it to the order or entry ("Pedido Vinculado",
   // the number as nine digits, the model) in one transaction: a number is never taken without
-  // reaching its document. Returns the nine-digit text.
+  // reaching its document. A document that got a number meanwhile (another workstation pressed at
+  // the same moment) keeps it and no number is taken. Returns the number the document is linked to.
   std::string ReserveAndLinkNumber(NoteSource source, long long id, int model);
 
   // --- the order and the entry being issued
@@ -95,6 +96,9 @@ public:
   RowsByItem COFINSDev(long long NUMERO_NF);
   RowsByItem COFINSSTDev(long long NUMERO_NF);
   Rows ICMSTotEntrada(long long NUMERO_NF);
+  // The notes a return or complementary note of the entry may refer to: the authorized notes of
+  // its counterpart (CHAVE, NUMERO, SERIE, MODELO, DATA_AUTORIZACAO), the latest first.
+  Rows AuthorizedNotesOfCounterpart(long long NUMERO_NF);
 
 private:
   void applyFields(const char* table, const char* keyColumn, long long key,

@@ -12,6 +12,7 @@
 #include "workflows/OrderValue.h"
 #include "workflows/Printing.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/ReturnReference.h"
 #include "workflows/SendAnswer.h"
 #include "workflows/WorkflowEnd.h"
 
@@ -55,14 +56,16 @@ bool EntryEmission::Accepts(const SelectedRow& entry, bool offlineRefused) {
   return true;
 }
 
-EmissionOutcome EntryEmission::btnGerarEntradaClick(const SelectedRow& entry) {
+EmissionOutcome EntryEmission::btnGerarEntradaClick(const SelectedRow& entry, const std::string& referenceKey) {
   if (!Accepts(entry, true)) return {};
+  // Entries are issued as NF-e only: in NFC-e mode the button has nothing to do.
+  if (s_.Model() != moNFe) return Outcome(0);
+  state_.Identification = s_.Dm().IDNFeEntrada(state_.CurrentOrderId);
+  if (!ReferenceChosen(referenceKey)) return Outcome(0);
   s_.Op().MyFormAguarde();
   WorkflowEnd end(s_);
   s_.Paths();
-  // Entries are issued as NF-e only: in NFC-e mode the button has nothing to do.
-  if (s_.Model() != moNFe || !NumberLinked(false)) return Outcome(0);
-  state_.Identification = s_.Dm().IDNFeEntrada(state_.CurrentOrderId);
+  if (!NumberLinked(false)) return Outcome(0);
   btnGerarDevolucaoClick();
   if (!state_.Composition.CompositionFailed.empty()) {
     s_.View().Refresh(List::Entradas);
@@ -76,8 +79,11 @@ EmissionOutcome EntryEmission::btnGerarEntradaClick(const SelectedRow& entry) {
   return Outcome(returnId);
 }
 
-EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& entry) {
+EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& entry, const std::string& referenceKey) {
   if (!Accepts(entry, false)) return {};
+  if (s_.Model() != moNFe) return Outcome(0);
+  state_.Identification = s_.Dm().IDNFeEntrada(state_.CurrentOrderId);
+  if (!ReferenceChosen(referenceKey)) return Outcome(0);
   const auto refresh = qScopeGuard([this] {
     s_.View().Refresh(List::Entradas);
     s_.View().Refresh(List::XmlEntradas);
@@ -87,9 +93,8 @@ EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& ent
   {
     WorkflowEnd end(s_);
     s_.Paths();
-    state_.Identification = s_.Dm().IDNFeEntrada(state_.CurrentOrderId);
     s_.Op().MyFormAguarde();
-    if (s_.Model() != moNFe || !NumberLinked(true)) return Outcome(0);
+    if (!NumberLinked(true)) return Outcome(0);
     btnCriarEnviarDevClick();
     if (!state_.Composition.CompositionFailed.empty()) return Outcome(0);
     state_.Signature = "Assinatura Válida";
@@ -106,6 +111,22 @@ EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& ent
   if (!offline) Printing(s_).btnGerarPDFClick();
   s_.View().BringToFront(offline ? pgXmlEntradas : pgNfsEntradas);
   return Outcome(returnId);
+}
+
+bool EntryEmission::ReferenceChosen(const std::string& given) {
+  referenceKey_.clear();
+  if (!given.empty()) {
+    const std::optional<std::string> key = ReferenceKeyOf(given);
+    if (!key) throw EDFeException("Chave de acesso referenciada inválida: " + given);
+    referenceKey_ = *key;
+    return true;
+  }
+  const std::string purpose = composition::RowView::First(state_.Identification).Text("FINALIDADE");
+  if (!composition::ReturnRefersToANote(purpose)) return true;
+  const std::optional<std::string> key = ReturnReference(s_).Ask(state_.CurrentOrderId);
+  if (!key) return false;
+  referenceKey_ = *key;
+  return true;
 }
 
 // --- the number of the entry ---
@@ -162,7 +183,8 @@ bool EntryEmission::Compose() {
                                      composition::RowView::First(state_.Identification),
                                      composition::RowView::First(issuer),
                                      state_.CurrentOrderId,
-                                     [this] { return s_.Now(); }};
+                                     [this] { return s_.Now(); },
+                                     referenceKey_};
   {
     // The composer only reads: one transaction and prepared statements for all its queries.
     erp::ReadBatch batch(s_.Dm().Connection());
@@ -369,7 +391,7 @@ void EntryEmission::CarregarXMLDevEnviar(const SelectedRow& xml) {
     state_.Composition.CompositionFailed = "Sim";
     return;
   }
-  if (sentAs_ == ReturnKind::Sent) response_.ShowSendResponse(ResponseOf::NFe, false);
+  if (sentAs_ == ReturnKind::Sent) response_.ShowSendResponse(ResponseOf::StoredEntry, false);
   collector_.CollectReturnValues(moNFe, state_.Lot, sentAs_, state_.Elapsed);
   state_.Values.RECIBO_NUMERO = s_.Engine().WebServices().Retorno.Recibo;
   const DateTime now = s_.Now();

@@ -19,8 +19,10 @@ public:
   explicit EntryEmission(IssuerSession& s);
 
   // --- the buttons, given the selected row of their list ---
-  EmissionOutcome btnGerarEntradaClick(const SelectedRow& entry);       // "GERAR XML" on "Entradas"
-  EmissionOutcome btnGerarEnviarEntradaClick(const SelectedRow& entry); // "GERAR XML E ENVIAR" on "Entradas"
+  // The key of the note a return or complementary note refers to is asked of the operator unless
+  // given (the command line gives it).
+  EmissionOutcome btnGerarEntradaClick(const SelectedRow& entry, const std::string& referenceKey = {});
+  EmissionOutcome btnGerarEnviarEntradaClick(const SelectedRow& entry, const std::string& referenceKey = {});
   EmissionOutcome btn_EnviarDevClick(const SelectedRow& xml);           // "ENVIAR XML" on "Xml Entradas"
 
   // --- their steps, on the entry CurrentOrderId ---
@@ -31,6 +33,9 @@ public:
 private:
   // The entry of the row, its value and the form of emission; false when the button ends there.
   bool Accepts(const SelectedRow& entry, bool offlineRefused);
+  // The note the entry's note refers to, before any number is taken: the given key, or the
+  // operator's for a return or a complementary note. False when the button ends there.
+  bool ReferenceChosen(const std::string& given);
   // The entry's number: reserved when it has none, else checked against the recorded notes (when
   // `checkLink`). False when the button ends there.
   bool NumberLinked(bool checkLink);
@@ -59,6 +64,7 @@ private:
   SignatureCheck signature_;
   ReturnKind sentAs_ = ReturnKind::Sent;
   int folderYear_ = 0, folderMonth_ = 0;
+  std::string referenceKey_;
 };
 
 } // namespace pravex::workflows

@@ -90,6 +90,14 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
     v.TEMPORESPOSTA = std::to_string(elapsed);
     v.PROTOCOLO = sent.Protocolo;
     v.NUM_LOTE = lot;
+    if (model == moNFCe) {
+      // An NFC-e record keeps the authority's own figures: the receipt of a batch it only received
+      // (then polled) and its average service time, which comes with the receipt. A note
+      // authorized at once has neither.
+      const auto& ws = engine.WebServices();
+      v.RECIBO_NUMERO = ws.Retorno.Recibo.empty() ? ws.Enviar.Recibo : ws.Retorno.Recibo;
+      v.TEMPORESPOSTA = v.RECIBO_NUMERO.empty() ? std::string() : std::to_string(ws.Enviar.TMed);
+    }
   } catch (const std::exception&) {
     s_.Op().CloseWaitOverlay();
   }

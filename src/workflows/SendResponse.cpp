@@ -12,12 +12,12 @@ std::vector<std::string> AnswerLines(const Client& c, const std::string& xMotivo
           "Protocolo: " + c.Protocolo};
 }
 
-// The NFC-e's lines: besides the answer, the receipt and the protocol; the batch result's message too.
+// Besides the answer, the receipt and the protocol; the batch result's message too.
 template <typename Client>
-std::vector<std::string> NFCeLines(const Client& c, const std::vector<std::string>& message,
-                                   const std::string& protocolo) {
+std::vector<std::string> ReceiptLines(const char* title, const Client& c, const std::vector<std::string>& message,
+                                      const std::string& protocolo) {
   std::vector<std::string> lines{"",
-                                 "Envio NFCe",
+                                 title,
                                  "tpAmb: " + std::string(codeOf(kTpAmb, c.TpAmb)),
                                  "verAplic: " + c.verAplic,
                                  "cStat: " + std::to_string(c.cStat),
@@ -37,13 +37,15 @@ void SendResponse::ShowSendResponse(ResponseOf answer, bool synchronous) {
     const auto& e = ws.Enviar;
     NotasFiscais& notas = s_.Engine().NotasFiscais();
     s_.View().ShowResponse(e.RetWS, e.RetornoWS);
-    s_.View().AppendDados(NFCeLines(e, {}, notas.Count() > 0 ? notas[0].NFe.procNFe.nProt : std::string()));
+    s_.View().AppendDados(
+        ReceiptLines("Envio NFCe", e, {}, notas.Count() > 0 ? notas[0].NFe.procNFe.nProt : std::string()));
     return;
   }
-  if (answer == ResponseOf::NFCe) {
+  if (answer == ResponseOf::NFCe || answer == ResponseOf::StoredEntry) {
     const auto& r = ws.Retorno;
     s_.View().ShowResponse(r.RetWS, r.RetornoWS);
-    s_.View().AppendDados(NFCeLines(r, {"cMsg: " + r.cMsg, "xMsg: " + r.xMsg}, r.Protocolo));
+    s_.View().AppendDados(ReceiptLines(answer == ResponseOf::NFCe ? "Envio NFCe" : "Envio NFe", r,
+                                       {"cMsg: " + r.cMsg, "xMsg: " + r.xMsg}, r.Protocolo));
     return;
   }
   if (answer == ResponseOf::Consultation) {

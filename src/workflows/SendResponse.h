@@ -4,7 +4,8 @@
 
 namespace pravex::workflows {
 
-enum class ResponseOf { NFe, NFCe, Consultation };
+// StoredEntry: a stored note of entry sent from "Xml Entradas", answered by the batch result.
+enum class ResponseOf { NFe, NFCe, Consultation, StoredEntry };
 
 class SendResponse {
 public:

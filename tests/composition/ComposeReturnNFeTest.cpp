@@ -5,6 +5,7 @@
 
 #include "composition/Messages.h"
 #include "engine/key/ChaveAcesso.h"
+#include "support/DemoHome.h"
 
 namespace pravex::composition::test {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(ReturnComposition, CustomerReturnOfTheDemoEntry) {
   EXPECT_EQ(context.DirectionLabel, "ENTRADA");
   EXPECT_EQ(context.PurposeLabel, "DEVOLUÇÂO");
   ASSERT_EQ(n.ide.NFref.size(), 1u);
-  EXPECT_TRUE(ValidarChave(n.ide.NFref[0].refNFe));
+  EXPECT_EQ(n.ide.NFref[0].refNFe, pravex::test::DemoSaleKey());
 
   // the counterpart is the recipient; only the company-wide downloaders, none of an order's own
   EXPECT_EQ(n.dest.CNPJCPF, "11222333000181");
@@ -108,6 +109,21 @@ TEST_F(ReturnComposition, CustomerReturnOfTheDemoEntry) {
   ExpectPassesTheRules();
 }
 
+TEST_F(ReturnComposition, TheNoteRefersToTheGivenNoteAndToNoneWithoutIt) {
+  const std::string other = GerarChaveAcesso(29, "12345678000195", 1, 55, 20020002, 1, 1002, DateTime{2026, 1, 21});
+  const struct {
+    std::string key;
+    std::vector<std::string> refNFe;
+  } cases[] = {{pravex::test::DemoSaleKey(), {pravex::test::DemoSaleKey()}}, {other, {other}}, {"", {}}};
+  for (const auto& c : cases) {
+    const NFe& n = ComposeReturn(kReturn, c.key);
+    ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
+    std::vector<std::string> refNFe;
+    for (const NFRef& ref : n.ide.NFref) refNFe.push_back(ref.refNFe);
+    EXPECT_EQ(refNFe, c.refNFe) << c.key;
+  }
+}
+
 TEST_F(ReturnComposition, PurposeOfTheEntryGivesThePurposeOfTheNote) {
   const struct {
     const char* entryPurpose;
@@ -153,6 +169,41 @@ TEST_F(ReturnComposition, SimplesNacionalReturnsTheIpiAndStatesTheIcmsOfTheEntry
             "Valor do IPI devolvido: 1,86");
   ExpectSignedNoteValid();
   ExpectPassesTheRules();
+}
+
+TEST_F(ReturnComposition, SimplesNacionalTotalsAreTheIcmsItsItemsCarry) {
+  Exec("UPDATE ENT_DOC SET ENTDJ_CRT = '1' WHERE ENTD_FKENT_ID = 1");
+  // Own ICMS and ST on the tile (900), ST only on the water (201) and the chair (203).
+  Exec("UPDATE EMP_ENTRADAI SET NFEI_PRD_CSOSN = '900', NFEI_ICMSSUBBASE = 45, NFEI_ICMSSUBALIQUOTA = 6, "
+       "NFEI_ICMSSUBVALOR = 2.7 WHERE NFEI_ID = 1");
+  Exec("UPDATE EMP_ENTRADAI SET NFEI_PRD_CSOSN = '201', NFEI_ICMSSUBBASE = 14, NFEI_ICMSSUBALIQUOTA = 6, "
+       "NFEI_ICMSSUBVALOR = 0.84 WHERE NFEI_ID = 2");
+  Exec("UPDATE EMP_ENTRADAI SET NFEI_PRD_CSOSN = '203', NFEI_ICMSSUBBASE = 180, NFEI_ICMSSUBALIQUOTA = 6, "
+       "NFEI_ICMSSUBVALOR = 10.8 WHERE NFEI_ID = 3");
+  // The returned ST is part of the note's value.
+  Exec("UPDATE EMP_ENTRADA SET NFE_VLRNF = 211.53 + 14.34 WHERE NFE_ID = 123");
+  const struct {
+    const char* purpose;
+    const char* contributor;
+  } cases[] = {
+      {"DEVOLUÇÃO DE CLIENTES", "S"},
+      {"NF-E COMPLEMENTAR", "S"},
+      {"DEVOLUÇÃO DE CLIENTES", "N"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.purpose) + ", CONTRIBUINTE " + c.contributor;
+    Exec("UPDATE EMP_ENTRADA SET NFE_TIPO_FINALIDADE = ? WHERE NFE_ID = 123", {std::string(c.purpose)});
+    Exec("UPDATE ENT_DOC SET ENTDJ_CONICM = ? WHERE ENTD_FKENT_ID = 10", {std::string(c.contributor)});
+    const NFe& n = ComposeReturn(kReturn);
+    ASSERT_EQ(context.CompositionFailed, "") << name << ": " << LastMessage();
+    const IcmsTot& t = n.total.ICMSTot;
+    EXPECT_EQ(t.vBC, D("37")) << name; // only the 900 group carries the issuer's own ICMS
+    EXPECT_EQ(t.vICMS, D("7.59")) << name;
+    EXPECT_EQ(t.vBCST, D("239")) << name;
+    EXPECT_EQ(t.vST, D("14.34")) << name;
+    ExpectSignedNoteValid();
+    ExpectPassesTheRules();
+  }
 }
 
 TEST_F(ReturnComposition, MeiIssuerKeepsTheNormalRegimeOnAReturn) {

@@ -49,7 +49,9 @@ NFe& CompositionTest::Compose(long long order, const std::string& code, ModeloDF
   return Note().NFe;
 }
 
-NFe& CompositionTest::ComposeReturn(long long entry) {
+NFe& CompositionTest::ComposeReturn(long long entry) { return ComposeReturn(entry, pravex::test::DemoSaleKey()); }
+
+NFe& CompositionTest::ComposeReturn(long long entry, const std::string& referenceKey) {
   engine.NotasFiscais().Clear();
   context = CompositionContext{};
   header_ = module->IDNFeEntrada(entry);
@@ -58,6 +60,7 @@ NFe& CompositionTest::ComposeReturn(long long entry) {
                         entry};
   // Issued now: the authority's rules judge the emission date against the moment of receipt.
   sources.Now = &DateTime::nowLocal;
+  sources.ReferenceKey = referenceKey;
   ComposeReturnNFe(sources);
   return Note().NFe;
 }

@@ -28,7 +28,9 @@ protected:
   // Composes the order with the given random code as a note of `model`; the note is the
   // collection's only one.
   NFe& Compose(long long order, const std::string& code = "12345670", ModeloDF model = moNFe);
-  // Composes the issuer's note of entry for an entry of the ERP.
+  // Composes the issuer's note of entry for an entry of the ERP, referring to the note of
+  // `referenceKey` (none when empty).
+  NFe& ComposeReturn(long long entry, const std::string& referenceKey);
   NFe& ComposeReturn(long long entry);
   NotaFiscal& Note() { return engine.NotasFiscais()[0]; }
   // Signs the composed note with the test company's certificate and validates it.

@@ -80,6 +80,35 @@ TEST_F(Concurrency, TwoWorkstationsNeverGetTheSameReturnRecordKey) {
   EXPECT_EQ(count.at(0).integer("TOP"), 2 * kPerWorker);
 }
 
+TEST_F(Concurrency, TwoWorkstationsPressingForTheSameEntryTakeOneNumberAndBothIssueIt) {
+  // Entries without a number, each pressed for by both workstations at the same moment.
+  constexpr long long kFirst = 500000;
+  for (long long id = kFirst; id < kFirst + kPerWorker; ++id)
+    executeAtomic(dm->MyDB(),
+                  "INSERT INTO EMP_ENTRADA (NFE_ID, NFE_MODELONF, NFE_SERIENF, NFE_VLRNF, NFE_FKEMITENTE_ID, "
+                  "NFE_FKLOJA_ID, NFE_TIPO_FINALIDADE, NFE_NF_MSG) "
+                  "VALUES (?, '55', '1', 10, 10, 1, 'COMPRAS', 'Pedido Livre')",
+                  {id});
+  const long long before = module->NumNota().at(0).integer("CONF_NFE_NUMERO_FINAL");
+  const std::string kind = "entries:" + std::to_string(kFirst);
+  const auto values = runWorkers(kind, kind, home->folder());
+  ASSERT_EQ(values[0].size(), static_cast<std::size_t>(kPerWorker));
+  ASSERT_EQ(values[1].size(), static_cast<std::size_t>(kPerWorker));
+  // One number per entry: the counter moved once for each, with no gap to void.
+  EXPECT_EQ(module->NumNota().at(0).integer("CONF_NFE_NUMERO_FINAL"), before + kPerWorker);
+  std::set<long long> distinct;
+  for (int i = 0; i < kPerWorker; ++i) {
+    EXPECT_EQ(values[0][i], values[1][i]) << "entry " << kFirst + i << ": both workstations issue the same number";
+    distinct.insert(values[0][i]);
+    char number[24];
+    std::snprintf(number, sizeof number, "%09lld", values[0][i]);
+    EXPECT_EQ(module->EditarEntrada(kFirst + i).at(0).text("NFE_NF_NUM"), number);
+  }
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kPerWorker));
+  EXPECT_EQ(*distinct.begin(), before + 1);
+  EXPECT_EQ(*distinct.rbegin(), before + kPerWorker);
+}
+
 TEST_F(Concurrency, TwoWorkstationsIssuingEntriesNeverGetTheSameNumberAndEachEntryKeepsItsOwn) {
   const long long before = module->NumNota().at(0).integer("CONF_NFE_NUMERO_FINAL");
   const auto values = runWorkers("entry:1234567", "entry:12345678", home->folder());

@@ -1,5 +1,7 @@
 // The test runner; also the worker process of the concurrency tests:
-//   erp_tests --erp-worker number|record|entry:ID HOME COUNT OUTFILE
+//   erp_tests --erp-worker number|record|entry:ID|entries:FIRST HOME COUNT OUTFILE
+// entry:ID releases the entry and links it a new number, COUNT times; entries:FIRST links a number
+// to each of the COUNT entries from FIRST on, once.
 #include <gtest/gtest.h>
 
 #include "erp/Dm.h"
@@ -23,8 +25,12 @@ int runWorker(const std::string& kind, const std::string& home, int count, const
     for (int i = 0; i < count; ++i) {
       long long value = 0;
       if (kind == "number") value = module.ReserveNextNumber(55);
-      else if (kind.rfind("entry:", 0) == 0)
-        value = std::stoll(module.ReserveAndLinkNumber(NoteSource::Entry, std::stoll(kind.substr(6)), 55));
+      else if (kind.rfind("entry:", 0) == 0) {
+        const long long entry = std::stoll(kind.substr(6));
+        module.EditarEntradaApply(entry, {{"NFE_NF_NUM", Value()}, {"NFE_NF_MOD", Value()}});
+        value = std::stoll(module.ReserveAndLinkNumber(NoteSource::Entry, entry, 55));
+      } else if (kind.rfind("entries:", 0) == 0)
+        value = std::stoll(module.ReserveAndLinkNumber(NoteSource::Entry, std::stoll(kind.substr(8)) + i, 55));
       else
         value = module.NFSRetornoAppend(
             {{"NFSR_NF_NUMERO", std::string("W") + std::to_string(i)}, {"NFSR_RECIBO_CODSTATUS", std::string("0")}});

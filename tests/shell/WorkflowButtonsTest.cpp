@@ -131,6 +131,7 @@ TEST_F(WorkflowButtons, TheEntryButtonsGenerateAndSendTheReturnAndThePanelChecks
   lists::DocumentLists& l = *window->Lists;
   Select(session::List::Entradas, 123);
   EXPECT_EQ(l.btnGerarEntrada->text().toStdString(), "GERAR XML");
+  op.Answer(QString::fromStdString(pravex::test::DemoSaleKey())); // the note the return refers to
   l.btnGerarEntrada->click();
   const erp::Rows records =
       erp::openQuery(dm->MyDB(), "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFE_ID = 123 ORDER BY NFSR_ID");

@@ -1,5 +1,7 @@
 #include "support/DemoHome.h"
 
+#include "engine/key/ChaveAcesso.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,11 @@ namespace {
 fs::path ProcessFolder() { return fs::temp_directory_path() / ("pravex-tests-" + std::to_string(::getpid())); }
 
 } // namespace
+
+std::string DemoSaleKey() {
+  // Bahia, the demo company's CNPJ, series 1 of model 55, number 1001.
+  return GerarChaveAcesso(29, "12345678000195", 1, 55, 10010001, 1, 1001, DateTime{2026, 1, 20});
+}
 
 const fs::path& RunFolder() {
   static const fs::path folder = [] {

@@ -13,6 +13,9 @@ const std::filesystem::path& DemoTemplate();
 // A copy of the demo base folder under RunFolder(); its connection file points at its own database.
 std::filesystem::path CopyDemoHome(const std::string& name);
 
+// The access key of a sale of the demo company: a note its returns can refer to.
+std::string DemoSaleKey();
+
 // A whole file, bytes as they are; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 

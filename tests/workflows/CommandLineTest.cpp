@@ -2,6 +2,8 @@
 // and the ERP's automation run them.
 #include "WorkflowFixture.h"
 
+#include "support/DemoHome.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -134,9 +136,36 @@ TEST_F(CommandLine, CceAndCancelarOnAnOrderRunTheProgramsWorkflowsAndRecordThem)
   EXPECT_TRUE(run.err.contains(QStringLiteral("Essa Nota Fiscal já encontra-se permanentemente cancelada!")));
 }
 
-TEST_F(CommandLine, AnEntryIsIssuedThroughTheSameWorkflow) {
-  Run run = Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--homologacao")});
+TEST_F(CommandLine, AnEntryIsIssuedThroughTheSameWorkflowReferringToTheSaleGiven) {
+  const QStringList entry{QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--homologacao")};
+  const auto counter = [this] {
+    dm = std::make_unique<erp::Dm>(home);
+    dm->connect();
+    const long long value =
+        Query("SELECT CONF_NFE_NUMERO_FINAL FROM EMP_CONF_NFE").at(0).integer("CONF_NFE_NUMERO_FINAL");
+    dm.reset();
+    return value;
+  };
+  const long long before = counter();
+  // A return needs the key of the note it refers to: without one, or with a wrong one, nothing is taken.
+  Run run = Emitir(entry);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("NF-e referenciada"))) << run.err.toStdString();
+  std::string wrongDigit = pravex::test::DemoSaleKey();
+  wrongDigit.back() = wrongDigit.back() == '9' ? '0' : static_cast<char>(wrongDigit.back() + 1);
+  for (const std::string& wrong : {wrongDigit, pravex::test::DemoSaleKey().substr(1)}) {
+    run = Emitir(entry + QStringList{QStringLiteral("--chave-ref"), QString::fromStdString(wrong)});
+    EXPECT_EQ(run.exitCode, 2) << wrong;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--chave-ref"))) << run.err.toStdString();
+  }
+  EXPECT_EQ(counter(), before);
+
+  const QString sale = QString::fromStdString(pravex::test::DemoSaleKey());
+  run = Emitir(entry + QStringList{QStringLiteral("--chave-ref"), sale});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(counter(), before + 1);
+  EXPECT_TRUE(QString::fromStdString(ReadFile(run.Value(QStringLiteral("xml")).toStdString()))
+                  .contains(QStringLiteral("<refNFe>") + sale + QStringLiteral("</refNFe>")));
   EXPECT_EQ(run.Value(QStringLiteral("entrada")), QStringLiteral("123"));
   EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("100"));
   EXPECT_EQ(run.Value(QStringLiteral("nProt")).size(), 15);
@@ -149,6 +178,8 @@ TEST_F(CommandLine, AnEntryIsIssuedThroughTheSameWorkflow) {
   EXPECT_TRUE(run.err.contains(QStringLiteral("não está na lista \"Entradas\""))) << run.err.toStdString();
   run =
       Emitir({QStringLiteral("--entrada"), QStringLiteral("123"), QStringLiteral("--pedido"), QStringLiteral("1001")});
+  EXPECT_EQ(run.exitCode, 2);
+  run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--chave-ref"), sale});
   EXPECT_EQ(run.exitCode, 2);
 }
 

@@ -3,9 +3,12 @@
 // note's signature check, and the roads that could lose an authorization.
 #include "WorkflowFixture.h"
 
+#include "support/DemoHome.h"
 #include "workflows/EntryEmission.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/ProtocolAttachment.h"
+
+#include <QRegularExpression>
 
 #include <fstream>
 
@@ -27,13 +30,14 @@ protected:
   erp::Rows EntryRecords() {
     return Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFE_ID = ? ORDER BY NFSR_ID", {kEntry});
   }
-  EmissionOutcome GenerateAndSend() {
+  // The return refers to the note of the key given; with none, the operator is asked for it.
+  EmissionOutcome GenerateAndSend(const std::string& referenceKey = pravex::test::DemoSaleKey()) {
     Select(List::Entradas, "CODIGO", kEntry);
-    return EntryEmission(S()).btnGerarEnviarEntradaClick(Selected(List::Entradas));
+    return EntryEmission(S()).btnGerarEnviarEntradaClick(Selected(List::Entradas), referenceKey);
   }
-  EmissionOutcome Generate() {
+  EmissionOutcome Generate(const std::string& referenceKey = pravex::test::DemoSaleKey()) {
     Select(List::Entradas, "CODIGO", kEntry);
-    return EntryEmission(S()).btnGerarEntradaClick(Selected(List::Entradas));
+    return EntryEmission(S()).btnGerarEntradaClick(Selected(List::Entradas), referenceKey);
   }
   std::string Shown() const { return op.texts().join(QStringLiteral(" | ")).toStdString(); }
   std::string AuthorizedFile(const std::string& key) {
@@ -88,6 +92,45 @@ TEST_F(EntryNotes, CustomerReturnIsSentAuthorizedAndRecordedOnTheEntryAndAsARetu
   EXPECT_TRUE(Listed(List::NfsEntradas, "CHAVE_NOTA", QString::fromStdString(key)));
 }
 
+TEST_F(EntryNotes, TheReturnRefersToTheSaleTheOperatorGivesOfferedTheCustomersAuthorizedNotesFirst) {
+  Start();
+  const std::string sale = Authorize(1001); // a sale to the entry's counterpart
+  Authorize(1002);                          // a sale to somebody else
+  const long long before = NFeCounter();
+
+  // A key of the wrong length and one with a wrong check digit are asked again; a cancel stops.
+  std::string wrongDigit = sale;
+  wrongDigit.back() = wrongDigit.back() == '9' ? '0' : static_cast<char>(wrongDigit.back() + 1);
+  op.Answer(QStringLiteral("2926011234")).Answer(QString::fromStdString(wrongDigit)).Cancel();
+  EXPECT_TRUE(GenerateAndSend("").Stopped);
+  const QString invalid =
+      QStringLiteral("Atenção: Chave de acesso inválida! Informe os 44 dígitos da chave da NF-e referenciada.");
+  EXPECT_EQ(op.texts().count(invalid), 2) << Shown();
+  ASSERT_EQ(op.shown().front().kind, ScriptedOperator::Kind::Input);
+  EXPECT_EQ(op.shown().front().title, QStringLiteral("NF-e Referenciada"));
+  EXPECT_EQ(op.shown().front().value.toStdString(), sale); // the latest sale comes filled in
+  EXPECT_TRUE(op.shown().front().text.contains(QString::fromStdString(sale))) << op.shown().front().text.toStdString();
+  EXPECT_FALSE(
+      op.shown().front().text.contains(QString::fromStdString(ReturnRecords(1002).at(0).text("NFSR_CHAVEACESSO"))));
+  EXPECT_EQ(op.shown().back().value.toStdString(), wrongDigit); // asked again with what was typed
+  // Cancelled before any number was taken.
+  EXPECT_EQ(NFeCounter(), before);
+  EXPECT_TRUE(Entry().isNull("NFE_NF_NUM"));
+  EXPECT_EQ(Entry().text("NFE_NF_MSG"), "Pedido Livre");
+  EXPECT_TRUE(EntryRecords().empty());
+  EXPECT_FALSE(op.waitOverlayOpen());
+
+  // The sale given with the blanks of a printed DANFE: the note refers to it.
+  QString spaced;
+  for (int i = 0; i < 44; i += 4) spaced += QString::fromStdString(sale.substr(i, 4)) + QLatin1Char(' ');
+  op.Answer(spaced);
+  ASSERT_FALSE(GenerateAndSend("").Stopped) << Shown();
+  EXPECT_EQ(NFeCounter(), before + 1);
+  const std::string key = Entry().text("NFE_NF_CHAVEACESSO");
+  const std::string xml = ReadFile(AuthorizedFile(key));
+  EXPECT_NE(xml.find("<NFref><refNFe>" + sale + "</refNFe></NFref>"), std::string::npos) << xml.substr(0, 2000);
+}
+
 TEST_F(EntryNotes, ComplementaryNoteGeneratedThenSentFromXmlEntradas) {
   Start();
   Exec("UPDATE EMP_ENTRADA SET NFE_TIPO_FINALIDADE = 'NF-E COMPLEMENTAR' WHERE NFE_ID = 123");
@@ -119,6 +162,16 @@ TEST_F(EntryNotes, ComplementaryNoteGeneratedThenSentFromXmlEntradas) {
   EXPECT_FALSE(r.text("NFSR_RECIBO_NUMERO").empty());
   EXPECT_EQ(r.text("NFSR_NUM_LOTE"), "123");
   EXPECT_EQ(Entry().text("NFE_NF_RET"), "Autorizado o uso da NF-e");
+  // "Dados" shows the batch result: its message and its receipt besides the answer.
+  const QStringList answer = view.dados.mid(view.dados.lastIndexOf(QStringLiteral("Envio NFe")));
+  const QStringList labels = {QStringLiteral("cStat: "), QStringLiteral("xMotivo: "), QStringLiteral("cMsg: "),
+                              QStringLiteral("xMsg: "),  QStringLiteral("Recibo: "),  QStringLiteral("Protocolo: ")};
+  ASSERT_GE(answer.size(), 1 + 3 + labels.size()) << view.dados.join(QLatin1Char('|')).toStdString();
+  for (int i = 0; i < labels.size(); ++i)
+    EXPECT_TRUE(answer.mid(1).filter(QRegularExpression(QStringLiteral("^") + labels[i])).size() == 1)
+        << labels[i].toStdString() << " in " << answer.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(answer.contains(QStringLiteral("Recibo: ") + QString::fromStdString(r.text("NFSR_RECIBO_NUMERO"))));
+  EXPECT_TRUE(answer.contains(QStringLiteral("Protocolo: ") + QString::fromStdString(r.text("NFSR_RECIBO_PROTOCOLO"))));
   const std::string stored = ThisMonth(ModelNotesFolder(Home(), moNFe)) + NoteFileName(key);
   EXPECT_EQ(SchemaErrors(stored, "procNFe_v4.00.xsd"), "");
   EXPECT_NE(ReadFile(stored).find("<finNFe>2</finNFe>"), std::string::npos);

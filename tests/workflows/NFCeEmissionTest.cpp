@@ -94,6 +94,22 @@ TEST_F(NFCeEmission, AuthorizedRecordedWithAValidProcAndItsReceiptPrinted) {
   EXPECT_EQ(ReceiptQRCode(key), qrCode);
 }
 
+TEST_F(NFCeEmission, ABatchTheAuthorityOnlyReceivedIsRecordedWithItsReceiptAndServiceTime) {
+  // The authority answers the synchronous send "Lote recebido" and the batch result is polled.
+  ASSERT_NO_FATAL_FAILURE(StartNFCe({"sync-103"}));
+  GenerateAndSend(1003);
+  const erp::Rows records = ReturnRecords(1003);
+  ASSERT_EQ(records.size(), 1u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  const erp::Row& r = records.front();
+  EXPECT_EQ(r.text("NFSR_RECIBO_CODSTATUS"), "100");
+  // The batch's receipt, and the authority's average time (seconds) that came with it.
+  const std::string receipt = r.text("NFSR_RECIBO_NUMERO");
+  EXPECT_EQ(receipt.size(), 15u);
+  EXPECT_TRUE(view.dados.contains(QStringLiteral("Recibo: ") + QString::fromStdString(receipt)))
+      << view.dados.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(r.integer("NFSR_TEMPORESPOSTA"), 1); // the stand-in's tMed
+}
+
 // The authority checks the hash of a version-2 QR code with the CSC it has on record.
 TEST_F(NFCeEmission, QRCodeHashIsCheckedAgainstTheRegisteredCsc) {
   struct Case {
