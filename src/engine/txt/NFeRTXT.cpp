@@ -2,7 +2,7 @@
 
 #include "engine/core/EDFeException.h"
 #include "engine/key/ChaveAcesso.h"
-#include "engine/txt/CodificacaoTXT.h"
+#include "engine/core/Codificacao.h"
 #include "engine/txt/LayoutTXT.h"
 #include "engine/txt/PreenchedorRegistro.h"
 #include "engine/xml/NFeLayout.h"

@@ -1,7 +1,7 @@
 #include "engine/txt/PreenchedorRegistro.h"
 
 #include "engine/core/EDFeException.h"
-#include "engine/txt/CodificacaoTXT.h"
+#include "engine/core/Codificacao.h"
 #include "engine/txt/LayoutTXT.h"
 
 #include <cctype>

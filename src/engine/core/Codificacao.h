@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of a text-layout file as UTF-8 text, whatever encoding the exporting system used.
+// Texts in the encodings other systems write (text-layout and XML files alike), turned into UTF-8.
 #include <string>
 #include <string_view>
 

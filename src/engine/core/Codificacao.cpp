@@ -1,4 +1,4 @@
-#include "engine/txt/CodificacaoTXT.h"
+#include "engine/core/Codificacao.h"
 
 #include "engine/core/EDFeException.h"
 
