@@ -231,7 +231,12 @@ bool NFeRTXT::CarregarArquivo(const std::string& arquivo) {
 }
 
 void NFeRTXT::CarregarTexto(std::string_view bytes) {
-  const std::string texto = TextoEmUtf8(bytes);
+  std::string texto;
+  try {
+    texto = TextoEmUtf8(bytes);
+  } catch (const EDFeException& e) {
+    throw EDFeException(std::string("Arquivo TXT inválido: ") + e.what());
+  }
   ConteudoArquivo_.clear();
   std::istringstream linhas(texto);
   for (std::string linha; std::getline(linhas, linha);) {
