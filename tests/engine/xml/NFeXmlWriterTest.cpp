@@ -211,6 +211,7 @@ TEST(NFeXmlWriter, EnderecoNoExteriorSaiComMunicipioEUFDoExterior) {
     NFe n = notaCompleta(crtRegimeNormal);
     n.retirada = n.entrega;
     for (int* cPais : {&n.dest.enderDest.cPais, &n.entrega.cPais, &n.retirada.cPais}) *cPais = c.cPais;
+    assinaturaFicticia(n);
     const std::string xml = gerar(n, opcoesDoEngine());
     for (const char* parte : {"enderDest", "entrega", "retirada"})
       EXPECT_TRUE(contem(grupo(xml, parte), c.municipio)) << c.cPais << " " << parte << ": " << grupo(xml, parte);
