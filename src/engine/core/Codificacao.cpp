@@ -124,7 +124,8 @@ namespace {
 std::string nomeNormalizado(std::string_view codificacao) {
   std::string r;
   for (char c : codificacao)
-    if (std::isalnum(static_cast<unsigned char>(c))) r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return r;
 }
 
@@ -142,8 +143,7 @@ std::string porIconv(std::string_view bytes, const std::string& codificacao) {
     const std::size_t r = iconv(cd, &de, &restam, &para, &livres);
     escritos = saida.size() - livres;
     if (r != static_cast<std::size_t>(-1)) break;
-    if (errno != E2BIG)
-      throw EDFeException("o texto não está na codificação declarada (" + codificacao + ").");
+    if (errno != E2BIG) throw EDFeException("o texto não está na codificação declarada (" + codificacao + ").");
     saida.resize(saida.size() * 2);
   }
   saida.resize(escritos);
@@ -155,8 +155,8 @@ std::string porIconv(std::string_view bytes, const std::string& codificacao) {
 bool EhNomeUtf8(std::string_view codificacao) { return nomeNormalizado(codificacao) == "UTF8"; }
 
 std::string TextoNaCodificacao(std::string_view bytes, std::string_view codificacao) {
-  static constexpr std::string_view kWindows1252[] = {"ISO88591", "LATIN1", "L1", "CP819", "IBM819",
-                                                       "WINDOWS1252", "CP1252", "USASCII", "ASCII"};
+  static constexpr std::string_view kWindows1252[] = {"ISO88591",    "LATIN1", "L1",      "CP819", "IBM819",
+                                                      "WINDOWS1252", "CP1252", "USASCII", "ASCII"};
   const std::string nome = nomeNormalizado(codificacao);
   if (nome == "UTF8") return std::string(bytes);
   for (std::string_view n : kWindows1252)

@@ -1,8 +1,8 @@
 #include "engine/txt/NFeRTXT.h"
 
+#include "engine/core/Codificacao.h"
 #include "engine/core/EDFeException.h"
 #include "engine/key/ChaveAcesso.h"
-#include "engine/core/Codificacao.h"
 #include "engine/txt/LayoutTXT.h"
 #include "engine/txt/PreenchedorRegistro.h"
 #include "engine/xml/NFeLayout.h"

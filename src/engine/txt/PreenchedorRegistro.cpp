@@ -1,7 +1,7 @@
 #include "engine/txt/PreenchedorRegistro.h"
 
-#include "engine/core/EDFeException.h"
 #include "engine/core/Codificacao.h"
+#include "engine/core/EDFeException.h"
 #include "engine/txt/LayoutTXT.h"
 
 #include <cctype>
@@ -76,7 +76,8 @@ bool numero(std::string_view s, std::size_t pos, std::size_t len, int& out) {
 
 PreenchedorRegistro::PreenchedorRegistro(const LayoutTXT& layout, const RegistroTXT& registro,
                                          std::vector<std::string_view> caminho, std::string_view escolha)
-    : campos_(layout.Campos(registro.id, registro.QuantidadeCampos())), registro_(registro), caminho_(std::move(caminho)), escolha_(escolha) {}
+    : campos_(layout.Campos(registro.id, registro.QuantidadeCampos())), registro_(registro),
+      caminho_(std::move(caminho)), escolha_(escolha) {}
 
 bool PreenchedorRegistro::proximo(std::string_view tag) const {
   return nivel_ < caminho_.size() && (caminho_[nivel_] == tag || caminho_[nivel_] == "*");

@@ -13,8 +13,8 @@ namespace pravex {
 
 std::string XmlEmUtf8(std::string_view bytes) {
   // a byte-order mark, or "<?" written in UTF-16, tells the encoding before any declaration does
-  const bool marcado = bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
-                       bytes.substr(0, 2) == "\xFE\xFF";
+  const bool marcado =
+      bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
   std::string texto;
   if (bytes.substr(0, 4) == std::string_view("<\0?\0", 4) || bytes.substr(0, 4) == std::string_view("\0<\0?", 4)) {
     texto = DeUtf16(bytes, bytes[0] == '\0');

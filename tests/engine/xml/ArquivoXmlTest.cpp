@@ -1,6 +1,6 @@
 // XML files as other systems write them: each encoding read into the UTF-8 the engine works in.
-#include "engine/core/EDFeException.h"
 #include "engine/xml/ArquivoXml.h"
+#include "engine/core/EDFeException.h"
 #include "engine/xml/NFeXmlReader.h"
 
 #include "support/AmostraNFe.h"
@@ -39,12 +39,15 @@ TEST(ArquivoXml, CadaCodificacaoViraUtf8ComADeclaracaoDoQueETexto) {
     std::string bytes, texto;
   } casos[] = {
       {"ISO-8859-1 com aspas e travessão do Windows",
-       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>A\xE7\xFA" "car \x96 \x93" "caf\xE9\x94</a>",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>A\xE7\xFA"
+       "car \x96 \x93"
+       "caf\xE9\x94</a>",
        utf8 + "<a>Açúcar – “café”</a>"},
       {"iso-8859-1 em minúsculas e aspas simples", "<?xml version='1.0' encoding='iso-8859-1'?><a>S\xC3O</a>",
        utf8 + "<a>SÃO</a>"},
       {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 1</a>", utf8 + "<a>€ 1</a>"},
-      {"ISO-8859-15 pelo sistema", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xA4 1</a>", utf8 + "<a>€ 1</a>"},
+      {"ISO-8859-15 pelo sistema", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xA4 1</a>",
+       utf8 + "<a>€ 1</a>"},
       {"UTF-8 declarado fica como está", "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><a>É</a>",
        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><a>É</a>"},
       {"UTF-8 com marca", "\xEF\xBB\xBF" + utf8 + "<a>É</a>", utf8 + "<a>É</a>"},
@@ -77,7 +80,9 @@ TEST(ArquivoXml, CodificacaoDesconhecidaOuBytesForaDelaFalhamDizendoPorQue) {
 // replaced and the bytes left, and the parser refused them.
 TEST(ArquivoXml, NotaEmISO88591LidaDoArquivo) {
   std::string nota = teste::AmostraNFe(1);
-  nota.replace(nota.find("EMPRESA DE TESTE LTDA"), 21, "A\xC7\xDA" "CAR E CAF\xC9 \x96 LTDA");
+  nota.replace(nota.find("EMPRESA DE TESTE LTDA"), 21,
+               "A\xC7\xDA"
+               "CAR E CAF\xC9 \x96 LTDA");
   const auto arquivo = std::filesystem::temp_directory_path() / ("iso-" + std::to_string(::getpid()) + ".xml");
   std::ofstream(arquivo, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n" << nota;
   const std::string texto = LerArquivoXml(arquivo.string());

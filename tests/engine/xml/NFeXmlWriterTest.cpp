@@ -204,9 +204,6 @@ TEST(NFeXmlWriter, EnderecoNoExteriorSaiComMunicipioEUFDoExterior) {
       {1058, "<cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"},
       {0, "<cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"},
   };
-  auto grupo = [](const std::string& xml, const std::string& nome) {
-    return "<" + tag(xml, nome) + ">";
-  };
   for (const Caso& c : casos) {
     NFe n = notaCompleta(crtRegimeNormal);
     n.retirada = n.entrega;
@@ -214,7 +211,7 @@ TEST(NFeXmlWriter, EnderecoNoExteriorSaiComMunicipioEUFDoExterior) {
     assinaturaFicticia(n);
     const std::string xml = gerar(n, opcoesDoEngine());
     for (const char* parte : {"enderDest", "entrega", "retirada"})
-      EXPECT_TRUE(contem(grupo(xml, parte), c.municipio)) << c.cPais << " " << parte << ": " << grupo(xml, parte);
+      EXPECT_TRUE(contem(tag(xml, parte), c.municipio)) << c.cPais << " " << parte << ": " << tag(xml, parte);
     EXPECT_EQ(validarContraSchema(xml, "nfe_v4.00.xsd"), "") << xml;
     // the document keeps what the ERP gave, for the printout and whoever writes it again
     EXPECT_EQ(n.dest.enderDest.xMun, "Sao Paulo");
@@ -228,7 +225,7 @@ TEST(NFeXmlWriter, EnderecoNoExteriorSaiComMunicipioEUFDoExterior) {
   nfce.dest.enderDest.cPais = 1600;
   const std::string xml = gerar(nfce);
   EXPECT_TRUE(contem(xml, "<dest>"));
-  EXPECT_TRUE(contem(grupo(xml, "enderDest"), "<UF>EX</UF>"));
+  EXPECT_TRUE(contem(tag(xml, "enderDest"), "<UF>EX</UF>"));
 }
 
 TEST(NFeXmlWriter, ReescreverLevaODestinatarioEstrangeiroAoExterior) {
@@ -241,8 +238,8 @@ TEST(NFeXmlWriter, ReescreverLevaODestinatarioEstrangeiroAoExterior) {
   const auto arquivo = std::filesystem::temp_directory_path() / ("estrangeiro-" + std::to_string(::getpid()) + ".xml");
   std::ofstream(arquivo, std::ios::binary) << xml;
 
-  const std::string saida = pravex::test::CommandOutput(std::string(PRAVEX_BIN_DIR) + "/pravexnfe-cli reescrever " +
-                                                        arquivo.string());
+  const std::string saida =
+      pravex::test::CommandOutput(std::string(PRAVEX_BIN_DIR) + "/pravexnfe-cli reescrever " + arquivo.string());
   std::filesystem::remove(arquivo);
   EXPECT_TRUE(contem(tag(saida, "enderDest"), "<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>")) << saida;
   EXPECT_TRUE(contem(tag(saida, "enderDest"), "<cPais>1600</cPais><xPais>CHINA</xPais>")) << saida;
