@@ -136,15 +136,16 @@ void PreenchedorRegistro::f(TipoCampo tc, const char*, const char* tag, int, int
   v = s;
 }
 
-void PreenchedorRegistro::f(TipoCampo, const char*, const char* tag, int, int max, int, int& v) {
+// Leading zeros beyond the layout's size are read as the number they write; only a number the model
+// cannot hold is refused.
+void PreenchedorRegistro::f(TipoCampo, const char*, const char* tag, int, int, int, int& v) {
   std::string s;
   if (!valor(tag, s)) return;
   long long n = 0;
-  int digitos = 0;
   for (char c : s)
     if (c >= '0' && c <= '9') {
       n = n * 10 + (c - '0');
-      if (++digitos > max || n > INT_MAX) Invalido(tag, s);
+      if (n > INT_MAX) Invalido(tag, s);
     }
   v = static_cast<int>(n);
 }

@@ -174,16 +174,20 @@ TEST(NFeRTXT, RegistroBComOuSemIndIntermed) {
 }
 
 // What other systems write and the layout allows: an "A" record naming no key, a header whose count
-// is not the file's, a text longer than the layout's field (the writer's alert names it).
+// is not the file's, a text longer than the layout's field (the writer's alert names it), a number
+// written with more leading zeros than the field's size.
 TEST(NFeRTXT, ArquivoDeOutroSistemaELidoEONomeDaChaveVemDoEscritor) {
   std::vector<std::string> l = notaTXT("4.00", false);
   l.front() = "A|4.00|NFe|";
-  for (std::string& linha : l)
+  for (std::string& linha : l) {
+    if (linha.rfind("B|", 0) == 0) linha.replace(linha.find("|55|1|100|"), 10, "|55|1|000000000100|");
     if (linha.rfind("I|", 0) == 0) linha.replace(linha.find("PRODUTO UM"), 10, std::string(130, 'P'));
+  }
   const std::vector<NFe> notas = ler("NOTAFISCAL|3|\n" + juntar(l));
   ASSERT_EQ(notas.size(), 1u);
   NFe n = notas[0];
   EXPECT_EQ(n.infNFe.Id, "");
+  EXPECT_EQ(n.ide.nNF, 100);
   EXPECT_EQ(n.det.at(0).prod.xProd, std::string(130, 'P'));
 
   NFeXmlWriter w(n);
