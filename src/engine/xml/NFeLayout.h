@@ -28,7 +28,6 @@ struct OpcoesVisitante {
   bool forcar906 = false;
 };
 
-inline constexpr int kCodigoPaisBrasil = 1058;
 inline constexpr int kCodigoMunicipioExterior = 9999999;
 inline constexpr std::string_view kMunicipioExterior = "EXTERIOR";
 inline constexpr std::string_view kUFExterior = "EX";
@@ -44,14 +43,11 @@ inline bool anyPositive(std::initializer_list<double> values) {
   return false;
 }
 
-// A country code other than Brazil's; 0 is a country not given, which the layout reads as Brazil.
-inline bool paisEstrangeiro(int cPais) { return cPais != 0 && cPais != kCodigoPaisBrasil; }
-
 // Municipality and state of an address. A foreign party's are the layout's fixed ones, whatever the
 // ERP keeps for it; the model keeps what it was given.
 template <class V> void municipio(V& v, int cPais, int& cMun, std::string& xMun, std::string& UF) {
   if constexpr (V::writing) {
-    if (paisEstrangeiro(cPais)) {
+    if (PaisEstrangeiro(cPais)) {
       v.f(tcInt, "", "cMun", 7, 7, 1, kCodigoMunicipioExterior);
       v.t("", "xMun", 2, 60, 1, std::string(kMunicipioExterior));
       v.f(tcStr, "", "UF", 2, 2, 1, std::string(kUFExterior));
@@ -1164,7 +1160,7 @@ template <class V> void infNFe(V& v, NFe& n) {
   emit(v, n.emit);
   avulsa(v, n.avulsa);
   const bool semDestinatario = n.ide.mod == 65 && n.dest.CNPJCPF.empty() && n.dest.idEstrangeiro.empty() &&
-                               n.dest.enderDest.UF != kUFExterior && !paisEstrangeiro(n.dest.enderDest.cPais);
+                               n.dest.enderDest.UF != kUFExterior && !PaisEstrangeiro(n.dest.enderDest.cPais);
   if (v.when(!semDestinatario)) dest(v, n.dest);
   v.g("retirada", [&] { local(v, n.retirada); });
   v.g("entrega", [&] { local(v, n.entrega); });

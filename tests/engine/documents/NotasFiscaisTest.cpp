@@ -231,6 +231,15 @@ TEST_F(NotasFiscaisTest, ContingencyKeyOfADocument) {
   ASSERT_TRUE(notas.LoadFromString(teste::AmostraNFe(2)));
   const std::string bloco = engine.GerarChaveContingencia(notas[0].NFe);
   EXPECT_EQ(bloco.substr(0, 35), "35" "0" "11444777000161" "00000000002000" "1" "2" "15");
+  // a recipient abroad counts as the note writes it, state "EX", whatever the ERP keeps
+  notas[0].NFe.dest.enderDest.cPais = 1600;
+  EXPECT_EQ(engine.GerarChaveContingencia(notas[0].NFe).substr(0, 35), "99"
+                                                                       "0"
+                                                                       "00000000000000"
+                                                                       "00000000002000"
+                                                                       "1"
+                                                                       "2"
+                                                                       "15");
 }
 
 } // namespace
