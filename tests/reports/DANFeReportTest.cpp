@@ -2,12 +2,14 @@
 
 #include "engine/NFeEngine.h"
 #include "engine/core/EDFeException.h"
+#include "engine/xml/NFeXmlWriter.h"
 #include "reports/DANFeReport.h"
 #include "reports/danfe/DesenhoDANFE.h"
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -284,6 +286,24 @@ TEST_F(DANFeTest, DocumentoSemChaveNaoEImpresso) {
   nfe.infNFe.Id.clear();
   nfe.procNFe.chNFe.clear();
   EXPECT_THROW(pdf(nfe), EDFeException);
+}
+
+// "pravexnfe-cli danfe" of a note another system wrote in ISO-8859-1 (with a Windows dash) prints
+// its names as written.
+TEST_F(DANFeTest, CliImprimeNotaGravadaEmISO88591) {
+  NFe nfe = notaExemplo();
+  NFeXmlWriter escritor(nfe);
+  std::string xml = escritor.GerarXml();
+  xml.replace(xml.find("CONSTRUTORA BOA VISTA S.A."), 26, "CONSTRU\xC7\xC3O BOA VISTA \x96 S.A.");
+  xml.replace(0, xml.find("?>") + 2, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  const fs::path arquivo = pasta_ / "iso.xml", saida = pasta_ / "iso.pdf";
+  std::ofstream(arquivo, std::ios::binary) << xml;
+
+  const std::string resultado = executar(std::string(PRAVEX_BIN_DIR) + "/pravexnfe-cli danfe '" + arquivo.string() +
+                                         "' -o '" + saida.string() + "'");
+  EXPECT_EQ(resultado, "danfe=" + saida.string() + "\n");
+  const std::string t = executar("pdftotext -raw '" + saida.string() + "' -");
+  EXPECT_NE(t.find("CONSTRUÇÃO BOA VISTA – S.A."), std::string::npos) << t;
 }
 
 } // namespace

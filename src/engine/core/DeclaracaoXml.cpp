@@ -1,7 +1,6 @@
 #include "engine/core/DeclaracaoXml.h"
 
-#include <algorithm>
-#include <cctype>
+#include "engine/core/Codificacao.h"
 
 namespace pravex {
 namespace {
@@ -35,16 +34,23 @@ std::string RemoverDeclaracaoXml(std::string_view texto) {
   return std::string(texto.substr(InicioDoConteudo(texto)));
 }
 
-std::string ComDeclaracaoUTF8(std::string_view texto) {
+std::string CodificacaoDeclarada(std::string_view texto) {
   const std::size_t fim = FimDaDeclaracao(texto);
-  if (fim != std::string_view::npos) {
-    std::string declaracao(texto.substr(0, fim));
-    std::transform(declaracao.begin(), declaracao.end(), declaracao.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    declaracao.erase(std::remove(declaracao.begin(), declaracao.end(), '\''), declaracao.end());
-    declaracao.erase(std::remove(declaracao.begin(), declaracao.end(), '"'), declaracao.end());
-    if (declaracao.find("encoding=utf-8") != std::string::npos) return std::string(texto);
-  }
+  if (fim == std::string_view::npos) return {};
+  const std::string_view declaracao = texto.substr(0, fim);
+  const std::size_t nome = declaracao.find("encoding");
+  if (nome == std::string_view::npos) return {};
+  std::size_t p = declaracao.find_first_not_of(" \t\r\n", nome + 8);
+  if (p == std::string_view::npos || declaracao[p] != '=') return {};
+  p = declaracao.find_first_not_of(" \t\r\n", p + 1);
+  if (p == std::string_view::npos || (declaracao[p] != '"' && declaracao[p] != '\'')) return {};
+  const std::size_t fecha = declaracao.find(declaracao[p], p + 1);
+  if (fecha == std::string_view::npos) return {};
+  return std::string(declaracao.substr(p + 1, fecha - p - 1));
+}
+
+std::string ComDeclaracaoUTF8(std::string_view texto) {
+  if (TemDeclaracaoXml(texto) && EhNomeUtf8(CodificacaoDeclarada(texto))) return std::string(texto);
   return std::string(kDeclaracaoUTF8) + RemoverDeclaracaoXml(texto);
 }
 

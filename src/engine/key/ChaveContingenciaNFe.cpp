@@ -8,7 +8,8 @@ namespace pravex {
 
 std::string GerarChaveContingencia(const NFe& nfe) {
   DadosChaveContingencia d;
-  d.UFDestinatario = nfe.dest.enderDest.UF;
+  // a recipient abroad is "EX" as the note writes it, whatever state the ERP keeps for it
+  d.UFDestinatario = PaisEstrangeiro(nfe.dest.enderDest.cPais) ? "EX" : nfe.dest.enderDest.UF;
   d.cMunDestinatario = nfe.dest.enderDest.cMun;
   d.cMunEmitente = nfe.emit.enderEmit.cMun;
   d.saida = nfe.ide.tpNF == tnSaida;

@@ -97,6 +97,9 @@ struct Ide {
 
 // --- parties --------------------------------------------------------------------------------------
 
+// A party abroad: a country code other than Brazil's (0 is a country not given, read as Brazil).
+inline bool PaisEstrangeiro(int cPais) { return cPais != 0 && cPais != 1058; }
+
 struct Endereco {
   std::string xLgr;
   std::string nro;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 #include <sstream>
 
 namespace pravex {
@@ -11,8 +12,11 @@ namespace {
 
 // One line per record: the identifier and its fields, each followed by "|". An older version is the
 // newer one with the lines it changes; "-ID|" drops a record the older version does not have.
+// A record written in two forms has two lines, told apart by their number of fields: files written
+// after the 2020 technical note carry indIntermed in B, the others do not.
 constexpr const char* kLayout400 = R"(
 B|cUF|cNF|NatOp|mod|serie|nNF|dhEmi|dhSaiEnt|tpNF|idDest|cMunFG|tpImp|tpEmis|CDV|tpAmb|finNFe|indFinal|indPres|procEmi|verProc|dhCont|xJust|
+B|cUF|cNF|NatOp|mod|serie|nNF|dhEmi|dhSaiEnt|tpNF|idDest|cMunFG|tpImp|tpEmis|CDV|tpAmb|finNFe|indFinal|indPres|indIntermed|procEmi|verProc|dhCont|xJust|
 BA02|refNFe|
 BA03|cUF|AAMM|CNPJ|Mod|serie|nNF|
 BA10|cUF|AAMM|IE|Mod|serie|nNF|refCTe|
@@ -253,6 +257,8 @@ std::string maiusculas(std::string_view s) {
 
 LayoutTXT::LayoutTXT(const std::vector<const char*>& camadas) {
   for (const char* camada : camadas) {
+    // a record's first line in a layer replaces the forms of the layers before; the next ones add forms
+    std::set<std::string, std::less<>> nestaCamada;
     std::istringstream linhas(camada);
     for (std::string linha; std::getline(linhas, linha);) {
       if (linha.empty()) continue;
@@ -265,7 +271,9 @@ LayoutTXT::LayoutTXT(const std::vector<const char*>& camadas) {
       }
       const std::string id = partes.front();
       partes.erase(partes.begin());
-      campos_[id] = std::move(partes);
+      auto& formas = campos_[id];
+      if (nestaCamada.insert(id).second) formas.clear();
+      formas.push_back(std::move(partes));
     }
   }
 }
@@ -284,9 +292,12 @@ const LayoutTXT* LayoutTXT::DaVersao(std::string_view versao) {
 
 bool LayoutTXT::Conhece(std::string_view registro) const { return campos_.find(registro) != campos_.end(); }
 
-const std::vector<std::string>* LayoutTXT::Campos(std::string_view registro) const {
+const std::vector<std::string>* LayoutTXT::Campos(std::string_view registro, std::size_t quantidade) const {
   const auto it = campos_.find(registro);
-  return it == campos_.end() ? nullptr : &it->second;
+  if (it == campos_.end()) return nullptr;
+  for (const std::vector<std::string>& forma : it->second)
+    if (forma.size() == quantidade) return &forma;
+  return &it->second.front();
 }
 
 std::string LayoutTXT::IdentificadorAtual(std::string_view registro) {

@@ -1,8 +1,8 @@
 #include "engine/txt/NFeRTXT.h"
 
+#include "engine/core/Codificacao.h"
 #include "engine/core/EDFeException.h"
 #include "engine/key/ChaveAcesso.h"
-#include "engine/txt/CodificacaoTXT.h"
 #include "engine/txt/LayoutTXT.h"
 #include "engine/txt/PreenchedorRegistro.h"
 #include "engine/xml/NFeLayout.h"
@@ -231,7 +231,12 @@ bool NFeRTXT::CarregarArquivo(const std::string& arquivo) {
 }
 
 void NFeRTXT::CarregarTexto(std::string_view bytes) {
-  const std::string texto = TextoEmUtf8(bytes);
+  std::string texto;
+  try {
+    texto = TextoEmUtf8(bytes);
+  } catch (const EDFeException& e) {
+    throw EDFeException(std::string("Arquivo TXT inválido: ") + e.what());
+  }
   ConteudoArquivo_.clear();
   std::istringstream linhas(texto);
   for (std::string linha; std::getline(linhas, linha);) {
@@ -276,18 +281,9 @@ bool NFeRTXT::LerTxt() {
       lerRegistro(r);
     }
   }
+  // The count the header announces is not used: the notes are those the file carries, and files
+  // from other systems do not keep the two in step.
   conferirNota();
-
-  // "NOTAFISCAL|n" announces how many notes follow; fewer means the file was cut short.
-  const std::size_t barra = cabecalho.find('|');
-  if (barra != std::string::npos) {
-    const std::string anunciadas =
-        PreenchedorRegistro::Aparado(cabecalho.substr(barra + 1, cabecalho.find('|', barra + 1) - barra - 1));
-    if (!anunciadas.empty() && anunciadas.find_first_not_of("0123456789") == std::string::npos &&
-        anunciadas.size() < 6 && std::stoi(anunciadas) != static_cast<int>(notas_.size()))
-      throw EDFeException("Arquivo TXT incompleto: o cabeçalho anuncia " + anunciadas + " nota(s) e o arquivo traz " +
-                          std::to_string(notas_.size()) + ".");
-  }
   return true;
 }
 
@@ -302,10 +298,11 @@ void NFeRTXT::iniciarNota(const RegistroTXT& a) {
   n.infNFe.versao = std::stod(versao.substr(0, 1)) + std::stod(versao.substr(2, 2)) / 100.0;
   std::string id = linha.size() > 7 ? linha.substr(7) : std::string();
   while (!id.empty() && (id.back() == '|' || id.back() == ' ')) id.pop_back();
-  n.infNFe.Id = id;
   const std::string chave = id.rfind("NFe", 0) == 0 ? id.substr(3) : id;
-  if (!id.empty() && !ValidarChave(chave))
+  // "A|4.00|NFe|" names no key: the writer composes it from the note, as for an "A" without Id
+  if (!chave.empty() && !ValidarChave(chave))
     throw EDFeException("Chave de acesso inválida no registro A (linha " + std::to_string(a.linha) + "): " + id);
+  n.infNFe.Id = chave.empty() ? std::string() : id;
   lidos_.clear();
 }
 

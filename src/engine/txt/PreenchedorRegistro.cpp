@@ -1,7 +1,7 @@
 #include "engine/txt/PreenchedorRegistro.h"
 
+#include "engine/core/Codificacao.h"
 #include "engine/core/EDFeException.h"
-#include "engine/txt/CodificacaoTXT.h"
 #include "engine/txt/LayoutTXT.h"
 
 #include <cctype>
@@ -11,13 +11,6 @@
 namespace pravex {
 
 namespace {
-
-std::size_t caracteres(std::string_view utf8) {
-  std::size_t n = 0;
-  for (char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // Files exported from XML carry its character references; a CDATA section is taken as written.
 std::string semReferencias(std::string_view s) {
@@ -83,7 +76,8 @@ bool numero(std::string_view s, std::size_t pos, std::size_t len, int& out) {
 
 PreenchedorRegistro::PreenchedorRegistro(const LayoutTXT& layout, const RegistroTXT& registro,
                                          std::vector<std::string_view> caminho, std::string_view escolha)
-    : campos_(layout.Campos(registro.id)), registro_(registro), caminho_(std::move(caminho)), escolha_(escolha) {}
+    : campos_(layout.Campos(registro.id, registro.QuantidadeCampos())), registro_(registro),
+      caminho_(std::move(caminho)), escolha_(escolha) {}
 
 bool PreenchedorRegistro::proximo(std::string_view tag) const {
   return nivel_ < caminho_.size() && (caminho_[nivel_] == tag || caminho_[nivel_] == "*");
@@ -132,25 +126,26 @@ void PreenchedorRegistro::text(std::string& v) {
   if (!caminho_.empty()) f(tcStr, "", std::string(caminho_.back()).c_str(), 0, 0, 0, v);
 }
 
-void PreenchedorRegistro::f(TipoCampo tc, const char*, const char* tag, int, int max, int, std::string& v) {
+// A text longer than the layout allows is read whole: the writer's alerts name it, as for any note.
+void PreenchedorRegistro::f(TipoCampo tc, const char*, const char* tag, int, int, int, std::string& v) {
   std::string s;
   if (!valor(tag, s)) return;
   const auto ini = s.find_first_not_of(' ');
   s = semReferencias(ini == std::string::npos ? std::string_view() : std::string_view(s).substr(ini));
   if (tc != tcStrOrig) s = Aparado(s);
-  if (max > 0 && caracteres(s) > static_cast<std::size_t>(max)) Invalido(tag, s);
   v = s;
 }
 
-void PreenchedorRegistro::f(TipoCampo, const char*, const char* tag, int, int max, int, int& v) {
+// Leading zeros beyond the layout's size are read as the number they write; only a number the model
+// cannot hold is refused.
+void PreenchedorRegistro::f(TipoCampo, const char*, const char* tag, int, int, int, int& v) {
   std::string s;
   if (!valor(tag, s)) return;
   long long n = 0;
-  int digitos = 0;
   for (char c : s)
     if (c >= '0' && c <= '9') {
       n = n * 10 + (c - '0');
-      if (++digitos > max || n > INT_MAX) Invalido(tag, s);
+      if (n > INT_MAX) Invalido(tag, s);
     }
   v = static_cast<int>(n);
 }

@@ -16,6 +16,12 @@ struct RegistroTXT {
   std::string id;                   // upper case, today's identifier
   std::vector<std::string> valores; // valores[0] is the identifier as written
   int linha = 0;
+
+  // Fields after the identifier. Each is followed by "|", so the empty text after the last one is
+  // no field; a line without the final "|" counts the same.
+  std::size_t QuantidadeCampos() const {
+    return valores.size() - 1 - (valores.size() > 1 && valores.back().empty() ? 1 : 0);
+  }
 };
 
 class LayoutTXT;

@@ -12,6 +12,8 @@
 #include "engine/model/NFeModel.h"
 #include "engine/xml/TipoCampo.h"
 
+#include <string_view>
+
 namespace pravex::layout {
 
 // What the description asks its visitor besides the visits: the formats and switches of the note's
@@ -26,6 +28,10 @@ struct OpcoesVisitante {
   bool forcar906 = false;
 };
 
+inline constexpr int kCodigoMunicipioExterior = 9999999;
+inline constexpr std::string_view kMunicipioExterior = "EXTERIOR";
+inline constexpr std::string_view kUFExterior = "EX";
+
 inline bool anyPositive(std::initializer_list<Decimal> values) {
   for (Decimal d : values)
     if (d > Decimal()) return true;
@@ -37,14 +43,28 @@ inline bool anyPositive(std::initializer_list<double> values) {
   return false;
 }
 
+// Municipality and state of an address. A foreign party's are the layout's fixed ones, whatever the
+// ERP keeps for it; the model keeps what it was given.
+template <class V> void municipio(V& v, int cPais, int& cMun, std::string& xMun, std::string& UF) {
+  if constexpr (V::writing) {
+    if (PaisEstrangeiro(cPais)) {
+      v.f(tcInt, "", "cMun", 7, 7, 1, kCodigoMunicipioExterior);
+      v.t("", "xMun", 2, 60, 1, std::string(kMunicipioExterior));
+      v.f(tcStr, "", "UF", 2, 2, 1, std::string(kUFExterior));
+      return;
+    }
+  }
+  v.f(tcInt, "", "cMun", 7, 7, 1, cMun);
+  v.t("", "xMun", 2, 60, 1, xMun);
+  v.f(tcStr, "", "UF", 2, 2, 1, UF);
+}
+
 template <class V> void endereco(V& v, Endereco& e, bool emitente) {
   v.t("", "xLgr", 2, 60, 1, e.xLgr);
   v.t("", "nro", 1, 60, 1, e.nro);
   v.t("", "xCpl", 1, 60, 0, e.xCpl);
   v.t("", "xBairro", 2, 60, 1, e.xBairro);
-  v.f(tcInt, "", "cMun", 7, 7, 1, e.cMun);
-  v.t("", "xMun", 2, 60, 1, e.xMun);
-  v.f(tcStr, "", "UF", 2, 2, 1, e.UF);
+  municipio(v, e.cPais, e.cMun, e.xMun, e.UF);
   v.f(tcInt, "", "CEP", 8, 8, emitente ? 1 : 0, e.CEP);
   v.f(tcInt, "", "cPais", 1, 4, 0, e.cPais);
   v.t("", "xPais", 1, 60, 0, e.xPais);
@@ -58,9 +78,7 @@ template <class V> void local(V& v, Local& l) {
   v.t("", "nro", 1, 60, 1, l.nro);
   v.t("", "xCpl", 1, 60, 0, l.xCpl);
   v.t("", "xBairro", 2, 60, 1, l.xBairro);
-  v.f(tcInt, "", "cMun", 7, 7, 1, l.cMun);
-  v.t("", "xMun", 2, 60, 1, l.xMun);
-  v.f(tcStr, "", "UF", 2, 2, 1, l.UF);
+  municipio(v, l.cPais, l.cMun, l.xMun, l.UF);
   v.f(tcInt, "", "CEP", 8, 8, 0, l.CEP);
   v.f(tcInt, "", "cPais", 1, 4, 0, l.cPais);
   v.t("", "xPais", 2, 60, 0, l.xPais);
@@ -1142,7 +1160,7 @@ template <class V> void infNFe(V& v, NFe& n) {
   emit(v, n.emit);
   avulsa(v, n.avulsa);
   const bool semDestinatario = n.ide.mod == 65 && n.dest.CNPJCPF.empty() && n.dest.idEstrangeiro.empty() &&
-                               n.dest.enderDest.UF != "EX";
+                               n.dest.enderDest.UF != kUFExterior && !PaisEstrangeiro(n.dest.enderDest.cPais);
   if (v.when(!semDestinatario)) dest(v, n.dest);
   v.g("retirada", [&] { local(v, n.retirada); });
   v.g("entrega", [&] { local(v, n.entrega); });

@@ -231,6 +231,11 @@ TEST_F(NotasFiscaisTest, ContingencyKeyOfADocument) {
   ASSERT_TRUE(notas.LoadFromString(teste::AmostraNFe(2)));
   const std::string bloco = engine.GerarChaveContingencia(notas[0].NFe);
   EXPECT_EQ(bloco.substr(0, 35), "35" "0" "11444777000161" "00000000002000" "1" "2" "15");
+  // a recipient abroad counts as the note writes it, state "EX", whatever the ERP keeps
+  notas[0].NFe.dest.enderDest.cPais = 1600;
+  const std::string exterior = engine.GerarChaveContingencia(notas[0].NFe);
+  EXPECT_EQ(exterior.substr(0, 2), "99");
+  EXPECT_EQ(exterior.substr(3, 14), std::string(14, '0'));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <tuple>
 
+#include <iconv.h>
+
 #include <sys/wait.h>
 
 namespace pravex {
@@ -78,6 +80,35 @@ TEST_F(NotaFiscalAssinaturaTest, AssinadaNoLugarDoMotorTemAAssinaturaLidaDoXml) 
   const Signature& s = nota->NFe.signature;
   EXPECT_EQ(std::tie(s.URI, s.DigestValue, s.SignatureValue, s.X509Certificate),
             std::tie(esperada.URI, esperada.DigestValue, esperada.SignatureValue, esperada.X509Certificate));
+}
+
+// Other systems write their notes in ISO-8859-1, with Windows' dashes. The signature was made over
+// the characters, so the file read by its declared encoding checks as the note that was signed.
+TEST_F(NotaFiscalAssinaturaTest, ArquivoEmISO88591LidoEConferidoComoFoiAssinado) {
+  auto& conf = engine.Configuracoes();
+  conf.Arquivos().Salvar = false;
+  conf.Geral().RetirarAcentos = false;
+  nota->NFe.dest.xNome = "Açúcar e Café – Ltda";
+  nota->Assinar();
+  const std::string assinado = nota->XMLAssinado();
+  ASSERT_NE(assinado.find("Açúcar e Café – Ltda"), std::string::npos) << assinado;
+
+  const std::string corpo = assinado.substr(assinado.find("?>") + 2);
+  std::string latin1(corpo.size(), '\0');
+  iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
+  char* de = const_cast<char*>(corpo.data());
+  char* para = latin1.data();
+  std::size_t restam = corpo.size(), livres = latin1.size();
+  ASSERT_NE(iconv(cd, &de, &restam, &para, &livres), static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  latin1.resize(latin1.size() - livres);
+  std::ofstream(tmp / "iso.xml", std::ios::binary) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" << latin1;
+
+  NotasFiscais& notas = engine.NotasFiscais();
+  notas.Clear();
+  ASSERT_TRUE(notas.LoadFromFile(tmp / "iso.xml"));
+  EXPECT_EQ(notas[0].NFe.dest.xNome, "Açúcar e Café – Ltda");
+  EXPECT_TRUE(notas[0].VerificarAssinatura()) << notas[0].ErroValidacao;
 }
 
 TEST_F(NotaFiscalAssinaturaTest, NotaAlteradaDepoisDeAssinada) {

@@ -145,6 +145,61 @@ TEST(NFeRTXT, CabecalhosVersoesEIdentificadoresAceitos) {
   }
 }
 
+// Files written after the 2020 technical note carry indIntermed in B between indPres and procEmi;
+// the others do not. The record's number of fields tells which.
+TEST(NFeRTXT, RegistroBComOuSemIndIntermed) {
+  const std::string sem = "B|35|12345678|VENDA|55|1|100|2025-01-10T10:00:00-03:00||1|1|3550308|1|1|0|2|1|0|1|";
+  struct Caso {
+    const char* nome;
+    std::string registro;
+    IndIntermed indIntermed;
+  } casos[] = {
+      {"sem indIntermed", sem + "0|PravexNFe 1.0|||", iiSemOperacao},
+      {"sem indIntermed nem a barra final", sem + "0|PravexNFe 1.0||x", iiSemOperacao},
+      {"com indIntermed 0", sem + "0|0|PravexNFe 1.0|||", iiOperacaoSemIntermediador},
+      {"com indIntermed 1", sem + "1|0|PravexNFe 1.0|||", iiOperacaoComIntermediador},
+  };
+  for (const Caso& c : casos) {
+    std::vector<std::string> l = notaTXT("4.00", false);
+    for (std::string& linha : l)
+      if (linha.rfind("B|", 0) == 0) linha = c.registro;
+    const std::vector<NFe> notas = ler("NOTAFISCAL|1\n" + juntar(l));
+    const Ide& ide = notas.at(0).ide;
+    EXPECT_EQ(ide.indIntermed, c.indIntermed) << c.nome;
+    EXPECT_EQ(ide.procEmi, peAplicativoContribuinte) << c.nome;
+    EXPECT_EQ(ide.verProc, "PravexNFe 1.0") << c.nome;
+    EXPECT_TRUE(ide.dhCont.isNull()) << c.nome;
+    EXPECT_EQ(ide.indPres, pcPresencial) << c.nome;
+  }
+}
+
+// What other systems write and the layout allows: an "A" record naming no key, a header whose count
+// is not the file's, a text longer than the layout's field (the writer's alert names it), a number
+// written with more leading zeros than the field's size.
+TEST(NFeRTXT, ArquivoDeOutroSistemaELidoEONomeDaChaveVemDoEscritor) {
+  std::vector<std::string> l = notaTXT("4.00", false);
+  l.front() = "A|4.00|NFe|";
+  for (std::string& linha : l) {
+    if (linha.rfind("B|", 0) == 0) linha.replace(linha.find("|55|1|100|"), 10, "|55|1|000000000100|");
+    if (linha.rfind("I|", 0) == 0) linha.replace(linha.find("PRODUTO UM"), 10, std::string(130, 'P'));
+  }
+  const std::vector<NFe> notas = ler("NOTAFISCAL|3|\n" + juntar(l));
+  ASSERT_EQ(notas.size(), 1u);
+  NFe n = notas[0];
+  EXPECT_EQ(n.infNFe.Id, "");
+  EXPECT_EQ(n.ide.nNF, 100);
+  EXPECT_EQ(n.det.at(0).prod.xProd, std::string(130, 'P'));
+
+  NFeXmlWriter w(n);
+  const std::string xml = w.GerarXml();
+  EXPECT_TRUE(ValidarChave(n.infNFe.Id.substr(3))) << n.infNFe.Id;
+  EXPECT_TRUE(contem(xml, "Id=\"" + n.infNFe.Id + "\""));
+  bool alertaDoTexto = false;
+  for (const std::string& a : w.ListaDeAlertas())
+    alertaDoTexto |= contem(a, "<xProd>") && contem(a, "Tamanho maior que o máximo permitido");
+  EXPECT_TRUE(alertaDoTexto);
+}
+
 TEST(NFeRTXT, DecimaisTextosEIdentificadoresEmMinusculas) {
   std::vector<std::string> l = notaTXT("4.00", false);
   for (std::string& linha : l) {
@@ -250,13 +305,10 @@ TEST(NFeRTXT, EntradaRuimFalhaComMensagemQueNomeiaLinhaOuCampo) {
        "Erro ao ler o campo dhEmi. Conteúdo inválido = 2025-0A-10T10:00:00-03:00 (registro B, linha 3)"},
       {"código fora da lista", trocar(boa, "X|9|", "X|7|"),
        "Erro ao ler o campo modFrete. Conteúdo inválido = 7 (registro X, linha 21)"},
-      {"campo longo demais", trocar(boa, "PRODUTO UM", std::string(121, 'P')), "Erro ao ler o campo xProd."},
       {"linha sem separador", trocar(boa, "M|10.00|", "M 10.00"), "linha 12 sem identificador de registro: M 10.00"},
       {"item antes do registro H", trocar(boa, "H|7|Item importado|\r\n", ""),
        "registro I sem o registro H que o precede (linha 10)"},
       {"falta o total", trocar(boa, "W02|", "W99|"), "a nota 1 não tem o registro W02"},
-      {"cabeçalho anuncia mais notas", trocar(boa, "NOTAFISCAL|1|", "NOTAFISCAL|2|"),
-       "o cabeçalho anuncia 2 nota(s) e o arquivo traz 1"},
       {"dígito da chave errado", trocar(boa, "A|4.00|", "A|4.00|NFe" + chaveErrada + "|"),
        "Chave de acesso inválida no registro A (linha 2)"},
       {"caractere de controle", trocar(boa, "PRODUTO UM", std::string("PRODUTO\0UM", 10)),

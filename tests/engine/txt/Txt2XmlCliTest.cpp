@@ -84,6 +84,29 @@ TEST(Txt2XmlCli, UmXmlPorNotaNomeadoPelaChave) {
   EXPECT_EQ(xml.find("<Signature"), std::string::npos);
 }
 
+// A file as systems write it since the 2020 technical note: indIntermed in B, an "A" record whose
+// key is left to the converter.
+TEST(Txt2XmlCli, ArquivoComIndIntermedESemChaveViraXmlNomeadoPelaChaveComposta) {
+  Pasta p;
+  std::vector<std::string> l = pravex::teste::notaTXT("4.00", false);
+  l.front() = "A|4.00|NFe|";
+  for (std::string& linha : l)
+    if (linha.rfind("B|", 0) == 0) linha.replace(linha.find("|1|0|PravexNFe"), 14, "|1|0|0|PravexNFe");
+  const std::string txt = escrever(p, "intermed.txt", "NOTAFISCAL|1|\r\n" + pravex::teste::juntar(l));
+  const fs::path saida = p.caminho / "xml";
+
+  const Resultado r = cli(p, "txt2xml " + txt + " -o " + saida.string());
+  EXPECT_EQ(r.codigo, 0) << r.erro;
+  const fs::path xml = saida / "35250111222333000181550010000001001123456788-nfe.xml";
+  EXPECT_NE(r.saida.find("arquivo=" + xml.string() + "\n"), std::string::npos) << r.saida;
+  std::ifstream x(xml);
+  const std::string texto((std::istreambuf_iterator<char>(x)), std::istreambuf_iterator<char>());
+  EXPECT_NE(texto.find("<indPres>1</indPres><indIntermed>0</indIntermed><procEmi>0</procEmi>"
+                       "<verProc>PravexNFe 1.0</verProc>"),
+            std::string::npos)
+      << texto;
+}
+
 TEST(Txt2XmlCli, FalhasSaemComCodigoENadaGravam) {
   Pasta p;
   std::vector<std::string> desconhecido = pravex::teste::notaTXT("4.00", false);

@@ -1,10 +1,15 @@
 #include "engine/xml/NFeXmlReader.h"
 #include "engine/xml/NFeXmlWriter.h"
 
+#include "support/CommandOutput.h"
 #include "support/NFeFixture.h"
 #include "support/SchemaCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace pravex;
 using namespace pravex::teste;
@@ -184,6 +189,61 @@ TEST(NFeXmlWriter, DestinatarioDaNFCe) {
     n.dest.enderDest.UF = c.uf;
     EXPECT_EQ(contem(gerar(n), "<dest>"), c.temDest) << c.cnpjCpf << "/" << c.idEstrangeiro << "/" << c.uf;
   }
+}
+
+// A party abroad is written with the layout's municipality and state for abroad, whatever the ERP
+// keeps for it; a country not given (0) counts as Brazil.
+TEST(NFeXmlWriter, EnderecoNoExteriorSaiComMunicipioEUFDoExterior) {
+  struct Caso {
+    int cPais;
+    const char* municipio;
+  };
+  const Caso casos[] = {
+      {1600, "<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>"},
+      {5860, "<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>"},
+      {1058, "<cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"},
+      {0, "<cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"},
+  };
+  for (const Caso& c : casos) {
+    NFe n = notaCompleta(crtRegimeNormal);
+    n.retirada = n.entrega;
+    for (int* cPais : {&n.dest.enderDest.cPais, &n.entrega.cPais, &n.retirada.cPais}) *cPais = c.cPais;
+    assinaturaFicticia(n);
+    const std::string xml = gerar(n, opcoesDoEngine());
+    for (const char* parte : {"enderDest", "entrega", "retirada"})
+      EXPECT_TRUE(contem(tag(xml, parte), c.municipio)) << c.cPais << " " << parte << ": " << tag(xml, parte);
+    EXPECT_EQ(validarContraSchema(xml, "nfe_v4.00.xsd"), "") << xml;
+    // the document keeps what the ERP gave, for the printout and whoever writes it again
+    EXPECT_EQ(n.dest.enderDest.xMun, "Sao Paulo");
+    EXPECT_EQ(n.dest.enderDest.UF, "SP");
+  }
+
+  // an NFC-e consumer abroad is a recipient even without an id, as one whose state is "EX"
+  NFe nfce = notaCompleta(crtRegimeNormal);
+  nfce.ide.mod = 65;
+  nfce.dest.CNPJCPF.clear();
+  nfce.dest.enderDest.cPais = 1600;
+  const std::string xml = gerar(nfce);
+  EXPECT_TRUE(contem(xml, "<dest>"));
+  EXPECT_TRUE(contem(tag(xml, "enderDest"), "<UF>EX</UF>"));
+}
+
+TEST(NFeXmlWriter, ReescreverLevaODestinatarioEstrangeiroAoExterior) {
+  NFe n = notaCompleta(crtRegimeNormal);
+  std::string xml = gerar(n, opcoesDoEngine());
+  // as another system wrote it: the ERP's municipality and state beside a foreign country
+  const std::size_t endereco = xml.find("<enderDest>");
+  const std::string brasil = "<cPais>1058</cPais><xPais>BRASIL</xPais>";
+  xml.replace(xml.find(brasil, endereco), brasil.size(), "<cPais>1600</cPais><xPais>CHINA</xPais>");
+  const auto arquivo = std::filesystem::temp_directory_path() / ("estrangeiro-" + std::to_string(::getpid()) + ".xml");
+  std::ofstream(arquivo, std::ios::binary) << xml;
+
+  const std::string saida =
+      pravex::test::CommandOutput(std::string(PRAVEX_BIN_DIR) + "/pravexnfe-cli reescrever " + arquivo.string());
+  std::filesystem::remove(arquivo);
+  EXPECT_TRUE(contem(tag(saida, "enderDest"), "<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>")) << saida;
+  EXPECT_TRUE(contem(tag(saida, "enderDest"), "<cPais>1600</cPais><xPais>CHINA</xPais>")) << saida;
+  EXPECT_TRUE(contem(tag(saida, "enderEmit"), "<UF>SP</UF>")) << saida;
 }
 
 TEST(NFeXmlWriter, FusoHorarioPorEstadoComHorarioDeVeraoHistorico) {

@@ -1,6 +1,11 @@
-#include "engine/txt/CodificacaoTXT.h"
+#include "engine/core/Codificacao.h"
 
 #include "engine/core/EDFeException.h"
+
+#include <cctype>
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
 
 namespace pravex {
 
@@ -50,10 +55,8 @@ void AcrescentarUtf8(std::string& out, unsigned long cp) {
   }
 }
 
-namespace {
-
-std::string deUtf16(std::string_view s, bool bigEndian) {
-  if (s.size() % 2) throw EDFeException("Arquivo TXT inválido: texto UTF-16 truncado.");
+std::string DeUtf16(std::string_view s, bool bigEndian) {
+  if (s.size() % 2) throw EDFeException("texto UTF-16 truncado.");
   std::string r;
   for (std::size_t i = 0; i < s.size(); i += 2) {
     auto unidade = [&](std::size_t p) {
@@ -68,11 +71,13 @@ std::string deUtf16(std::string_view s, bool bigEndian) {
         i += 2;
       }
     }
-    if (cp >= 0xD800 && cp <= 0xDFFF) throw EDFeException("Arquivo TXT inválido: texto UTF-16 malformado.");
+    if (cp >= 0xD800 && cp <= 0xDFFF) throw EDFeException("texto UTF-16 malformado.");
     AcrescentarUtf8(r, cp);
   }
   return r;
 }
+
+namespace {
 
 std::string deWindows1252(std::string_view s) {
   static constexpr unsigned short k80a9F[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -104,13 +109,59 @@ std::string TextoEmUtf8(std::string_view bytes) {
   std::string texto;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     texto = bytes.substr(3);
-    if (!utf8Valido(texto)) throw EDFeException("Arquivo TXT inválido: o texto não é UTF-8 válido.");
+    if (!utf8Valido(texto)) throw EDFeException("o texto não é UTF-8 válido.");
   } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-    texto = deUtf16(bytes.substr(2), bytes[0] == '\xFE');
+    texto = DeUtf16(bytes.substr(2), bytes[0] == '\xFE');
   } else {
     texto = utf8Valido(bytes) ? std::string(bytes) : deWindows1252(bytes);
   }
   return texto;
+}
+
+namespace {
+
+// The name upper-cased without its punctuation, so that "iso_8859-1" and "ISO8859-1" are one.
+std::string nomeNormalizado(std::string_view codificacao) {
+  std::string r;
+  for (char c : codificacao)
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// Any other encoding, through the C library's converters.
+std::string porIconv(std::string_view bytes, const std::string& codificacao) {
+  const iconv_t cd = iconv_open("UTF-8", codificacao.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw EDFeException("codificação \"" + codificacao + "\" desconhecida.");
+  std::unique_ptr<void, int (*)(iconv_t)> fechar(cd, iconv_close);
+  std::string entrada(bytes), saida(bytes.size() * 2 + 16, '\0');
+  char* de = entrada.data();
+  std::size_t restam = entrada.size(), escritos = 0;
+  while (restam > 0) {
+    char* para = saida.data() + escritos;
+    std::size_t livres = saida.size() - escritos;
+    const std::size_t r = iconv(cd, &de, &restam, &para, &livres);
+    escritos = saida.size() - livres;
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno != E2BIG) throw EDFeException("o texto não está na codificação declarada (" + codificacao + ").");
+    saida.resize(saida.size() * 2);
+  }
+  saida.resize(escritos);
+  return saida;
+}
+
+} // namespace
+
+bool EhNomeUtf8(std::string_view codificacao) { return nomeNormalizado(codificacao) == "UTF8"; }
+
+std::string TextoNaCodificacao(std::string_view bytes, std::string_view codificacao) {
+  static constexpr std::string_view kWindows1252[] = {"ISO88591",    "LATIN1", "L1",      "CP819", "IBM819",
+                                                      "WINDOWS1252", "CP1252", "USASCII", "ASCII"};
+  const std::string nome = nomeNormalizado(codificacao);
+  if (nome == "UTF8") return std::string(bytes);
+  for (std::string_view n : kWindows1252)
+    if (nome == n) return deWindows1252(bytes);
+  return porIconv(bytes, std::string(codificacao));
 }
 
 } // namespace pravex
