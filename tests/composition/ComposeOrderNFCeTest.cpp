@@ -17,7 +17,8 @@ protected:
 };
 
 // The emission is the clock's instant on the clock the configuration writes the note with: by state,
-// from a workstation set to UTC, it is São Paulo's time with -03:00, not UTC's wall clock.
+// from a workstation set to UTC, it is the time of Bahia (the demo issuer's state) with -03:00, not
+// UTC's wall clock.
 TEST_F(ConsumerInvoice, EmissionIsTheClocksInstantOnTheConfiguredClock) {
   struct Case {
     const char* name;
@@ -35,7 +36,7 @@ TEST_F(ConsumerInvoice, EmissionIsTheClocksInstantOnTheConfiguredClock) {
     engine.Configuracoes().WebServices().TimeZoneConf = {c.mode, c.manual};
     const NFe& n = ComposeNFCe();
     ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
-    ASSERT_EQ(webservices::CUFtoUF(n.ide.cUF), "SP");
+    ASSERT_EQ(webservices::CUFtoUF(n.ide.cUF), "BA");
     EXPECT_EQ(TextoDoElemento(Note().GerarXML(), "dhEmi"), c.written);
     EXPECT_EQ(n.ide.dEmi.isoDateTime() + n.ide.dEmi.offsetText(), c.written);
   }
