@@ -43,7 +43,9 @@ void NFeStatusServico::DefinirDadosMsg() {
 DateTime NFeStatusServico::CorrigirDhRecbto(const DateTime& recebido) const {
   const std::string hostSVRS = contexto_.Servicos().Ini().Value("Hosts", "SVRS");
   if (recebido.isNull() || hostSVRS.empty() || URL.find(hostSVRS) == std::string::npos) return recebido;
-  const long long diferenca = std::llabs(recebido.wallSeconds() - contexto_.Agora().wallSeconds());
+  // Both read on the answer's clock: a workstation in another zone is not an hour's error.
+  const DateTime agora = recebido.hasOffset() ? contexto_.Agora().atOffset(recebido.utcOffsetMinutes) : contexto_.Agora();
+  const long long diferenca = std::llabs(recebido.wallSeconds() - agora.wallSeconds());
   if (diferenca <= 50 * 60 || EmHorarioDeVerao(cUF, recebido)) return recebido;
   DateTime corrigido = DateTime::fromWallSeconds(recebido.wallSeconds() - 3600, recebido.millisecond);
   corrigido.utcOffsetMinutes = recebido.utcOffsetMinutes;
