@@ -45,7 +45,10 @@ void OrderComposition::IdentificationNFCe(const std::string& OrderIdText) {
   ide.mod = 65;
   ide.serie = static_cast<int>(StrToInt(h.Text("SERIE")));
   ide.nNF = static_cast<int>(StrToInt(ctx_.NoteNumberText));
-  ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = s_.Now();
+  // The clock's instant on the issuer's clock, as the configuration writes the note's offset.
+  const DateTime now =
+      s_.Engine.Configuracoes().WebServices().TimeZoneConf.NoFuso(static_cast<int>(h.Integer("COD_ESTADO")), s_.Now());
+  ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = now;
   ide.tpNF = tnSaida;
   ctx_.DirectionLabel = "SAÍDA";
   ctx_.PurposeLabel = "NORMAL";
@@ -56,7 +59,7 @@ void OrderComposition::IdentificationNFCe(const std::string& OrderIdText) {
   ide.tpEmis = s_.Engine.Configuracoes().Geral().FormaEmissao;
   if (s_.Settings.FormaEmissao != teNormal) {
     ide.xJust = s_.Settings.ContingencyReason;
-    ide.dhCont = s_.Now();
+    ide.dhCont = now;
   }
   ide.tpAmb = s_.Settings.Ambiente;
   ide.cUF = static_cast<int>(h.Integer("COD_ESTADO"));

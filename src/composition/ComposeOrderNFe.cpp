@@ -75,7 +75,8 @@ void OrderComposition::IdentificationSecond() {
   ide.tpEmis = s_.Engine.Configuracoes().Geral().FormaEmissao;
   if (s_.Settings.FormaEmissao != teNormal) {
     ide.xJust = s_.Settings.ContingencyReason;
-    ide.dhCont = s_.Now();
+    ide.dhCont = s_.Engine.Configuracoes().WebServices().TimeZoneConf.NoFuso(static_cast<int>(h.Integer("COD_ESTADO")),
+                                                                             s_.Now());
   }
   ide.tpAmb = s_.Settings.Ambiente;
   ide.verProc = h.Text("VERSAO_SISTEMA");

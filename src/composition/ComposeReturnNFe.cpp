@@ -29,7 +29,10 @@ void ReturnComposition::Identification() {
   ide.mod = 55;
   ide.serie = static_cast<int>(StrToInt(s_.Header.Text("SERIE")));
   ide.nNF = static_cast<int>(StrToInt(ctx_.NoteNumberText));
-  ide.dEmi = ide.dSaiEnt = s_.Now();
+  // The clock's instant on the issuer's clock, as the configuration writes the note's offset.
+  const DateTime now = s_.Engine.Configuracoes().WebServices().TimeZoneConf.NoFuso(
+      static_cast<int>(s_.Header.Integer("COD_ESTADO")), s_.Now());
+  ide.dEmi = ide.dSaiEnt = now;
   if (Purpose() == "DEVOLUÇÃO DE CLIENTES") {
     ctx_.PurposeLabel = "DEVOLUÇÂO";
     ide.finNFe = fnDevolucao;
@@ -45,7 +48,7 @@ void ReturnComposition::Identification() {
   ide.tpEmis = s_.Engine.Configuracoes().Geral().FormaEmissao;
   if (s_.Settings.FormaEmissao != teNormal) {
     ide.xJust = s_.Settings.ContingencyReason;
-    ide.dhCont = s_.Now();
+    ide.dhCont = now;
   }
   ide.tpAmb = s_.Settings.Ambiente;
   ide.verProc = s_.Header.Text("VERSAO_SISTEMA");

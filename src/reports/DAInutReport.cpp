@@ -51,7 +51,10 @@ void DAInutReport::Desenhar(const InutNFe& inut, const NFe* nota, QPagedPaintDev
   folha.Linha({{QStringLiteral("NÚMERAÇÃO INUTILIZADA"),
                 QString::number(inut.nNFIni) + QStringLiteral(" a ") + QString::number(inut.nNFFin), 1.5},
                {QStringLiteral("STATUS"), QString::number(ret.cStat) + QStringLiteral(" - ") + q(ret.xMotivo), 3},
-               {QStringLiteral("Nº PROTOCOLO"), q(ret.nProt) + QStringLiteral(" ") + formatarDataHora(ret.dhRecbto), 2}});
+               {QStringLiteral("Nº PROTOCOLO"),
+                q(ret.nProt) + QStringLiteral(" ") +
+                    formatarDataHora(noRelogioDaUF(ret.cUF != 0 ? ret.cUF : inut.cUF, ret.dhRecbto)),
+                2}});
   folha.Texto(QStringLiteral("JUSTIFICATIVA"), ComQuebras(inut.xJust, Opcoes.QuebradeLinha));
   folha.Rodape({QStringLiteral("DATA E HORA DA IMPRESSÃO: ") + impressaoEm, Rodape(Opcoes)});
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
+#include "engine/key/ChaveAcesso.h"
 #include "engine/model/NFeModel.h"
 #include "reports/SaidaRelatorio.h"
 #include "reports/danfe/DanfeFormato.h"
@@ -37,6 +38,8 @@ void DesenharEvento(FolhaRelatorio& folha, const ItemEvento& item, const NFe* no
   const std::string chave = SomenteNumeros(inf.chNFe);
   const std::string parte = chave.size() == 44 ? chave : std::string(44, ' ');
   const DescricaoTipoEvento& tipo = DescricaoEvento(inf.tpEvento);
+  // The note's issuer is in the key; its state's clock is the one the note's printouts show.
+  const int uf = chave.size() == 44 ? ExtrairUFChave(chave) : (inf.cOrgao != 0 ? inf.cOrgao : ret.cOrgao);
   const QString descricao = q(inf.detEvento.descEvento.empty() ? std::string(tipo.descEvento) : inf.detEvento.descEvento);
 
   folha.MarcaDagua(op.MarcaDagua);
@@ -56,15 +59,17 @@ void DesenharEvento(FolhaRelatorio& folha, const ItemEvento& item, const NFe* no
   folha.TituloBloco(QStringLiteral("EVENTO"));
   folha.Linha({{QStringLiteral("ORGAO"), QString::number(inf.cOrgao != 0 ? inf.cOrgao : ret.cOrgao), 0.6},
                {QStringLiteral("AMBIENTE"), Ambiente(inf.tpAmb), 2},
-               {QStringLiteral("DATA / HORA DO EVENTO"), formatarDataHora(inf.dhEvento), 1.4},
+               {QStringLiteral("DATA / HORA DO EVENTO"), formatarDataHora(noRelogioDaUF(uf, inf.dhEvento)), 1.4},
                {QStringLiteral("EVENTO"), q(std::string(tipo.codigo)), 0.8}});
   folha.Linha({{QStringLiteral("DESCRIÇÃO DO EVENTO"), descricao, 2},
                {QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(inf.nSeqEvento), 1},
                {QStringLiteral("VERSÃO DO EVENTO"), q(inf.versaoEvento), 1}});
   const bool registrado = ret.dhRegEvento >= DateTime::date(1900, 1, 1);
-  folha.Linha({{QStringLiteral("STATUS"), ret.cStat != 0 ? QString::number(ret.cStat) + QStringLiteral(" - ") + q(ret.xMotivo) : QString(), 3},
+  folha.Linha({{QStringLiteral("STATUS"),
+                ret.cStat != 0 ? QString::number(ret.cStat) + QStringLiteral(" - ") + q(ret.xMotivo) : QString(), 3},
                {QStringLiteral("PROTOCOLO"), q(ret.nProt), 1.2},
-               {QStringLiteral("DATA / HORA DO REGISTRO"), registrado ? formatarDataHora(ret.dhRegEvento) : QString(), 1.4}});
+               {QStringLiteral("DATA / HORA DO REGISTRO"),
+                registrado ? formatarDataHora(noRelogioDaUF(uf, ret.dhRegEvento)) : QString(), 1.4}});
 
   if (nota) {
     folha.Participante(QStringLiteral("EMITENTE"), nota->emit.xNome, nota->emit.CNPJCPF, nota->emit.enderEmit,

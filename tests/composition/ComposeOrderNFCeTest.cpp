@@ -3,6 +3,9 @@
 // schema-valid.
 #include "CompositionFixture.h"
 
+#include "engine/webservices/UFs.h"
+#include "engine/xml/TextoXml.h"
+
 namespace pravex::composition::test {
 namespace {
 
@@ -12,6 +15,32 @@ class ConsumerInvoice : public CompositionTest {
 protected:
   NFe& ComposeNFCe(long long order = 1003) { return Compose(order, "12345670", moNFCe); }
 };
+
+// The emission is the clock's instant on the clock the configuration writes the note with: by state,
+// from a workstation set to UTC, it is the time of Bahia (the demo issuer's state) with -03:00, not
+// UTC's wall clock.
+TEST_F(ConsumerInvoice, EmissionIsTheClocksInstantOnTheConfiguredClock) {
+  struct Case {
+    const char* name;
+    ModoDeteccaoTZ mode;
+    const char* manual;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"by state", tzPorUF, "", "2026-12-14T23:35:42-03:00"},
+      {"manual", tzManual, "-04:00", "2026-12-14T22:35:42-04:00"},
+  };
+  orderClock = [] { return DateTime{2026, 12, 15, 2, 35, 42, 0, 0}; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.Configuracoes().WebServices().TimeZoneConf = {c.mode, c.manual};
+    const NFe& n = ComposeNFCe();
+    ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
+    ASSERT_EQ(webservices::CUFtoUF(n.ide.cUF), "BA");
+    EXPECT_EQ(TextoDoElemento(Note().GerarXML(), "dhEmi"), c.written);
+    EXPECT_EQ(n.ide.dEmi.isoDateTime() + n.ide.dEmi.offsetText(), c.written);
+  }
+}
 
 TEST_F(ConsumerInvoice, ConsumerTypedAtTheSaleGetsANoteOfModel65) {
   const NFe& n = ComposeNFCe();

@@ -43,7 +43,7 @@ NFe& CompositionTest::Compose(long long order, const std::string& code, ModeloDF
   issuer_ = module->Emitente();
   OrderSources sources{*module, engine, op, context, settings, RowView::First(header_), RowView::First(issuer_),
                        order};
-  sources.Now = [] { return DateTime{2026, 1, 20, 10, 30, 0}; };
+  sources.Now = orderClock;
   engine.Configuracoes().Geral().ModeloDF = model;
   (model == moNFCe ? ComposeOrderNFCe : ComposeOrderNFe)(sources, std::to_string(order), code);
   return Note().NFe;

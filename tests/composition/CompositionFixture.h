@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,8 @@ protected:
   ScriptedOperator op;
   CompositionContext context;
   IssuerChoices settings;
+  // The clock orders are composed with: a fixed wall clock unless a test gives an instant.
+  std::function<DateTime()> orderClock = [] { return DateTime{2026, 1, 20, 10, 30, 0}; };
 
 private:
   erp::Rows header_, issuer_;

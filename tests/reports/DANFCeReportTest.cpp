@@ -107,6 +107,23 @@ TEST_F(DANFCeTest, AuthorizedReceiptCarriesTheCaptionsKeyProtocolAndADecodableQR
   }
 }
 
+// Emission and authorization are shown on the clock of the issuer's state, whatever offsets they were
+// written with: a note of São Paulo written by a workstation set to UTC (+00:00), authorized at -03:00.
+TEST_F(DANFCeTest, EmissionAndAuthorizationOnTheClockOfTheIssuersState) {
+  for (const bool lateral : {true, false}) {
+    SCOPED_TRACE(lateral);
+    report.Opcoes.ImprimeQRCodeLateral = lateral;
+    NFe n = Cupom();
+    ASSERT_EQ(n.ide.cUF, 35);
+    n.ide.dEmi = DateTime{2026, 12, 15, 2, 35, 42, 0, 0};
+    n.procNFe.dhRecbto = DateTime{2026, 12, 14, 23, 35, 43, 0, -180};
+    const std::string t = texto(n);
+    EXPECT_NE(t.find("14/12/2026 23:35:42"), std::string::npos) << t;
+    EXPECT_NE(t.find("Data de Autorização 14/12/2026 23:35:43"), std::string::npos) << t;
+    EXPECT_EQ(t.find("02:35:42"), std::string::npos) << t;
+  }
+}
+
 TEST_F(DANFCeTest, ConditionsOfTheReceiptTexts) {
   struct Caso {
     const char* nome;

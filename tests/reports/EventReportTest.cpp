@@ -102,6 +102,23 @@ TEST_F(EventReport, CancellationShowsTheNoteTheEventAndTheJustification) {
   EXPECT_EQ(Executar("zbarimg -q --raw '" + png + ".png' 2>/dev/null"), chave + "\n");
 }
 
+// The event's moment and its registration are shown on the clock of the note's issuer (SP): one made
+// by a workstation set to UTC, the other written by the authority at -03:00.
+TEST_F(EventReport, MomentsOnTheClockOfTheIssuersState) {
+  ASSERT_EQ(chave.substr(0, 2), "35");
+  EventoNFe eventos;
+  eventos.Evento.push_back(Evento(teCCe));
+  eventos.Evento[0].InfEvento.dhEvento = {2026, 12, 15, 2, 35, 43, 0, 0};
+  eventos.Evento[0].RetInfEvento.dhRegEvento = {2026, 12, 14, 23, 35, 44, 0, -180};
+  DANFeEventReport relatorio;
+  const std::string pdf = (pasta / "carta.pdf").string();
+  relatorio.GerarPDF(eventos, {&nota}, pdf);
+  const std::string t = Texto(pdf);
+  EXPECT_NE(t.find("14/12/2026 23:35:43"), std::string::npos) << t;
+  EXPECT_NE(t.find("14/12/2026 23:35:44"), std::string::npos) << t;
+  EXPECT_EQ(t.find("02:35:43"), std::string::npos) << t;
+}
+
 TEST_F(EventReport, CorrectionLetterPutsEachClauseOnItsOwnLine) {
   EventoNFe eventos;
   ItemEvento cce = Evento(teCCe);

@@ -53,17 +53,8 @@ std::string AgoraBrasilia(long segundos) {
 }
 
 std::string AgoraNaUF(int cUF) {
-  const std::time_t agora = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&agora, &tm);
-  const DateTime utc{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-  const std::string fuso = FusoHorarioPorUF(webservices::CUFtoUF(cUF), utc);  // "-03:00"
-  const long deslocamento = (fuso[0] == '-' ? -1 : 1) * (std::stol(fuso.substr(1, 2)) * 3600 + std::stol(fuso.substr(4, 2)) * 60);
-  const std::time_t local = agora + deslocamento;
-  gmtime_r(&local, &tm);
-  char buf[40];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-  return buf + fuso;
+  const DateTime agora = NoFusoDaUF(webservices::CUFtoUF(cUF), DateTime::nowLocal());
+  return agora.isoDateTime() + agora.offsetText();
 }
 
 std::string SoapFault(const std::string& codigo, const std::string& texto) {

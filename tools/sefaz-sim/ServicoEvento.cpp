@@ -2,10 +2,12 @@
 // the stand-in authorized. Each event is checked like a note: signature, detail schema, author
 // against the key and the client certificate; then the note's state decides (unknown 217, already
 // cancelled 218, wrong protocol 222, not authorized 580, repeated event 573, sequence above 20 594).
+// An event dated in the future is refused by the rules of engine/rules (578).
 // A registered event (135, or 155 under the "cancel-late" scenario) is remembered with the note.
 #include "Servicos.h"
 
 #include "engine/key/ChaveAcesso.h"
+#include "engine/rules/EventRules.h"
 #include "engine/schema/ListaSchemas.h"
 #include "engine/schema/ValidadorSchema.h"
 #include "engine/signature/DFeXmlSignLibXml2.h"
@@ -59,6 +61,8 @@ public:
       return {574, "Rejeicao: O autor do evento diverge do emissor da NF-e"};
     if (p_.cnpjCliente.size() < 8 || autor.compare(0, 8, p_.cnpjCliente, 0, 8) != 0)
       return {213, "Rejeicao: CNPJ-Base do Autor difere do CNPJ-Base do Certificado Digital"};
+    if (const auto regra = rules::FirstBrokenEventRule(webservices::DataHora(inf, "dhEvento"), DateTime::nowLocal()))
+      return {regra->cStat, regra->xMotivo};
     const auto registro = estado_.PorChave(chave);
     if (!registro) return {217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ"};
     if (registro->cStat == 101) return {218, "Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"};

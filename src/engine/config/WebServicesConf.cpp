@@ -8,6 +8,10 @@
 
 namespace pravex {
 
+DateTime TimeZoneConf::NoFuso(int cUF, const DateTime& instante) const {
+  return pravex::NoFuso(ModoDeteccao, TimeZoneStr, webservices::CUFtoUF(cUF), instante);
+}
+
 WebServicesConf::WebServicesConf(DFeSSL& ssl) : ssl_(ssl) {}
 
 void WebServicesConf::setUF(const std::string& v) {

@@ -13,6 +13,8 @@ class DFeSSL;
 struct TimeZoneConf {
   ModoDeteccaoTZ ModoDeteccao = tzSistema;
   std::string TimeZoneStr;
+  // The instant on the clock new date-times of the state (IBGE code) are written with.
+  DateTime NoFuso(int cUF, const DateTime& instante) const;
 };
 
 class WebServicesConf {

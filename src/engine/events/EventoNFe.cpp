@@ -52,7 +52,9 @@ public:
     x += Autor(inf, chave);
     if (!ValidarChave(chave)) alertas_.push_back("Chave de NF-e inválida");
     x += Tag("chNFe", chave);
-    x += Tag("dhEvento", inf.dhEvento.isoDateTime() + Fuso(cOrgao, inf.dhEvento));
+    inf.dhEvento = NoFusoDoOrgao(cOrgao, inf.dhEvento);
+    x += Tag("dhEvento", inf.dhEvento.isoDateTime() +
+                             (inf.dhEvento.hasOffset() ? inf.dhEvento.offsetText() : Fuso(cOrgao, inf.dhEvento)));
     x += Tag("tpEvento", std::string(tipo.codigo));
     x += Tag("nSeqEvento", std::to_string(inf.nSeqEvento));
     x += Tag("verEvento", versao_);
@@ -75,6 +77,13 @@ private:
   std::string Fuso(int cOrgao, const DateTime& quando) const {
     if (opcoes_.TimeZoneModo == tzManual) return opcoes_.TimeZoneStr;
     return FusoHorarioPorUF(webservices::CUFtoUF(cOrgao), quando);
+  }
+
+  // The moment of the event (an instant, as the clock gives it) on the clock of the offset it is
+  // written with: the machine's wall clock with the state's offset would be another moment.
+  DateTime NoFusoDoOrgao(int cOrgao, const DateTime& quando) const {
+    const ModoDeteccaoTZ modo = opcoes_.TimeZoneModo == tzManual ? tzManual : tzPorUF;
+    return NoFuso(modo, opcoes_.TimeZoneStr, webservices::CUFtoUF(cOrgao), quando);
   }
 
   std::string Detalhe(TpEvento tipo, const DetEvento& det) const {

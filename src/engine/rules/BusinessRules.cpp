@@ -19,10 +19,6 @@ struct Rule {
 Decimal Cents(Decimal v) { return v.rounded(2); }
 std::string Text(Decimal v) { return Cents(v).toString(2); }
 
-long long Seconds(const DateTime& t) {
-  return t.daysFromEpoch() * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
-}
-
 // Items taxed by the municipality (ISSQN) stay out of the ICMS sums.
 bool SubjectToIcms(const Det& d) { return d.imposto.ISSQN.cListServ.empty(); }
 bool AnyItem(const Det&) { return true; }
@@ -90,12 +86,12 @@ const std::vector<Rule>& Table() {
   static const std::vector<Rule> table = {
       {703, "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento",
        [](const NFe& n, const DateTime& receipt) -> std::optional<Values> {
-         if (Seconds(n.ide.dEmi) <= Seconds(receipt) + 5 * 60) return std::nullopt;
+         if (n.ide.dEmi.wallSeconds() <= receipt.wallSeconds() + 5 * 60) return std::nullopt;
          return Values{{"dhEmi", n.ide.dEmi.isoDateTime()}, {"dhRecbto", receipt.isoDateTime()}};
        }},
       {228, "Rejeicao: Data de Emissao muito atrasada",
        [](const NFe& n, const DateTime& receipt) -> std::optional<Values> {
-         if (Seconds(n.ide.dEmi) >= Seconds(receipt) - 30 * 86400LL) return std::nullopt;
+         if (n.ide.dEmi.wallSeconds() >= receipt.wallSeconds() - 30 * 86400LL) return std::nullopt;
          return Values{{"dhEmi", n.ide.dEmi.isoDateTime()}, {"dhRecbto", receipt.isoDateTime()}};
        }},
       {232, "Rejeicao: IE do destinatario nao informada",

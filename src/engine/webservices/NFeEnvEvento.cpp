@@ -131,7 +131,11 @@ void NFeEnvEvento::DefinirDadosMsg() {
     throw EDFeException("Falha na validação dos dados do Evento: " + Juntar(envio_.Alertas()));
   Assinar();
   Validar();
-  for (std::size_t i = 0; i < envio_.Evento.size(); ++i) eventos_->Evento[i].InfEvento.Id = envio_.Evento[i].InfEvento.Id;
+  // The Id and the moment as they were written and signed.
+  for (std::size_t i = 0; i < envio_.Evento.size(); ++i) {
+    eventos_->Evento[i].InfEvento.Id = envio_.Evento[i].InfEvento.Id;
+    eventos_->Evento[i].InfEvento.dhEvento = envio_.Evento[i].InfEvento.dhEvento;
+  }
 }
 
 void NFeEnvEvento::Assinar() {

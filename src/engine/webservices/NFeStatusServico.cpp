@@ -7,24 +7,6 @@
 #include <cstdlib>
 
 namespace pravex::webservices {
-namespace {
-
-long long segundos(const DateTime& d) {
-  return d.daysFromEpoch() * 86400LL + d.hour * 3600LL + d.minute * 60LL + d.second;
-}
-
-DateTime deSegundos(long long s, int ms) {
-  const long dias = static_cast<long>(s >= 0 ? s / 86400 : (s - 86399) / 86400);
-  const long long resto = s - dias * 86400LL;
-  DateTime d = DateTime::fromDaysFromEpoch(dias);
-  d.hour = static_cast<int>(resto / 3600);
-  d.minute = static_cast<int>(resto % 3600 / 60);
-  d.second = static_cast<int>(resto % 60);
-  d.millisecond = ms;
-  return d;
-}
-
-} // namespace
 
 NFeStatusServico::NFeStatusServico(WebServiceContext& contexto) : NFeWebService(contexto) {
   Layout = LayOut::LayNfeStatusServico;
@@ -61,9 +43,13 @@ void NFeStatusServico::DefinirDadosMsg() {
 DateTime NFeStatusServico::CorrigirDhRecbto(const DateTime& recebido) const {
   const std::string hostSVRS = contexto_.Servicos().Ini().Value("Hosts", "SVRS");
   if (recebido.isNull() || hostSVRS.empty() || URL.find(hostSVRS) == std::string::npos) return recebido;
-  const long long diferenca = std::llabs(segundos(recebido) - segundos(contexto_.Agora()));
+  // Both read on the answer's clock: a workstation in another zone is not an hour's error.
+  const DateTime agora = recebido.hasOffset() ? contexto_.Agora().atOffset(recebido.utcOffsetMinutes) : contexto_.Agora();
+  const long long diferenca = std::llabs(recebido.wallSeconds() - agora.wallSeconds());
   if (diferenca <= 50 * 60 || EmHorarioDeVerao(cUF, recebido)) return recebido;
-  return deSegundos(segundos(recebido) - 3600, recebido.millisecond);
+  DateTime corrigido = DateTime::fromWallSeconds(recebido.wallSeconds() - 3600, recebido.millisecond);
+  corrigido.utcOffsetMinutes = recebido.utcOffsetMinutes;
+  return corrigido;
 }
 
 bool NFeStatusServico::TratarResposta() {

@@ -48,6 +48,7 @@ DateTime LerDataHora(std::string_view t) {
     if (!numero(t, 11, 2, d.hour) || !numero(t, 14, 2, d.minute) || !numero(t, 17, 2, d.second) || d.hour > 23 ||
         d.minute > 59 || d.second > 59)
       return {};
+    d.utcOffsetMinutes = DateTime::offsetIn(t);
   }
   return d;
 }

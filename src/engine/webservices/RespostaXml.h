@@ -15,8 +15,9 @@ xmlNode* RaizResposta(xmlDoc* doc, std::string_view nome);
 std::vector<xmlNode*> Filhos(const xmlNode* pai, std::string_view nome);
 std::string Texto(const xmlNode* pai, std::string_view nome);
 int Inteiro(const xmlNode* pai, std::string_view nome);  // 0 when missing or not a number
-// "YYYY-MM-DD[Thh:mm:ss[.fff][offset]]" as written, the offset not applied; null when missing or invalid.
 TpAmb Ambiente(const xmlNode* pai);  // tpAmb: "1" production, anything else homologation
+// "YYYY-MM-DD[Thh:mm:ss[.fff][offset]]": the wall clock as written, carrying the offset (not applied);
+// null when missing or invalid.
 DateTime DataHora(const xmlNode* pai, std::string_view nome);
 DateTime LerDataHora(std::string_view texto);
 // "DD/MM/YYYY hh:nn:ss".

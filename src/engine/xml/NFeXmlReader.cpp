@@ -22,7 +22,8 @@ std::string_view aparado(std::string_view texto) {
   return texto.substr(b, e - b);
 }
 
-// "YYYY-MM-DD", optionally "T" or a blank and "hh:mm[:ss[.fff]]", optionally "Z" or an offset (discarded).
+// "YYYY-MM-DD", optionally "T" or a blank and "hh:mm[:ss[.fff]]", optionally "Z" or an offset, which
+// the date-time keeps: written again, it says the same instant in the same words.
 DateTime lerDataHora(std::string_view s) {
   auto num = [&](std::size_t pos, std::size_t len, int& out) {
     if (pos + len > s.size()) return false;
@@ -42,6 +43,7 @@ DateTime lerDataHora(std::string_view s) {
     if (!num(11, 2, d.hour) || s.size() < 16 || s[13] != ':' || !num(14, 2, d.minute)) return DateTime::date(d.year, d.month, d.day);
     if (s.size() >= 19 && s[16] == ':') num(17, 2, d.second);
     if (d.hour > 23 || d.minute > 59 || d.second > 59) return DateTime::date(d.year, d.month, d.day);
+    d.utcOffsetMinutes = DateTime::offsetIn(s);
   }
   return d;
 }

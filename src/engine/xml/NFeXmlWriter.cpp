@@ -194,8 +194,13 @@ public:
     campo(id, tag, 1, 3, occ, s, !s.empty(), false);
   }
   void dh(const char* id, const char* tag, int occ, const DateTime& v) {
-    const std::string s = v.isNull() ? std::string() : v.isoDateTime() + fuso_;
+    const std::string s = dataHora(v);
     campo(id, tag, 0, 25, occ, s, !s.empty(), false);
+  }
+  // A date-time read with its offset keeps it: another one would name another instant.
+  std::string dataHora(const DateTime& v) const {
+    if (v.isNull()) return {};
+    return v.isoDateTime() + (v.hasOffset() ? v.offsetText() : fuso_);
   }
   void doc(const char* id, int occ, const std::string& cnpjCpf, bool completar) {
     std::string digitos = SomenteNumeros(cnpjCpf);
@@ -333,11 +338,7 @@ private:
 };
 
 std::string fusoDoDocumento(const NFeWriterOptions& o, const NFe& n) {
-  switch (o.TimeZoneModo) {
-    case tzManual: return o.TimeZoneStr;
-    case tzPorUF: return FusoHorarioPorUF(webservices::CUFtoUF(n.ide.cUF), n.ide.dEmi);
-    default: return FusoHorarioSistema(n.ide.dEmi);
-  }
+  return FusoHorario(o.TimeZoneModo, o.TimeZoneStr, webservices::CUFtoUF(n.ide.cUF), n.ide.dEmi);
 }
 
 void assinatura(Escritor& w, const Signature& s, const std::string& id) {
@@ -374,7 +375,7 @@ bool gerarAssinatura(GeracaoTagAssinatura modo, const Signature& s) {
   }
 }
 
-void protocolo(Escritor& w, NFe& n, const std::string& fuso) {
+void protocolo(Escritor& w, NFe& n) {
   ProcNFe& p = n.procNFe;
   w.g("protNFe", [&] {
     w.attr("versao", versaoTexto(n.infNFe.versao));
@@ -382,7 +383,7 @@ void protocolo(Escritor& w, NFe& n, const std::string& fuso) {
       w.e("PR05", "tpAmb", 1, p.tpAmb, kTpAmb);
       w.f(tcStr, "PR06", "verAplic", 1, 20, 1, p.verAplic);
       w.f(tcEsp, "PR07", "chNFe", 44, 44, 1, p.chNFe);
-      const std::string recebimento = p.dhRecbto.isNull() ? "" : p.dhRecbto.isoDateTime() + fuso;
+      const std::string recebimento = w.dataHora(p.dhRecbto);
       w.f(tcStr, "PR08", "dhRecbto", 19, 25, 1, recebimento);
       w.f(tcStr, "PR09", "nProt", 15, 15, 1, p.nProt);
       w.f(tcStr, "PR10", "digVal", 28, 28, 1, p.digVal);
@@ -399,8 +400,7 @@ std::string NFeXmlWriter::ObterNomeArquivo() const { return SomenteNumeros(nfe_.
 std::string NFeXmlWriter::GerarXml() {
   alertas_.clear();
   NFe& n = nfe_;
-  const std::string fuso = fusoDoDocumento(Opcoes, n);
-  Escritor w(Opcoes, fuso);
+  Escritor w(Opcoes, fusoDoDocumento(Opcoes, n));
   const double versao = n.infNFe.versao;
   w.pct = versao >= 3.10 ? tcDe4 : tcDe2;
   w.pctMax = versao >= 3.10 ? 7 : 5;
@@ -449,7 +449,7 @@ std::string NFeXmlWriter::GerarXml() {
       w.attr("xmlns", kNamespaceNFe);
       w.attr("versao", versaoTexto(versao));
       documento();
-      protocolo(w, n, fuso);
+      protocolo(w, n);
     });
   } else {
     documento();

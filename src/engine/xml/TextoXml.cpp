@@ -55,6 +55,31 @@ bool naLista(const std::string& uf, std::initializer_list<const char*> lista) {
   return false;
 }
 
+const std::string& ufOuDF(const std::string& uf) {
+  static const std::string df = "DF";
+  return uf.empty() ? df : uf;
+}
+
+int minutosPadraoPorUF(const std::string& uf) {
+  if (naLista(uf, {"AM", "RR", "RO", "MT", "MS"})) return -4 * 60;
+  if (uf == "AC") return -5 * 60;
+  return -3 * 60;
+}
+
+// The state's offset at a local date-time of its clock.
+int minutosPorUF(const std::string& ufInformada, const DateTime& quando) {
+  const std::string& uf = ufOuDF(ufInformada);
+  return minutosPadraoPorUF(uf) + (EmHorarioDeVerao(webservices::UFtoCUF(uf), quando) ? 60 : 0);
+}
+
+// The computer's offset at an instant.
+int minutosSistema(const DateTime& instante) {
+  const std::time_t t = static_cast<std::time_t>(instante.wallSeconds() - instante.utcOffsetMinutes * 60LL);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return static_cast<int>(tm.tm_gmtoff / 60);
+}
+
 } // namespace
 
 std::string RetirarAcentos(std::string_view utf8) {
@@ -94,15 +119,10 @@ std::string TrocarQuebraLinha(std::string_view text, std::string_view quebra) {
   return out;
 }
 
-std::string FusoHorarioPorUF(const std::string& ufInformada, const DateTime& quando) {
-  const std::string uf = ufInformada.empty() ? "DF" : ufInformada;
-  int horas = -3;
-  if (naLista(uf, {"AM", "RR", "RO", "MT", "MS"})) horas = -4;
-  else if (uf == "AC") horas = -5;
-  if (EmHorarioDeVerao(webservices::UFtoCUF(uf), quando)) horas += 1;
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "-%02d:00", -horas);
-  return buf;
+std::string FusoHorarioPorUF(const std::string& uf, const DateTime& quando) {
+  DateTime comFuso = quando;
+  comFuso.utcOffsetMinutes = minutosPorUF(uf, quando);
+  return comFuso.offsetText();
 }
 
 std::string FusoHorarioSistema(const DateTime& quando) {
@@ -119,6 +139,36 @@ std::string FusoHorarioSistema(const DateTime& quando) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", segundos < 0 ? '-' : '+', minutos / 60, minutos % 60);
   return buf;
+}
+
+std::string FusoHorario(ModoDeteccaoTZ modo, const std::string& manual, const std::string& uf, const DateTime& quando) {
+  switch (modo) {
+  case tzManual: return manual;
+  case tzPorUF: return FusoHorarioPorUF(uf, quando);
+  default: return FusoHorarioSistema(quando);
+  }
+}
+
+DateTime NoFusoDaUF(const std::string& uf, const DateTime& instante) {
+  if (instante.isNull() || !instante.hasOffset()) return instante;
+  // Summer time is decided on the state's standard clock; it began and ended at local midnight.
+  const DateTime padrao = instante.atOffset(minutosPadraoPorUF(ufOuDF(uf)));
+  return instante.atOffset(minutosPorUF(uf, padrao));
+}
+
+DateTime NoFuso(ModoDeteccaoTZ modo, const std::string& manual, const std::string& uf, const DateTime& instante) {
+  if (instante.isNull() || !instante.hasOffset()) return instante;
+  switch (modo) {
+  case tzPorUF: return NoFusoDaUF(uf, instante);
+  case tzSistema: return instante.atOffset(minutosSistema(instante));
+  default: {
+    const int minutos = DateTime::parseOffset(manual);
+    if (minutos != DateTime::kNoOffset) return instante.atOffset(minutos);
+    DateTime semFuso = instante;
+    semFuso.utcOffsetMinutes = DateTime::kNoOffset;
+    return semFuso;
+  }
+  }
 }
 
 std::string EscaparTextoXml(std::string_view text) {

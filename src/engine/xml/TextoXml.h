@@ -37,5 +37,14 @@ enum ModoDeteccaoTZ { tzSistema, tzPorUF, tzManual };
 std::string FusoHorarioPorUF(const std::string& uf, const DateTime& quando);
 // The computer's own offset at that local time.
 std::string FusoHorarioSistema(const DateTime& quando);
+// The offset the mode gives a date-time of the state that carries none (the manual text as it is).
+std::string FusoHorario(ModoDeteccaoTZ modo, const std::string& manual, const std::string& uf, const DateTime& quando);
+
+// The instant on the state's clock (its offset at that instant, old summer time included), carrying
+// that offset; a date-time without offset is not an instant and comes back as it is.
+DateTime NoFusoDaUF(const std::string& uf, const DateTime& instante);
+// The instant on the clock the mode gives the state's new date-times, carrying that offset. A manual
+// text that is no offset leaves the wall clock without one, to be written with that text.
+DateTime NoFuso(ModoDeteccaoTZ modo, const std::string& manual, const std::string& uf, const DateTime& instante);
 
 } // namespace pravex

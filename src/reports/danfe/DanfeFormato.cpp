@@ -1,6 +1,8 @@
 #include "reports/danfe/DanfeFormato.h"
 
 #include "engine/core/DocumentoFiscal.h"
+#include "engine/webservices/UFs.h"
+#include "engine/xml/TextoXml.h"
 
 namespace pravex::reports {
 
@@ -89,5 +91,7 @@ QString formatarDataHora(const DateTime& d) {
   if (d.isNull()) return {};
   return formatarData(d) + QLatin1Char(' ') + formatarHora(d);
 }
+
+DateTime noRelogioDaUF(int cUF, const DateTime& d) { return NoFusoDaUF(webservices::CUFtoUF(cUF), d); }
 
 } // namespace pravex::reports

@@ -29,6 +29,10 @@ QString formatarSerie(int serie);
 QString formatarData(const DateTime& d);       // "dd/mm/yyyy", empty for a null date
 QString formatarHora(const DateTime& d);       // "hh:mm:ss", empty for a null date
 QString formatarDataHora(const DateTime& d);   // "dd/mm/yyyy hh:mm:ss"
+// A document's date-times are shown on the clock of the issuer's state (IBGE code), so that
+// emission and authorization agree whatever offsets they were written with; one without offset is
+// shown as it is.
+DateTime noRelogioDaUF(int cUF, const DateTime& d);
 
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 

@@ -185,15 +185,18 @@ void Identificacao(const NFe& nfe, const OpcoesDANFCe& o, FitaDANFCe& fita, bool
   if (lateral) {
     fita.texto(numero, kNegrito);
     fita.texto(serie, kNormal);
-    fita.texto(formatarDataHora(nfe.ide.dEmi) + via, kNormal);
+    fita.texto(formatarDataHora(noRelogioDaUF(nfe.ide.cUF, nfe.ide.dEmi)) + via, kNormal);
   } else {
-    fita.texto(numero + QLatin1Char(' ') + serie + QLatin1Char(' ') + formatarDataHora(nfe.ide.dEmi) + via, kNormal,
-               Qt::AlignHCenter);
+    fita.texto(numero + QLatin1Char(' ') + serie + QLatin1Char(' ') +
+                   formatarDataHora(noRelogioDaUF(nfe.ide.cUF, nfe.ide.dEmi)) + via,
+               kNormal, Qt::AlignHCenter);
   }
   if (!nfe.procNFe.nProt.empty()) {
     fita.texto(QStringLiteral("Protocolo de Autorização: ") + q(nfe.procNFe.nProt), kNormal);
     if (!nfe.procNFe.dhRecbto.isNull())
-      fita.texto(QStringLiteral("Data de Autorização ") + formatarDataHora(nfe.procNFe.dhRecbto), kNormal);
+      fita.texto(QStringLiteral("Data de Autorização ") +
+                     formatarDataHora(noRelogioDaUF(nfe.ide.cUF, nfe.procNFe.dhRecbto)),
+                 kNormal);
   }
   if (!nfe.procNFe.xMsg.empty()) fita.texto(q(nfe.procNFe.xMsg), kNormal);
 }

@@ -2,6 +2,9 @@
 // note as name=value lines, a refusal included, and the exit code that tells them apart.
 #include "AutorizacaoFixture.h"
 
+#include "engine/xml/TextoXml.h"
+#include "support/ScopedTimeZone.h"
+
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -98,6 +101,25 @@ TEST_F(EnviarCli, UnusableOutputFolderSendsNothing) {
   const Run sent = Enviar("--lote 2 --out " + (pasta / "autorizadas").string(), file);
   EXPECT_EQ(sent.exitCode, 0) << sent.err;
   EXPECT_EQ(sent.Value("cStat"), "100");
+}
+
+// A note of São Paulo read with -03:00 and sent from a workstation set to UTC goes out, and comes
+// back authorized, with the same date-times in the same words: the same instants.
+TEST_F(EnviarCli, NoteReadWithItsOffsetIsSentWithIt) {
+  NotaFiscal& nota = NovaNota(903);
+  nota.NFe.ide.dEmi = nota.NFe.ide.dSaiEnt = NoFusoDaUF("SP", DateTime::nowLocal());
+  const auto file = pasta / "nota-903.xml";
+  std::ofstream(file, std::ios::binary) << nota.GerarXML();
+  const std::string lida = LerArquivo(file.string());
+  ASSERT_EQ(TextoDoElemento(lida, "dhEmi").substr(19), "-03:00");
+
+  const test::ScopedTimeZone utc("UTC");
+  const Run sent = Enviar("--sincrono --lote 1 --out " + (pasta / "autorizadas").string(), file.string());
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  EXPECT_EQ(sent.Value("cStat"), "100");
+  const std::string autorizada = LerArquivo(sent.Value("xml"));
+  for (const char* tag : {"dhEmi", "dhSaiEnt"})
+    EXPECT_EQ(TextoDoElemento(autorizada, tag), TextoDoElemento(lida, tag)) << tag;
 }
 
 } // namespace

@@ -50,6 +50,44 @@ TEST(EventoNFeWriter, CancellationIdAuthorAndDetail) {
   EXPECT_EQ(lote.ObterNomeArquivo(), "42-can-eve.xml");
 }
 
+// dhEvento is the moment of the event on the clock of the offset it is written with: the
+// workstation's own zone (UTC, Manaus) does not move it, nor make it a moment in the future.
+TEST(EventoNFeWriter, MomentOfTheEventOnTheClockOfItsOffset) {
+  struct Case {
+    const char* name;
+    int cOrgao;
+    ModoDeteccaoTZ mode;
+    const char* manual;
+    DateTime moment;
+    const char* written;
+  };
+  // 02:35:43 UTC, as the clock of a machine set to UTC gives it, and the same moment in Manaus.
+  const DateTime utc{2026, 12, 15, 2, 35, 43, 0, 0};
+  const DateTime manaus{2026, 12, 14, 22, 35, 43, 0, -240};
+  const Case cases[] = {
+      {"SP from a machine set to UTC", 35, tzPorUF, "", utc, "2026-12-14T23:35:43-03:00"},
+      {"SP from a machine set to Manaus", 35, tzSistema, "", manaus, "2026-12-14T23:35:43-03:00"},
+      {"AM from a machine set to UTC", 13, tzPorUF, "", utc, "2026-12-14T22:35:43-04:00"},
+      {"manual offset", 13, tzManual, "-03:00", manaus, "2026-12-14T23:35:43-03:00"},
+      {"a wall clock without offset takes the state's", 35, tzPorUF, "", {2024, 5, 10, 14, 30, 0},
+       "2024-05-10T14:30:00-03:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventoNFe lote;
+    lote.Opcoes.TimeZoneModo = c.mode;
+    lote.Opcoes.TimeZoneStr = c.manual;
+    lote.Evento.push_back(Evento(teCCe, Chave(1)));
+    lote.Evento[0].InfEvento.cOrgao = c.cOrgao;
+    lote.Evento[0].InfEvento.dhEvento = c.moment;
+    const std::string xml = lote.GerarXML();
+    EXPECT_NE(xml.find(std::string("<dhEvento>") + c.written + "</dhEvento>"), std::string::npos) << xml;
+    // The event keeps the moment as written, for its printout and its records.
+    const DateTime& d = lote.Evento[0].InfEvento.dhEvento;
+    if (c.moment.hasOffset()) EXPECT_EQ(d.isoDateTime() + d.offsetText(), c.written);
+  }
+}
+
 TEST(EventoNFeWriter, CorrectionLetterGetsTheFixedConditionOfUse) {
   EventoNFe lote;
   lote.idLote = 7;

@@ -5,7 +5,9 @@
 
 #include "engine/core/EDFeException.h"
 #include "engine/key/ChaveAcesso.h"
+#include "engine/xml/TextoXml.h"
 #include "support/SchemaCheck.h"
+#include "support/ScopedTimeZone.h"
 
 #include <sys/wait.h>
 
@@ -177,6 +179,46 @@ TEST_F(Eventos, TwoCorrectionLettersGetSequencesOneAndTwo) {
   EXPECT_EQ(engine.EventoNFe().Evento[0].RetInfEvento.cStat, 573);
   EXPECT_EQ(engine.EventoNFe().Evento[0].RetInfEvento.xMotivo, "Rejeicao: Duplicidade de Evento");
   EXPECT_EQ(ArquivosDeEvento().size(), 2u);
+}
+
+// The event's moment is the workstation clock's instant on the clock of São Paulo, whatever zone the
+// workstation is set to; the authority refuses one dated beyond its tolerance in the future (578).
+TEST_F(Eventos, EventMomentIsAnInstantAndTheAuthorityRefusesOneInTheFuture) {
+  IniciarSimulador();
+  const std::string chave = Autorizar(806);
+  struct Caso {
+    const char* nome;
+    const char* zona;
+    long long adiante; // seconds
+    int cStat;
+    const char* xMotivo;
+  };
+  const char* registrado = "Evento registrado e vinculado a NF-e";
+  const Caso casos[] = {
+      {"clock of a machine set to UTC", "UTC", 0, 135, registrado},
+      {"clock of a machine set to Manaus", "America/Manaus", 0, 135, registrado},
+      {"four minutes ahead, within the tolerance", "UTC", 4 * 60, 135, registrado},
+      {"ten minutes ahead", "America/Sao_Paulo", 10 * 60, 578,
+       "Rejeicao: A data do evento nao pode ser maior que a data do processamento"},
+  };
+  int seq = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const test::ScopedTimeZone zona(c.zona);
+    engine.EventoNFe().Clear();
+    ItemEvento& item = NovoEvento(teCCe, chave, ++seq);
+    const DateTime agora = DateTime::nowLocal();
+    DateTime momento = DateTime::fromWallSeconds(agora.wallSeconds() + c.adiante);
+    momento.utcOffsetMinutes = agora.utcOffsetMinutes;
+    item.InfEvento.dhEvento = momento;
+    ASSERT_TRUE(engine.EnviarEvento(20 + seq));
+    const DateTime emSP = NoFusoDaUF("SP", momento);
+    EXPECT_EQ(Trecho(envelopes.back(), "<dhEvento>", "</dhEvento>"),
+              "<dhEvento>" + emSP.isoDateTime() + "-03:00</dhEvento>");
+    const RetInfEvento& ret = engine.EventoNFe().Evento[0].RetInfEvento;
+    EXPECT_EQ(ret.cStat, c.cStat);
+    EXPECT_EQ(ret.xMotivo, c.xMotivo);
+  }
 }
 
 TEST_F(Eventos, CancellationAfterTheDeadlineIsRegisteredWith155) {

@@ -83,7 +83,7 @@ TEST_F(Cycle, Layout400EnvelopeHasNoHeaderAndCarriesTheMessageAsIs) {
             "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>");
   // Prefixed result element.
   EXPECT_EQ(ws.StatusServico.cStat, 107);
-  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2024, 5, 2, 10, 11, 12}));
+  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2024, 5, 2, 10, 11, 12, 0, -180}));  // the answer's wall clock and offset
   EXPECT_EQ(ctx.Status(), StatusNFeEngine::stIdle);
 }
 
@@ -161,16 +161,21 @@ TEST_F(Cycle, SvrsAnswersOutsideSummerTimeAreTakenAnHourEarlier) {
   answer = status("107", "2024-05-02T11:10:00-03:00");
   UseTable("[Hosts]\nSVRS=svrs.rs.gov.br\n[NFe_SP_H]\nNfeStatusServico_4.00=https://nfe-homologacao.svrs.rs.gov.br/ws\n");
   ASSERT_TRUE(ws.StatusServico.Executar());
-  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2024, 5, 2, 10, 10, 0}));
+  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2024, 5, 2, 10, 10, 0, 0, -180}));
   UseTable("[Hosts]\nSVRS=svrs.rs.gov.br\n[NFe_SP_H]\nNfeStatusServico_4.00=https://nfe.fazenda.sp.gov.br/ws\n");
   ASSERT_TRUE(ws.StatusServico.Executar());
-  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2024, 5, 2, 11, 10, 0}));
+  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2024, 5, 2, 11, 10, 0, 0, -180}));
   // Inside the 2017/2018 summer time of SP nothing changes.
   ctx.Agora = [] { return DateTime{2018, 1, 10, 10, 0, 0}; };
   answer = status("107", "2018-01-10T11:10:00-02:00");
   UseTable("[Hosts]\nSVRS=svrs.rs.gov.br\n[NFe_SP_H]\nNfeStatusServico_4.00=https://nfe-homologacao.svrs.rs.gov.br/ws\n");
   ASSERT_TRUE(ws.StatusServico.Executar());
-  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2018, 1, 10, 11, 10, 0}));
+  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2018, 1, 10, 11, 10, 0, 0, -120}));
+  // A workstation set to UTC whose clock gives the same instant as the answer: nothing to correct.
+  ctx.Agora = [] { return DateTime{2024, 5, 2, 13, 10, 30, 0, 0}; };
+  answer = status("107", "2024-05-02T10:10:00-03:00");
+  ASSERT_TRUE(ws.StatusServico.Executar());
+  EXPECT_EQ(ws.StatusServico.dhRecbto, (DateTime{2024, 5, 2, 10, 10, 0, 0, -180}));
 }
 
 TEST_F(Cycle, RegistryMessageWrappingAndIdentifierExclusivity) {

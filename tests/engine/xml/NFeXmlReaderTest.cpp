@@ -2,9 +2,11 @@
 #include "engine/core/EDFeException.h"
 #include "engine/xml/NFeXmlWriter.h"
 #include "engine/xml/SafeXml.h"
+#include "engine/xml/TextoXml.h"
 
 #include "support/NFeFixture.h"
 #include "support/SchemaCheck.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +82,7 @@ TEST(NFeXmlReader, NfeProcIndentadoDeOutroEmissor) {
   EXPECT_EQ(n.ide.nNF, 777);
   EXPECT_EQ(n.ide.idDest, doInterestadual);
   EXPECT_EQ(n.ide.indPres, pcOutros);
-  EXPECT_EQ(n.ide.dEmi, (DateTime{2025, 3, 5, 8, 15, 30}));  // the offset is dropped, the wall clock kept
+  EXPECT_EQ(n.ide.dEmi, (DateTime{2025, 3, 5, 8, 15, 30, 0, -180})); // the wall clock as written, and its offset
   EXPECT_EQ(n.emit.CNPJCPF, "11222333000181");
   EXPECT_EQ(n.dest.CNPJCPF, "12345678909");
   ASSERT_EQ(n.det.size(), 1u);
@@ -98,7 +100,7 @@ TEST(NFeXmlReader, NfeProcIndentadoDeOutroEmissor) {
   EXPECT_EQ(n.signature.URI, "#NFe41250311222333000181550020000007771876543210");
   EXPECT_EQ(n.procNFe.nProt, "141250000098765");
   EXPECT_EQ(n.procNFe.tpAmb, taProducao);
-  EXPECT_EQ(n.procNFe.dhRecbto, (DateTime{2025, 3, 5, 8, 16, 1}));
+  EXPECT_EQ(n.procNFe.dhRecbto, (DateTime{2025, 3, 5, 8, 16, 1, 0, -180}));
   EXPECT_EQ(n.procNFe.cStat, 100);
 
   // Rewritten by this engine it is a valid, compact document again.
@@ -115,7 +117,7 @@ TEST(NFeXmlReader, NFeNuaDoLeiaute310) {
   EXPECT_DOUBLE_EQ(n.infNFe.versao, 3.10);
   EXPECT_EQ(n.ide.mod, 65);
   EXPECT_EQ(n.ide.indPag, ipVista);
-  EXPECT_EQ(n.ide.dEmi, (DateTime{2016, 1, 20, 14, 0, 0}));
+  EXPECT_EQ(n.ide.dEmi, (DateTime{2016, 1, 20, 14, 0, 0, 0, -120}));
   EXPECT_EQ(n.emit.CRT, crtSimplesNacional);
   EXPECT_EQ(n.det[0].imposto.ICMS.CSOSN, csosn102);
   ASSERT_EQ(n.pag.detPag.size(), 1u);
@@ -134,14 +136,47 @@ TEST(NFeXmlReader, NFeNuaDoLeiaute310) {
   EXPECT_EQ(w2.GerarXml(), xml);
 }
 
+// A note of another system written again (re-signed, sent from its file) says the same instants in
+// the same words, whatever the configured mode and the workstation's zone.
+TEST(NFeXmlReader, DataHoraLidaVoltaComOFusoComQueFoiLida) {
+  struct Caso {
+    const char* nome;
+    const char* arquivo;
+    ModoDeteccaoTZ modo;
+    const char* manual;
+    const char* zonaDaMaquina;
+  };
+  const Caso casos[] = {
+      {"machine's zone on a machine set to UTC", "outro-emissor-nfeProc-indentado.xml", tzSistema, "", "UTC"},
+      {"machine's zone on a machine set to Manaus", "outro-emissor-NFe-3.10.xml", tzSistema, "", "America/Manaus"},
+      {"another manual offset", "outro-emissor-nfeProc-indentado.xml", tzManual, "-05:00", "UTC"},
+      {"by state", "outro-emissor-nfeProc-indentado.xml", tzPorUF, "", "UTC"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const test::ScopedTimeZone zona(c.zonaDaMaquina);
+    const std::string original = fixture(c.arquivo);
+    NFe n;
+    NFeXmlReader(n).LerXml(original);
+    NFeXmlWriter w(n);
+    w.Opcoes.TimeZoneModo = c.modo;
+    w.Opcoes.TimeZoneStr = c.manual;
+    const std::string escrito = w.GerarXml();
+    for (const char* tag : {"dhEmi", "dhRecbto"}) {
+      ASSERT_EQ(TextoDoElemento(escrito, tag), TextoDoElemento(original, tag)) << tag;
+    }
+  }
+}
+
 TEST(NFeXmlReader, DatasAceitasEmVariasFormas) {
   struct Caso {
     std::string texto;
     DateTime esperado;
   };
   const Caso casos[] = {
-      {"2025-01-10T10:20:30-03:00", {2025, 1, 10, 10, 20, 30}},
-      {"2025-01-10T10:20:30Z", {2025, 1, 10, 10, 20, 30}},
+      {"2025-01-10T10:20:30-03:00", {2025, 1, 10, 10, 20, 30, 0, -180}},
+      {"2025-01-10T10:20:30Z", {2025, 1, 10, 10, 20, 30, 0, 0}},
+      {"2025-01-10T10:20:30.250-04:00", {2025, 1, 10, 10, 20, 30, 0, -240}},
       {"2025-01-10 10:20:30", {2025, 1, 10, 10, 20, 30}},
       {"2025-01-10", DateTime::date(2025, 1, 10)},
       {"10/01/2025", {}},

@@ -134,8 +134,8 @@ std::pair<QString, QString> protocolo(const ContextoDANFE& ctx) {
     return {QStringLiteral("NÚMERO DE REGISTRO DO EPEC"), q(ctx.op.ProtocoloNFe)};
   if (ctx.situacao.tituloProtocolo.isEmpty()) return {};
   if (!ctx.op.ProtocoloNFe.empty()) return {ctx.situacao.tituloProtocolo, q(ctx.op.ProtocoloNFe)};
-  return {ctx.situacao.tituloProtocolo,
-          q(ctx.nfe.procNFe.nProt) + QLatin1Char(' ') + formatarDataHora(ctx.nfe.procNFe.dhRecbto)};
+  return {ctx.situacao.tituloProtocolo, q(ctx.nfe.procNFe.nProt) + QLatin1Char(' ') +
+                                            formatarDataHora(noRelogioDaUF(ctx.nfe.ide.cUF, ctx.nfe.procNFe.dhRecbto))};
 }
 
 } // namespace

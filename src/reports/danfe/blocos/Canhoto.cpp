@@ -15,8 +15,8 @@ QString textoRecebemos(const NFe& nfe) {
 
 QString resumo(const ContextoDANFE& ctx) {
   if (!ctx.op.TextoResumoCanhoto.empty()) return q(ctx.op.TextoResumoCanhoto);
-  return QStringLiteral("EMISSÃO: ") + formatarData(ctx.nfe.ide.dEmi) + QStringLiteral("  -  ") +
-         QStringLiteral("DEST. / REM.: ") + q(ctx.nfe.dest.xNome) + QStringLiteral("  -  ") +
+  return QStringLiteral("EMISSÃO: ") + formatarData(noRelogioDaUF(ctx.nfe.ide.cUF, ctx.nfe.ide.dEmi)) +
+         QStringLiteral("  -  ") + QStringLiteral("DEST. / REM.: ") + q(ctx.nfe.dest.xNome) + QStringLiteral("  -  ") +
          QStringLiteral("VALOR TOTAL: R$ ") + formatarValor(ctx.nfe.total.ICMSTot.vNF);
 }
 

@@ -21,8 +21,9 @@ QString textoAdicional(const ContextoDANFE& ctx) {
   for (const ObsCampo& obs : inf.obsCont) partes << q(obs.xCampo) + QStringLiteral(": ") + comQuebras(obs.xTexto, quebra);
   const Ide& ide = ctx.nfe.ide;
   if (!ide.dhCont.isNull() && !ide.xJust.empty())
-    partes << QStringLiteral("Data / Hora da entrada em contingência: ") + formatarDataHora(ide.dhCont) +
-                  QStringLiteral(" Motivo contingência: ") + q(ide.xJust);
+    partes << QStringLiteral("Data / Hora da entrada em contingência: ") +
+                  formatarDataHora(noRelogioDaUF(ide.cUF, ide.dhCont)) + QStringLiteral(" Motivo contingência: ") +
+                  q(ide.xJust);
   return partes.join(QLatin1Char('\n'));
 }
 
