@@ -42,7 +42,8 @@ TEST(MemoInputDialog, CountsAgainstTheLimitAndConfirmsOnlyATextThatFits) {
   QTest::keyClick(box.Memo(), Qt::Key_Return);
   QTest::keyClicks(box.Memo(), QStringLiteral("ab"));
   EXPECT_EQ(box.Text(), QStringLiteral("Correção\nab"));
-  EXPECT_TRUE(box.Counter()->text().startsWith(QStringLiteral("11 de 10 caracteres"))) << box.Counter()->text().toStdString();
+  EXPECT_TRUE(box.Counter()->text().startsWith(QStringLiteral("11 de 10 caracteres")))
+      << box.Counter()->text().toStdString();
   EXPECT_FALSE(box.OkButton()->isEnabled());
 
   QTest::keyClick(box.Memo(), Qt::Key_Backspace);

@@ -134,7 +134,8 @@ TEST_F(Correction, ATextOverTheLimitIsAskedAgainAsTypedAndAThousandCharactersAre
   EXPECT_EQ(op.shown()[0].kind, ScriptedOperator::Kind::MemoInput);
   EXPECT_EQ(op.shown()[0].maxLength, 1000);
   EXPECT_EQ(op.shown()[1].kind, ScriptedOperator::Kind::Message);
-  EXPECT_EQ(op.shown()[1].text, QStringLiteral("A correção pode ter no máximo 1000 caracteres; o texto digitado tem 1230."));
+  EXPECT_EQ(op.shown()[1].text,
+            QStringLiteral("A correção pode ter no máximo 1000 caracteres; o texto digitado tem 1230."));
   EXPECT_EQ(op.shown()[2].kind, ScriptedOperator::Kind::MemoInput);
   EXPECT_EQ(op.shown()[2].value, tooLong);
   EXPECT_EQ(Record().text("NFSR_CORR_CODSTATUS"), "135");

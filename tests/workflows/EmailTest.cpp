@@ -365,7 +365,8 @@ TEST_F(Email, ALetterMadeInALaterMonthThanTheNoteGoesWithTheFilesWhereTheEngineS
 
   Mail().btnReenviarEmailClick(Selected(List::NFs));
 
-  EXPECT_EQ(LastMessage(), "E-mail do evento enviado com sucesso!") << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(LastMessage(), "E-mail do evento enviado com sucesso!")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
   ExpectAttachments(Received(), {note, Pdf(), letterXml, EventPdf("110110", "01")});
 }
 
