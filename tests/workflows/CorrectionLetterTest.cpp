@@ -18,6 +18,16 @@ protected:
     Select(List::NFs, "CODIGO", returnId);
     return CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs));
   }
+  // "Imprimir Evento" finds the note's last letter by its sequence, with no dialog, and prints it.
+  void ExpectLastLetterPrintedWithoutDialog(const std::string& protocol) {
+    op = ScriptedOperator();
+    Select(List::NFs, "CODIGO", returnId);
+    fs::remove(S().Danfe.ArquivoPDF());
+    Impressao().btnImprimirCCeClick(Selected(List::NFs), LastEventOf(Selected(List::NFs)));
+    EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(fs::exists(S().Danfe.ArquivoPDF()));
+    EXPECT_NE(PdfText(S().Danfe.ArquivoPDF()).find(protocol), std::string::npos);
+  }
 };
 
 TEST_F(Correction, LettersOneAndTwoAreRecordedWithTheirSequenceAndPrinted) {
@@ -51,14 +61,7 @@ TEST_F(Correction, LettersOneAndTwoAreRecordedWithTheirSequenceAndPrinted) {
       found |= entry.path().filename().string() == "110110" + key + sequence + "-procEventoNFe.xml";
     EXPECT_TRUE(found) << sequence;
   }
-  // "Imprimir Evento" finds the last letter of the note by its sequence, with no dialog.
-  op = ScriptedOperator();
-  Select(List::NFs, "CODIGO", returnId);
-  fs::remove(S().Danfe.ArquivoPDF());
-  Impressao().btnImprimirCCeClick(Selected(List::NFs), LastEventOf(Selected(List::NFs)));
-  EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  ASSERT_TRUE(fs::exists(S().Danfe.ArquivoPDF()));
-  EXPECT_NE(PdfText(S().Danfe.ArquivoPDF()).find(Record().text("NFSR_CORR_PROTOCOLO")), std::string::npos);
+  ExpectLastLetterPrintedWithoutDialog(Record().text("NFSR_CORR_PROTOCOLO"));
 }
 
 TEST_F(Correction, AShortTextOrAnAbandonedPromptSendsNothingAndACancelledNoteTakesNoLetter) {
@@ -161,13 +164,7 @@ TEST_F(Correction, ALetterMadeInALaterMonthThanTheNoteIsPrintedFromWhereTheEngin
   const EventOutcome outcome = Send(QStringLiteral("Endereco de entrega: Rua das Flores, 10"));
   ASSERT_TRUE(outcome.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
 
-  op = ScriptedOperator();
-  Select(List::NFs, "CODIGO", returnId);
-  fs::remove(S().Danfe.ArquivoPDF());
-  Impressao().btnImprimirCCeClick(Selected(List::NFs), LastEventOf(Selected(List::NFs)));
-  EXPECT_TRUE(op.shown().empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  ASSERT_TRUE(fs::exists(S().Danfe.ArquivoPDF()));
-  EXPECT_NE(PdfText(S().Danfe.ArquivoPDF()).find(outcome.Protocol), std::string::npos);
+  ExpectLastLetterPrintedWithoutDialog(outcome.Protocol);
 }
 
 // A letter refused on the workstation (here the schema's minimum of 15 characters, which the
@@ -193,12 +190,18 @@ TEST_F(Correction, ALetterTheSchemaRefusesOnTheWorkstationRecordsNothingAndTells
 // stand-in that loses every answer to one kind of message.
 class NoteWithLostAnswers : public WorkflowTest {
 protected:
-  void AuthorizedLosingAnswersTo(const std::string& message) {
-    Start({"lost-answer-to=" + message});
+  // The message whose answers are lost: "envEvento", "consSitNFe", ...
+  virtual const char* LostMessage() const = 0;
+  void SetUp() override {
+    Start({std::string("lost-answer-to=") + LostMessage()});
     key = Authorize(1001);
     ASSERT_EQ(key.size(), 44u);
     returnId = ReturnRecords(1001).front().integer("NFSR_ID");
     Select(List::NFs, "CODIGO", returnId);
+  }
+  EventOutcome SendLetter() {
+    op.Answer(QStringLiteral("Endereco de entrega: Rua das Flores, 10"));
+    return CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs));
   }
   erp::Row Record() { return ReturnRecords(1001).front(); }
   std::string key;
@@ -206,15 +209,13 @@ protected:
 };
 
 class LostEventAnswer : public NoteWithLostAnswers {
-protected:
-  void SetUp() override { AuthorizedLosingAnswersTo("envEvento"); }
+  const char* LostMessage() const override { return "envEvento"; }
 };
 
 // The authority registers the letter but its answer never arrives: nothing is recorded, the operator
 // is told the authority may have registered it, and the note's consultation records it.
 TEST_F(LostEventAnswer, ALetterWhoseAnswerIsLostIsRecordedByTheConsultationAlone) {
-  op.Answer(QStringLiteral("Endereco de entrega: Rua das Flores, 10"));
-  const EventOutcome outcome = CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs));
+  const EventOutcome outcome = SendLetter();
   EXPECT_FALSE(outcome.Registered);
   EXPECT_TRUE(LastMessage().starts_with("A SEFAZ não respondeu e pode ter registrado o evento")) << LastMessage();
   EXPECT_TRUE(Record().isNull("NFSR_CORR_CODSTATUS")) << Record().text("NFSR_CORR_CODSTATUS");
@@ -228,15 +229,13 @@ TEST_F(LostEventAnswer, ALetterWhoseAnswerIsLostIsRecordedByTheConsultationAlone
 }
 
 class LostConsultationAnswer : public NoteWithLostAnswers {
-protected:
-  void SetUp() override { AuthorizedLosingAnswersTo("consSitNFe"); }
+  const char* LostMessage() const override { return "consSitNFe"; }
 };
 
 // The consultation of the protocol attachment goes unanswered: the letter stays recorded and the
 // operator is told that the attachment failed.
 TEST_F(LostConsultationAnswer, AFailingAttachmentAfterALetterUndoesNothing) {
-  op.Answer(QStringLiteral("Endereco de entrega: Rua das Flores, 10"));
-  const EventOutcome outcome = CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs));
+  const EventOutcome outcome = SendLetter();
   ASSERT_TRUE(outcome.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(outcome.Recorded);
   EXPECT_EQ(Record().text("NFSR_CORR_CODSTATUS"), "135");
