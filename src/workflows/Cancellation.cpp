@@ -91,6 +91,7 @@ EventOutcome Cancellation::RecordAndFinish(Direction direction, const SelectedRo
   s_.View().Refresh(outgoing ? List::NFs : List::NfsEntradas);
   // Printed once recorded: a printer's failure must not leave a registered cancellation unrecorded.
   if (outgoing && registered) PrintEvent();
+  // After the record and the printout (which needs the loaded note): a failure there undoes nothing.
   if (registered && attachTo) ProtocolAttachment(s_).AfterEvent(attachTo, !outgoing);
   if (outgoing && registered && recorded) EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);
   pending_ = {};

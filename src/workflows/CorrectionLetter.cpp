@@ -92,6 +92,7 @@ EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note)
   }
   // Printed after the record, whatever the status: the printout shows the authority's answer.
   if (outgoing) Printing(s_).PrintSentEvents();
+  // After the record, so that a failing consultation there never leaves the letter unrecorded.
   ProtocolAttachment(s_).AfterEvent(note, !outgoing);
   if (outgoing && outcome.Registered && outcome.Recorded)
     EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);
