@@ -21,8 +21,9 @@ public:
   std::optional<QString> InputQuery(const QString& title, const QString& prompt, const QString& value) override {
     return Take() ? std::optional<QString>(text_) : HeadlessOperator::InputQuery(title, prompt, value);
   }
-  std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value) override {
-    return Take() ? std::optional<QString>(text_) : HeadlessOperator::MemoInputQuery(title, prompt, value);
+  std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
+                                        int maxLength) override {
+    return Take() ? std::optional<QString>(text_) : HeadlessOperator::MemoInputQuery(title, prompt, value, maxLength);
   }
 
 private:

@@ -148,7 +148,10 @@ bool NFeEngine::Consultar(const std::string& AChave, bool AExtrairEventos) {
 }
 
 bool NFeEngine::EnviarEvento(long long idLote) {
+  // A batch that fails before it leaves must not show the previous batch's answer as its own.
+  webServices_->EnvEvento.Clear();
   pravex::EventoNFe& eventos = EventoNFe();
+  for (ItemEvento& item : eventos.Evento) item.RetInfEvento = {};
   if (eventos.Evento.empty()) {
     GerarException("ERRO: Nenhum Evento adicionado ao Lote");
     return false;

@@ -20,7 +20,7 @@ public:
     Print(prompt + QStringLiteral(" → cancelado"));
     return std::nullopt;
   }
-  std::optional<QString> MemoInputQuery(const QString&, const QString& prompt, const QString&) override {
+  std::optional<QString> MemoInputQuery(const QString&, const QString& prompt, const QString&, int) override {
     Print(prompt + QStringLiteral(" → cancelado"));
     return std::nullopt;
   }

@@ -23,9 +23,9 @@ public:
   // Input box (title, label, pre-filled value); no value when the operator cancels.
   virtual std::optional<QString> InputQuery(const QString& title, const QString& prompt,
                                             const QString& value) = 0;
-  // The same for a text of several lines.
-  virtual std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt,
-                                                const QString& value) = 0;
+  // The same for a text of several lines of at most `maxLength` characters (0: no limit).
+  virtual std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
+                                                int maxLength) = 0;
 
   // Open-file dialog. The filter uses the program's "Description|pattern|..." form.
   struct FileChoice {

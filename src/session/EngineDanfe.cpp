@@ -47,15 +47,18 @@ TpImp EngineDanfe::TipoDANFE() const {
                                                          : reports_.DANFCeReport1.TipoDANFE;
 }
 
+bool EngineDanfe::SavedAsPdf(const QString& printer, const QString& document, const std::function<void()>& writePdf) {
+  if (!SavedWithoutPrinter || !reports::SemImpressora(printer.toStdString())) return false;
+  writePdf();
+  SavedWithoutPrinter(arquivoPDF_, document);
+  return true;
+}
+
 void EngineDanfe::ImprimirDANFE(NotaFiscal& nota) {
   if (PrintToPdf) return ImprimirDANFEPDF(nota);
-  const std::string printer =
-      (Receipt() ? reports_.DANFCeReport1.Impressora : reports_.DANFeReport1.Impressora).toStdString();
-  if (SavedWithoutPrinter && reports::SemImpressora(printer)) {
-    ImprimirDANFEPDF(nota);
-    SavedWithoutPrinter(arquivoPDF_);
+  if (SavedAsPdf(Receipt() ? reports_.DANFCeReport1.Impressora : reports_.DANFeReport1.Impressora,
+                 QStringLiteral("DANFE"), [&] { ImprimirDANFEPDF(nota); }))
     return;
-  }
   if (Receipt()) return ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFE(nota.NFe);
   reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
   report.ImprimirDANFE(nota);
@@ -73,6 +76,9 @@ void EngineDanfe::ImprimirDANFEPDF(NotaFiscal& nota) {
 
 void EngineDanfe::ImprimirEvento(const EventoNFe& eventos, NotasFiscais& notas) {
   if (PrintToPdf) return ImprimirEventoPDF(eventos, notas);
+  if (SavedAsPdf(reports_.DANFeReport1.Impressora, QStringLiteral("evento"),
+                 [&] { ImprimirEventoPDF(eventos, notas); }))
+    return;
   ReportOf(reports_.DANFeReport1).ImprimirEvento(eventos, notas);
 }
 
@@ -84,6 +90,9 @@ void EngineDanfe::ImprimirEventoPDF(const EventoNFe& eventos, NotasFiscais& nota
 
 void EngineDanfe::ImprimirInutilizacao(const InutNFe& inutilizacao, NotasFiscais& notas) {
   if (PrintToPdf) return ImprimirInutilizacaoPDF(inutilizacao, notas);
+  if (SavedAsPdf(reports_.DANFeReport1.Impressora, QStringLiteral("comprovante da inutilização"),
+                 [&] { ImprimirInutilizacaoPDF(inutilizacao, notas); }))
+    return;
   ReportOf(reports_.DANFeReport1).ImprimirInutilizacao(inutilizacao, notas);
 }
 

@@ -16,9 +16,10 @@ public:
 
   // "Printing" writes the PDF instead, for runs without a printer.
   bool PrintToPdf = false;
-  // Set by a face that can offer the file: on a machine without a printer the DANFE is saved as
-  // PDF in its folder and this is told the file. Unset, printing there fails.
-  std::function<void(const std::string& pdfFile)> SavedWithoutPrinter;
+  // Set by a face that can offer the file: on a machine without a printer the DANFE, the event
+  // and the voiding receipt are saved as PDF in their folder and this is told the file and what it
+  // holds ("DANFE", "evento", "comprovante da inutilização"). Unset, printing there fails.
+  std::function<void(const std::string& pdfFile, const QString& document)> SavedWithoutPrinter;
 
   void ImprimirDANFE(NotaFiscal& nota) override;
   void ImprimirDANFEPDF(NotaFiscal& nota) override;
@@ -33,6 +34,8 @@ public:
 private:
   // The NFC-e receipt is the engine's DANFE (NFC-e mode).
   bool Receipt() const;
+  // Without a printer and with a face to offer the file: writes the PDF, offers it, true.
+  bool SavedAsPdf(const QString& printer, const QString& document, const std::function<void()>& writePdf);
 
   DanfeReports& reports_;
   std::string arquivoPDF_;

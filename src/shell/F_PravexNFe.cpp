@@ -63,7 +63,9 @@ F_PravexNFe::F_PravexNFe(Context context)
   session_->SetView(this);
   session_->Engine().OnGerarLog = [this](const std::string& line, bool&) { ShowEngineLog(line); };
   session_->Engine().MostrarMensagem = [this](const std::string& summary) { ShowAnswerSummary(summary); };
-  session_->Danfe.SavedWithoutPrinter = [this](const std::string& pdfFile) { OfferPdf(pdfFile); };
+  session_->Danfe.SavedWithoutPrinter = [this](const std::string& pdfFile, const QString& document) {
+    OfferPdf(pdfFile, document);
+  };
   BuildWindow();
   Configuracao = std::make_unique<IssuerSettingsView>(*this, ctx_.askAccessCode);
   Botoes = std::make_unique<WorkflowButtons>(*this);
@@ -221,11 +223,13 @@ void F_PravexNFe::ShowOutcome(const QString& text) { lblUltimoEnvio->setText(tex
 
 void F_PravexNFe::ToggleRespostas() { PageControl2->setVisible(!PageControl2->isVisible()); }
 
-void F_PravexNFe::OfferPdf(const std::string& pdfFile) {
+void F_PravexNFe::OfferPdf(const std::string& pdfFile, const QString& document) {
   const QString file = QString::fromStdString(pdfFile);
-  ShowOutcome(QStringLiteral("DANFE salvo em PDF: ") + file);
-  if (!op_->Confirm(QStringLiteral("Não há impressora instalada!\n\nO DANFE foi salvo em PDF:\n") + file +
-                    QStringLiteral("\n\nDeseja abri-lo agora?")))
+  ShowOutcome(document.left(1).toUpper() + document.mid(1) + QStringLiteral(" salvo em PDF: ") + file);
+  // An event's printout comes under the wait overlay, which the question must not stay behind.
+  op_->CloseWaitOverlay();
+  if (!op_->Confirm(QStringLiteral("Não há impressora instalada!\n\nO ") + document +
+                    QStringLiteral(" foi salvo em PDF:\n") + file + QStringLiteral("\n\nDeseja abri-lo agora?")))
     return;
   if (ctx_.openDocument) ctx_.openDocument(file);
   else QDesktopServices::openUrl(QUrl::fromLocalFile(file));

@@ -128,8 +128,8 @@ private:
   void FormCreate();
   // A saved homologation needs this run's access code; without it the operator is told.
   void EscolherAmbienteInicial();
-  // Without a printer the DANFE went to this PDF: say so and offer to open it.
-  void OfferPdf(const std::string& pdfFile);
+  // Without a printer the document (DANFE, event, voiding receipt) went to this PDF: say so and offer it.
+  void OfferPdf(const std::string& pdfFile, const QString& document);
   void ShowEngineLog(const std::string& line);
   // "Visualizar Mensagem": the readable summary of each answer, in a message box.
   void ShowAnswerSummary(const std::string& summary);

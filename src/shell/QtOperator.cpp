@@ -2,6 +2,7 @@
 
 #include "operator/PlainFailure.h"
 #include "shell/DialogTexts.h"
+#include "shell/MemoInputDialog.h"
 #include "shell/WaitOverlay.h"
 
 #include <QApplication>
@@ -46,12 +47,11 @@ std::optional<QString> QtOperator::InputQuery(const QString& title, const QStrin
   return text;
 }
 
-std::optional<QString> QtOperator::MemoInputQuery(const QString& title, const QString& prompt,
-                                                  const QString& value) {
-  bool ok = false;
-  const QString text = QInputDialog::getMultiLineText(parent_, title, prompt, value, &ok);
-  if (!ok) return std::nullopt;
-  return text;
+std::optional<QString> QtOperator::MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
+                                                  int maxLength) {
+  MemoInputDialog dialog(parent_, title, prompt, value, maxLength);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Text();
 }
 
 QString QtOperator::QtFilter(const QString& filter) {

@@ -19,8 +19,8 @@ public:
   bool Confirm(const QString& text) override;
   std::optional<QString> InputQuery(const QString& title, const QString& prompt,
                                     const QString& value) override;
-  std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt,
-                                        const QString& value) override;
+  std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
+                                        int maxLength) override;
   std::optional<QString> OpenFile(const FileChoice& choice) override;
   void MyFormAguarde() override;
   void CloseWaitOverlay() override;

@@ -8,6 +8,7 @@
 #include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/Printing.h"
+#include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/WorkflowEnd.h"
 
@@ -69,7 +70,7 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
     s_.View().Refresh(list);
     return Outcome(!compositionFailed_.empty());
   }
-  return RecordAndFinish(direction, [&] {
+  return RecordAndFinish(direction, note, [&] {
     const long long order = outgoing && pending_.StatusCode == 135 ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
     return Record([&] {
       s_.Dm().EditarRetornoApply(currentReturnId_, CancellationFields());
@@ -78,7 +79,8 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
   });
 }
 
-EventOutcome Cancellation::RecordAndFinish(Direction direction, const std::function<bool()>& record) {
+EventOutcome Cancellation::RecordAndFinish(Direction direction, const SelectedRow& attachTo,
+                                           const std::function<bool()>& record) {
   const bool outgoing = direction == Direction::Outgoing;
   const bool registered = pending_.StatusCode == 135;
   if (!registered)
@@ -89,6 +91,8 @@ EventOutcome Cancellation::RecordAndFinish(Direction direction, const std::funct
   s_.View().Refresh(outgoing ? List::NFs : List::NfsEntradas);
   // Printed once recorded: a printer's failure must not leave a registered cancellation unrecorded.
   if (outgoing && registered) PrintEvent();
+  // After the record and the printout (which needs the loaded note): a failure there undoes nothing.
+  if (registered && attachTo) ProtocolAttachment(s_).AfterEvent(attachTo, !outgoing);
   if (outgoing && registered && recorded) EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);
   pending_ = {};
   s_.View().BringToFront(outgoing ? pgNFs : pgNfsEntradas);
@@ -110,7 +114,8 @@ EventOutcome Cancellation::ByKey(Direction direction, const SelectedRow& note) {
     s_.View().Refresh(list);
     return Outcome(!compositionFailed_.empty());
   }
-  return RecordAndFinish(direction, [&] { return RecordByKey(direction); });
+  // No note file is known to the key way: nothing to attach the protocol to.
+  return RecordAndFinish(direction, std::nullopt, [&] { return RecordByKey(direction); });
 }
 
 bool Cancellation::RecordByKey(Direction direction) {
@@ -317,8 +322,9 @@ bool Cancellation::Send(long long lot) {
   pending_.StatusCode = answer.cStat;
   pending_.StatusReason = answer.xMotivo;
   if (!answer.Raised) return true;
-  // The failure is kept on the selected record; the record step stops.
-  if (currentReturnId_ > 0 && !CancellationRecorded(s_.Dm(), currentReturnId_))
+  // The authority's refusal is kept on the selected record; a batch without an answer leaves it as
+  // it was. The record step stops.
+  if (answer.Answered && currentReturnId_ > 0 && !CancellationRecorded(s_.Dm(), currentReturnId_))
     s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_CANCELA_CODSTATUS", std::to_string(answer.cStat)},
                                                   {"NFSR_CANCELA_DESCSTATUS", Truncated(answer.xMotivo, 255)}});
   compositionFailed_ = "Sim";

@@ -39,9 +39,9 @@ private:
   enum class Direction { Outgoing, Entries };
   EventOutcome WithXml(Direction direction, const SelectedRow& note);
   EventOutcome ByKey(Direction direction, const SelectedRow& note);
-  // Tells a refusal, records the outcome, then prints the registered event, offers its e-mail and
-  // brings the list to the front.
-  EventOutcome RecordAndFinish(Direction direction, const std::function<bool()>& record);
+  // Tells a refusal, records the outcome, then prints the registered event, attaches the protocol
+  // to the file of `attachTo` (none: no file), offers the e-mail and brings the list to the front.
+  EventOutcome RecordAndFinish(Direction direction, const SelectedRow& attachTo, const std::function<bool()>& record);
   bool SendWithXml(const SelectedRow& note, const QString& defaultJustification);
   // Sends the batch as `lot`; a failure is written on the return record. False after a failure.
   bool Send(long long lot);

@@ -7,8 +7,11 @@
 #include "workflows/Consultations.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/Printing.h"
+#include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/WorkflowEnd.h"
+
+#include <functional>
 
 namespace pravex::workflows {
 
@@ -18,6 +21,19 @@ const QString kTitle = QStringLiteral("WebServices Eventos: Carta de Correção"
 const QString kDefaultText =
     QStringLiteral("Correção a ser considerada, texto livre. A correção mais recente substitui as anteriores.");
 constexpr int kMinimumCorrection = 15;
+constexpr int kMaximumCorrection = 1000; // the layout's limit of xCorrecao
+
+// The box is asked again, with the text as typed, while the text is longer than the layout allows.
+std::optional<QString> WithinLimit(IssuerSession& s, std::optional<QString> text,
+                                   const std::function<std::optional<QString>(const QString&)>& askAgain) {
+  while (text && text->size() > kMaximumCorrection) {
+    s.Op().ShowMessage(QStringLiteral("A correção pode ter no máximo %1 caracteres; o texto digitado tem %2.")
+                           .arg(kMaximumCorrection)
+                           .arg(text->size()));
+    text = askAgain(*text);
+  }
+  return text;
+}
 
 } // namespace
 
@@ -76,6 +92,8 @@ EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note)
   }
   // Printed after the record, whatever the status: the printout shows the authority's answer.
   if (outgoing) Printing(s_).PrintSentEvents();
+  // After the record, so that a failing consultation there never leaves the letter unrecorded.
+  ProtocolAttachment(s_).AfterEvent(note, !outgoing);
   if (outgoing && outcome.Registered && outcome.Recorded)
     EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);
   s_.Engine().EventoNFe().Clear();
@@ -89,7 +107,10 @@ bool CorrectionLetter::btnCartadeCorrecaoClick(const SelectedRow& note) {
   compositionFailed_.clear();
   pending_.CorrectionSequence =
       static_cast<int>(note->Text(QStringLiteral("NUM_SEQEVENTO")).trimmed().toLongLong()) + 1;
-  const std::optional<QString> text = s_.Op().MemoInputQuery(kTitle, QString(), kDefaultText);
+  const auto ask = [&](const QString& value) {
+    return s_.Op().MemoInputQuery(kTitle, QString(), value, kMaximumCorrection);
+  };
+  const std::optional<QString> text = WithinLimit(s_, ask(kDefaultText), ask);
   if (!text) throw SilentAbort();
   if (text->size() < kMinimumCorrection) {
     s_.Op().ShowMessage(QStringLiteral("A correção precisa ter pelo menos 15 caracteres."));
@@ -104,8 +125,10 @@ bool CorrectionLetter::CartadeCorrecaoDev(const SelectedRow& note) {
   compositionFailed_.clear();
   pending_.CorrectionSequence =
       static_cast<int>(note->Text(QStringLiteral("NUM_SEQEVENTO")).trimmed().toLongLong()) + 1;
-  const std::optional<QString> text =
-      s_.Op().InputQuery(kTitle, QStringLiteral("Correção a ser considerada"), kDefaultText);
+  const auto ask = [&](const QString& value) {
+    return s_.Op().InputQuery(kTitle, QStringLiteral("Correção a ser considerada"), value);
+  };
+  const std::optional<QString> text = WithinLimit(s_, ask(kDefaultText), ask);
   if (!text) return false;
   return Send(note, *text);
 }
@@ -128,9 +151,11 @@ bool CorrectionLetter::Send(const SelectedRow& note, const QString& text) {
 
   const EventAnswer answer = SendEventBatch(s_, lot);
   if (answer.Raised) {
-    // Only the status is kept: the sequence stays, the letter was not registered.
-    s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_CORR_CODSTATUS", std::to_string(answer.cStat)},
-                                                  {"NFSR_CORR_DESCSTATUS", Truncated(answer.xMotivo, 255)}});
+    // Only the authority's status is kept: the sequence stays, the letter was not registered. A
+    // batch without an answer leaves the record as it was.
+    if (answer.Answered)
+      s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_CORR_CODSTATUS", std::to_string(answer.cStat)},
+                                                    {"NFSR_CORR_DESCSTATUS", Truncated(answer.xMotivo, 255)}});
     compositionFailed_ = "Sim";
     TellSendFailure(s_, answer);
     return true;

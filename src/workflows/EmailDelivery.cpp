@@ -19,7 +19,8 @@ const QString kMailError = QStringLiteral("Erro ao enviar e-mail: ");
 // The event a return row holds, for the names of its files.
 struct EventFiles {
   std::string typeCode; // "110111" cancellation, "110110" correction letter
-  std::string sequence; // two digits at least
+  int sequence = 1;
+  const char* dateColumn; // when it was registered, the month the engine stored it in
 };
 
 // The sender's name goes out without accents, as the customers have always received it.
@@ -103,12 +104,17 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
   const bool evento = TipoEmail.compare(QStringLiteral("Evento"), Qt::CaseInsensitive) == 0;
   if (evento) {
     EventFiles event;
-    if (!row->text("CANC_COD_STATUS").empty()) event = {"110111", "01"};
+    if (!row->text("CANC_COD_STATUS").empty()) event = {"110111", 1, "NFSR_CANCELA_DATA"};
     else if (!row->text("CARTACORR_COD_STATUS").empty())
-      event = {"110110", ZeroPadded(row->integer("NUM_SEQ_EVENTO"), 2)};
+      event = {"110110", static_cast<int>(row->integer("NUM_SEQ_EVENTO")), "NFSR_CORR_DATA"};
     else return QStringLiteral("Tipo de evento não definido.");
-    const std::string stem = event.typeCode + key + event.sequence + "-procEventoNFe";
-    std::string xml = ExistingFile(MonthlyFolder(arquivos.PathEvento, issued.year, issued.month) + stem + ".XML");
+    FolderMonth registered;
+    if (!ret.empty() && !ret.front().isNull(event.dateColumn)) {
+      const DateTime d = ret.front().dateTime(event.dateColumn);
+      registered = {d.year, d.month};
+    }
+    std::string xml = StoredEventFile(arquivos.PathEvento, EventFileName(event.typeCode, key, event.sequence),
+                                      {registered, {issued.year, issued.month}});
     if (xml.empty())
       xml = BuscaArquivo(QStringLiteral("Selecione o Evento (...-procEventoNFe.XML)"), QStringLiteral("XML"));
     engine.EventoNFe().LerXML(xml);

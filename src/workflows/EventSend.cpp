@@ -16,7 +16,6 @@ EventAnswer SendEventBatch(IssuerSession& s, long long lot) {
   NFeEngine& engine = s.Engine();
   auto& envio = engine.WebServices().EnvEvento;
   EventAnswer answer;
-  std::string failure;
   {
     WaitOverlayGuard wait(s.Op());
     try {
@@ -25,19 +24,24 @@ EventAnswer SendEventBatch(IssuerSession& s, long long lot) {
       throw;
     } catch (const std::exception& e) {
       answer.Raised = true;
-      failure = QString::fromUtf8(e.what()).simplified().toStdString();
+      answer.Failure = QString::fromUtf8(e.what()).simplified().toStdString();
     }
   }
   s.View().ShowResponse(envio.RetWS, envio.RetornoWS);
+  answer.RequestLeft = envio.RequisicaoEnviada;
   const auto& retornos = envio.EventoRetorno.retEvento;
   if (!retornos.empty()) {
+    answer.Answered = true;
     answer.cStat = retornos.front().cStat;
     answer.xMotivo = retornos.front().xMotivo;
     answer.nProt = retornos.front().nProt;
-  } else if (answer.Raised) {
-    // No answer to the event itself: the batch's status, or the failure's own text.
+  } else if (envio.cStat > 0) {
+    // No answer to the event itself: the batch's status.
+    answer.Answered = true;
     answer.cStat = envio.cStat;
-    answer.xMotivo = envio.cStat > 0 ? envio.xMotivo : failure;
+    answer.xMotivo = envio.xMotivo;
+  } else {
+    answer.xMotivo = answer.Failure;
   }
   const DateTime now = s.Now();
   answer.Date = DateText(now);
@@ -62,12 +66,14 @@ std::optional<QString> AskJustification(IssuerSession& s, const QString& title, 
 }
 
 void TellSendFailure(IssuerSession& s, const EventAnswer& answer) {
-  QString text = QString::number(answer.cStat) + QStringLiteral(" - ") + QString::fromStdString(answer.xMotivo);
-  if (answer.cStat == 0)
-    text +=
-        QStringLiteral(". A SEFAZ não respondeu e pode ter registrado o evento: consulte a NF-e (\"CONSULTAR XML\") "
-                       "para gravá-lo.");
-  s.Op().ShowMessage(text);
+  const QString failure = QString::fromStdString(answer.Failure);
+  if (answer.Answered)
+    s.Op().ShowMessage(QString::number(answer.cStat) + QStringLiteral(" - ") + QString::fromStdString(answer.xMotivo));
+  else if (answer.RequestLeft)
+    s.Op().ShowMessage(QStringLiteral("A SEFAZ não respondeu e pode ter registrado o evento: consulte a NF-e "
+                                      "(\"CONSULTAR XML\") para gravá-lo. Falha: ") +
+                       failure);
+  else s.Op().ShowMessage(QStringLiteral("O evento não foi enviado à SEFAZ: ") + failure);
 }
 
 void TellEventNotRecorded(IssuerSession& s, const QString& what, const std::string& protocol,

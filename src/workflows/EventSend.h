@@ -11,9 +11,12 @@
 namespace pravex::workflows {
 
 struct EventAnswer {
-  bool Raised = false; // the send failed; cStat/xMotivo are what the authority said, if anything
+  bool Raised = false;      // the send failed; cStat/xMotivo are what the authority said, if anything
+  bool Answered = false;    // the authority answered this batch (an event's answer or the batch's status)
+  bool RequestLeft = false; // the batch went out; without an answer the authority may have registered it
   int cStat = 0;
   std::string xMotivo, nProt;
+  std::string Failure;    // the failure's own text, when the send raised
   std::string Date, Time; // when the answer was processed
 };
 
@@ -28,8 +31,9 @@ long long IntegerOf(const QString& text, const char* what);
 std::optional<QString> AskJustification(IssuerSession& s, const QString& title, const QString& label,
                                         const QString& value);
 
-// Tells the operator that the send failed; without an answer the authority may have registered
-// the event all the same, which the note's consultation records.
+// Tells the operator that the send failed: the authority's refusal; the local reason of a batch
+// that never left; or, for a batch that left and got no answer, that the authority may have
+// registered the event all the same, which the note's consultation records.
 void TellSendFailure(IssuerSession& s, const EventAnswer& answer);
 
 // Tells the operator that the authority registered an event the database refused, with the

@@ -30,6 +30,22 @@ std::string MonthlyFolder(const std::string& notesFolder, int year, int month) {
 
 std::string NoteFileName(const std::string& accessKey) { return accessKey + "-nfe.xml"; }
 
+std::string EventFileName(const std::string& typeCode, const std::string& accessKey, int sequence) {
+  char seq[16];
+  std::snprintf(seq, sizeof seq, "%02d", sequence);
+  return typeCode + accessKey + seq + "-procEventoNFe.xml";
+}
+
+std::string StoredEventFile(const std::string& eventsFolder, const std::string& fileName,
+                            std::initializer_list<FolderMonth> months) {
+  for (const FolderMonth& m : months) {
+    if (m.year <= 0 || m.month <= 0) continue;
+    if (std::string file = ExistingFile(MonthlyFolder(eventsFolder, m.year, m.month) + fileName); !file.empty())
+      return file;
+  }
+  return {};
+}
+
 std::string ExistingFile(const std::string& path) {
   std::error_code ec;
   if (path.empty()) return {};

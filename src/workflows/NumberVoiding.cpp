@@ -176,17 +176,19 @@ bool NumberVoiding::btnInutilizarClick(const VoidingRequest& preset) {
       throw;
     } catch (const std::exception& e) {
       s_.Op().CloseWaitOverlay();
-      const std::string status = inutilizacao.cStat > 0
-                                     ? std::to_string(inutilizacao.cStat) + " - " + inutilizacao.xMotivo
-                                     : QString::fromUtf8(e.what()).simplified().toStdString();
-      // The refusal stays on what the voiding was started from.
-      if (result_.Origin == "PEDIDO" && currentOrderId_ != 0)
+      const std::string failure = QString::fromUtf8(e.what()).simplified().toStdString();
+      const bool answered = inutilizacao.cStat > 0;
+      const std::string status = answered ? std::to_string(inutilizacao.cStat) + " - " + inutilizacao.xMotivo
+                                 : inutilizacao.RequisicaoEnviada
+                                     ? "A SEFAZ não respondeu e pode ter registrado a inutilização. Falha: " + failure
+                                     : "A inutilização não foi enviada à SEFAZ: " + failure;
+      // The authority's refusal stays on what the voiding was started from; without an answer
+      // nothing is recorded.
+      if (answered && result_.Origin == "PEDIDO" && currentOrderId_ != 0)
         s_.Dm().EditarPedidoApply(currentOrderId_, {{"NFS_NF_RET", Truncated(status, 300)}});
-      else if (result_.Origin != "PEDIDO" && currentReturnId_ != 0)
-        s_.Dm().EditarRetornoApply(
-            currentReturnId_,
-            {{"NFSR_INUT_CODSTATUS", std::to_string(inutilizacao.cStat)},
-             {"NFSR_INUT_DESCSTATUS", Truncated(inutilizacao.cStat > 0 ? inutilizacao.xMotivo : status, 255)}});
+      else if (answered && result_.Origin != "PEDIDO" && currentReturnId_ != 0)
+        s_.Dm().EditarRetornoApply(currentReturnId_, {{"NFSR_INUT_CODSTATUS", std::to_string(inutilizacao.cStat)},
+                                                      {"NFSR_INUT_DESCSTATUS", Truncated(inutilizacao.xMotivo, 255)}});
       s_.View().ShowResponse(inutilizacao.RetWS, inutilizacao.RetornoWS);
       if (result_.Origin == "PEDIDO") {
         s_.View().Refresh(List::Saidas);

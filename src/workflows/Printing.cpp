@@ -97,12 +97,29 @@ void Printing::btnGerarPDFClick() {
 
 namespace pravex::workflows {
 
+namespace {
+
+std::string DateTextOf(const QVariant& date) {
+  return date.toDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+}
+
+// The month of a "dd/mm/yyyy" text; unknown for any other text.
+FolderMonth MonthOf(const std::string& date) {
+  const QDate d = QDate::fromString(QString::fromStdString(date), QStringLiteral("dd/MM/yyyy"));
+  return d.isValid() ? FolderMonth{d.year(), d.month()} : FolderMonth{};
+}
+
+} // namespace
+
 PendingEventResult LastEventOf(const SelectedRow& note) {
   PendingEventResult last;
   last.Kind = kCancelWithXml;
-  if (!note || note->Text(QStringLiteral("CANCELA_CODSTATUS")) == QLatin1String("135")) return last;
+  if (!note) return last;
+  last.EventDate = DateTextOf(note->Value(QStringLiteral("CANCELA_DT")));
+  if (note->Text(QStringLiteral("CANCELA_CODSTATUS")) == QLatin1String("135")) return last;
   last.CorrectionStatusCode = note->Text(QStringLiteral("CORR_CODSTATUS")).toInt();
   last.CorrectionSequence = note->Text(QStringLiteral("NUM_SEQEVENTO")).toInt();
+  last.CorrectionDate = DateTextOf(note->Value(QStringLiteral("CORR_DT")));
   return last;
 }
 
@@ -127,10 +144,13 @@ void Printing::btnImprimirCCeClick(const SelectedRow& note, const PendingEventRe
   const std::string saveFolder = engine.Configuracoes().Arquivos().PathSalvar();
   const std::string eventFolder = engine.Configuracoes().Arquivos().PathEvento;
   std::string eventFile;
+  // The engine stores an event in the month of its registration; one stored before under the
+  // note's month is found there.
   if (pending.Kind == kCancelByKey && pending.AccessKey.size() == 44) {
     const std::string& key = pending.AccessKey;
-    eventFile = MonthlyFolder(eventFolder, 2000 + std::stoi(key.substr(2, 2)), std::stoi(key.substr(4, 2))) + "110111" +
-                key + "01-procEventoNFe.XML";
+    eventFile = StoredEventFile(
+        eventFolder, EventFileName("110111", key, 1),
+        {MonthOf(pending.EventDate), {2000 + std::stoi(key.substr(2, 2)), std::stoi(key.substr(4, 2))}});
   } else {
     engine.NotasFiscais().Clear();
     const std::string key = note ? note->Text(QStringLiteral("CHAVE_NOTA")).trimmed().toStdString() : std::string();
@@ -139,20 +159,20 @@ void Printing::btnImprimirCCeClick(const SelectedRow& note, const PendingEventRe
         authorized.isValid() ? StoredNote(key, authorized.year(), authorized.month()) : std::string();
     if (noteFile.empty()) ChooseNote(QStringLiteral("Selecione a NFE"), noteFile);
     if (!noteFile.empty()) LoadNotes(noteFile, false);
-    if (authorized.isValid()) {
-      const std::string name = pending.CorrectionStatusCode <= 0
-                                   ? "110111" + key + "01"
-                                   : "110110" + key + (pending.CorrectionSequence < 10 ? "0" : "") +
-                                         std::to_string(pending.CorrectionSequence);
-      eventFile = MonthlyFolder(eventFolder, authorized.year(), authorized.month()) + name + "-procEventoNFe.XML";
-    }
+    const bool letter = pending.CorrectionStatusCode > 0;
+    const FolderMonth noteMonth =
+        authorized.isValid() ? FolderMonth{authorized.year(), authorized.month()} : FolderMonth{};
+    if (!key.empty())
+      eventFile = StoredEventFile(eventFolder,
+                                  letter ? EventFileName("110110", key, pending.CorrectionSequence)
+                                         : EventFileName("110111", key, 1),
+                                  {MonthOf(letter ? pending.CorrectionDate : pending.EventDate), noteMonth});
   }
   EventoNFe& eventos = engine.EventoNFe();
   eventos.Clear();
-  const std::string found = eventFile.empty() ? std::string() : ExistingFile(eventFile);
   try {
-    if (found.empty()) throw EDFeException("Evento não encontrado");
-    eventos.LerXML(found);
+    if (eventFile.empty()) throw EDFeException("Evento não encontrado");
+    eventos.LerXML(eventFile);
   } catch (const std::exception&) {
     eventos.Clear();
     const std::optional<QString> chosen =
@@ -164,40 +184,45 @@ void Printing::btnImprimirCCeClick(const SelectedRow& note, const PendingEventRe
   PrintSentEvents();
 }
 
-void Printing::PrintVoiding(const std::string& file) {
+void Printing::PrintVoidingFile(const std::string& file) {
   NFeEngine& engine = s_.Engine();
-  OnDANFeReport([&] {
-    engine.InutNFe().LerXML(file);
-    engine.ImprimirInutilizacao();
-    engine.ImprimirInutilizacaoPDF();
-  });
+  engine.InutNFe().LerXML(file);
+  engine.ImprimirInutilizacao();
+  engine.ImprimirInutilizacaoPDF();
+}
+
+void Printing::PrintVoiding(const std::string& file) {
+  OnDANFeReport([&] { PrintVoidingFile(file); });
 }
 
 void Printing::Button18Click(const SelectedRow& xml) {
   NFeEngine& engine = s_.Engine();
   engine.NotasFiscais().Clear();
-  s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
-  s_.Paths();
-  const std::string voidingFolder = engine.Configuracoes().Arquivos().PathInu;
-  try {
-    const QDate received = xml ? xml->Value(QStringLiteral("REC_DT_ENTREGA")).toDate() : QDate();
-    const std::string id = xml ? xml->Text(QStringLiteral("ID_INUT")).trimmed().toStdString() : std::string();
-    if (!received.isValid() || id.empty()) throw EDFeException("Inutilização não encontrada");
-    const std::string file =
-        ExistingFile(MonthlyFolder(engine.Configuracoes().Arquivos().PathInu, received.year(), received.month()) + id +
-                     "-procInutNFe.XML");
-    if (file.empty()) throw EDFeException("Inutilização não encontrada");
-    PrintVoiding(file);
-  } catch (const SilentAbort&) {
-    throw;
-  } catch (const std::exception&) {
-    const std::optional<QString> chosen =
-        s_.Op().OpenFile({QStringLiteral("Selecione a NFE - Imprimir Inutilização"),
-                          QString::fromStdString(voidingFolder), kXmlFilter, kXmlExt});
-    if (!chosen) return;
-    PrintVoiding(chosen->toStdString());
-  }
-  s_.Op().ShowMessage(QStringLiteral("Arquivo salvo em: ") + s_.Reports.DANFeReport1.PathPDF);
+  bool printed = false;
+  // The whole of it on the NF-e report, so that every road — a cancelled file dialog too — gives
+  // the NFC-e mode its receipt back.
+  OnDANFeReport([&] {
+    const std::string voidingFolder = engine.Configuracoes().Arquivos().PathInu;
+    try {
+      const QDate received = xml ? xml->Value(QStringLiteral("REC_DT_ENTREGA")).toDate() : QDate();
+      const std::string id = xml ? xml->Text(QStringLiteral("ID_INUT")).trimmed().toStdString() : std::string();
+      if (!received.isValid() || id.empty()) throw EDFeException("Inutilização não encontrada");
+      const std::string file =
+          ExistingFile(MonthlyFolder(voidingFolder, received.year(), received.month()) + id + "-procInutNFe.XML");
+      if (file.empty()) throw EDFeException("Inutilização não encontrada");
+      PrintVoidingFile(file);
+    } catch (const SilentAbort&) {
+      throw;
+    } catch (const std::exception&) {
+      const std::optional<QString> chosen =
+          s_.Op().OpenFile({QStringLiteral("Selecione a NFE - Imprimir Inutilização"),
+                            QString::fromStdString(voidingFolder), kXmlFilter, kXmlExt});
+      if (!chosen) return;
+      PrintVoidingFile(chosen->toStdString());
+    }
+    printed = true;
+  });
+  if (printed) s_.Op().ShowMessage(QStringLiteral("Arquivo salvo em: ") + s_.Reports.DANFeReport1.PathPDF);
 }
 
 } // namespace pravex::workflows

@@ -42,6 +42,8 @@ private:
   void ChooseReport();
   // Runs `print` on the NF-e report and gives the NFC-e mode its receipt back afterwards.
   void OnDANFeReport(const std::function<void()>& print);
+  // Loads a stored voiding and prints its receipt and PDF on the report in use.
+  void PrintVoidingFile(const std::string& file);
 
   IssuerSession& s_;
 };

@@ -24,6 +24,19 @@ std::string ProtocolAttachment::btnAdicionarProtNFeClick(const SelectedRow& note
 
 std::string ProtocolAttachment::AdicionarProtNFeDev(const SelectedRow& note) { return Attach(note); }
 
+void ProtocolAttachment::AfterEvent(const SelectedRow& note, bool entries) {
+  try {
+    if (entries) AdicionarProtNFeDev(note);
+    else btnAdicionarProtNFeClick(note);
+  } catch (const SilentAbort&) {
+  } catch (const std::exception& e) {
+    s_.Op().CloseWaitOverlay();
+    s_.Op().ShowWarning(QStringLiteral("Não foi possível adicionar o protocolo ao XML da NF-e (\"Adicionar nfeProc ao "
+                                       "XML\"); o resultado do evento não muda: ") +
+                        QString::fromUtf8(e.what()).simplified());
+  }
+}
+
 std::string ProtocolAttachment::LoadNote(const SelectedRow& note) {
   NotasFiscais& notas = s_.Engine().NotasFiscais();
   try {
@@ -56,8 +69,8 @@ std::string ProtocolAttachment::Attach(const SelectedRow& note) {
   const auto& consulta = engine.WebServices().Consulta;
   s_.View().ShowResponse(consulta.RetWS, consulta.RetornoWS);
   NotaFiscal& nota = engine.NotasFiscais()[0];
-  // A file named for the protocol never holds a note without one.
-  if (!nota.Confirmada())
+  // A file named for the protocol never holds a note without one; a cancelled note holds its own.
+  if (!nota.Confirmada() && !nota.Cancelada())
     throw EDFeException("A NF-e não está autorizada: " + std::to_string(consulta.cStat) + " - " + consulta.XMotivo);
   const std::string target = ProcFileName(file, nota.NumID());
   {

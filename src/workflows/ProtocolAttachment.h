@@ -16,6 +16,10 @@ public:
   std::string btnAdicionarProtNFeClick(const SelectedRow& note);
   std::string AdicionarProtNFeDev(const SelectedRow& note);
 
+  // Run after a cancellation or correction letter of the note was answered and recorded: a failure
+  // is told and undoes nothing.
+  void AfterEvent(const SelectedRow& note, bool entries);
+
 private:
   std::string Attach(const SelectedRow& note);
   // The note's file: in the monthly folder of its authorization, or the operator's choice.

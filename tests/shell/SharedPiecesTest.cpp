@@ -6,6 +6,7 @@
 #include "shell/DialogTexts.h"
 #include "shell/F_Loading.h"
 #include "shell/F_Senha.h"
+#include "shell/MemoInputDialog.h"
 #include "shell/QtOperator.h"
 #include "shell/ResponsePanes.h"
 #include "shell/WaitOverlay.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,32 @@
 
 namespace pravex::shell {
 namespace {
+
+// The box of several lines counts what was typed against its limit and confirms only a text that
+// fits, keeping a longer one whole for the operator to shorten; Enter starts a new line.
+TEST(MemoInputDialog, CountsAgainstTheLimitAndConfirmsOnlyATextThatFits) {
+  MemoInputDialog box(nullptr, QStringLiteral("WebServices Eventos: Carta de Correção"), QString(),
+                      QStringLiteral("Correção"), 10);
+  EXPECT_EQ(box.windowTitle(), QStringLiteral("WebServices Eventos: Carta de Correção"));
+  EXPECT_EQ(box.Counter()->text(), QStringLiteral("8 de 10 caracteres"));
+  EXPECT_TRUE(box.OkButton()->isEnabled());
+
+  box.Memo()->moveCursor(QTextCursor::End);
+  QTest::keyClick(box.Memo(), Qt::Key_Return);
+  QTest::keyClicks(box.Memo(), QStringLiteral("ab"));
+  EXPECT_EQ(box.Text(), QStringLiteral("Correção\nab"));
+  EXPECT_TRUE(box.Counter()->text().startsWith(QStringLiteral("11 de 10 caracteres")))
+      << box.Counter()->text().toStdString();
+  EXPECT_FALSE(box.OkButton()->isEnabled());
+
+  QTest::keyClick(box.Memo(), Qt::Key_Backspace);
+  EXPECT_EQ(box.Counter()->text(), QStringLiteral("10 de 10 caracteres"));
+  EXPECT_TRUE(box.OkButton()->isEnabled());
+
+  MemoInputDialog unlimited(nullptr, QStringLiteral("t"), QString(), QString(2000, QLatin1Char('a')), 0);
+  EXPECT_TRUE(unlimited.OkButton()->isEnabled());
+  EXPECT_FALSE(unlimited.Counter()->isVisibleTo(&unlimited));
+}
 
 TEST(DialogTexts, StandardButtonsAndCaptionsArePortuguese) {
   Traducao::ChangeValues();

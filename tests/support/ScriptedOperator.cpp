@@ -72,8 +72,8 @@ std::optional<QString> ScriptedOperator::InputQuery(const QString& title, const 
 }
 
 std::optional<QString> ScriptedOperator::MemoInputQuery(const QString& title, const QString& prompt,
-                                                        const QString& value) {
-  return NextText({Kind::MemoInput, title, prompt, value});
+                                                        const QString& value, int maxLength) {
+  return NextText({Kind::MemoInput, title, prompt, value, maxLength});
 }
 
 std::optional<QString> ScriptedOperator::OpenFile(const FileChoice& choice) {

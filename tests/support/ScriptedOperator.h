@@ -19,6 +19,7 @@ public:
     QString title;  // input boxes and file dialogs
     QString text;   // message, question or prompt
     QString value;  // pre-filled value or starting folder
+    int maxLength = 0;  // the limit of a text of several lines
   };
 
   // --- the script, consumed in order ---
@@ -40,8 +41,8 @@ public:
   bool Confirm(const QString& text) override;
   std::optional<QString> InputQuery(const QString& title, const QString& prompt,
                                     const QString& value) override;
-  std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt,
-                                        const QString& value) override;
+  std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
+                                        int maxLength) override;
   std::optional<QString> OpenFile(const FileChoice& choice) override;
   void MyFormAguarde() override;
   void CloseWaitOverlay() override;

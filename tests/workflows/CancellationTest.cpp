@@ -5,6 +5,7 @@
 
 #include "workflows/Cancellation.h"
 #include "workflows/CorrectionLetter.h"
+#include "workflows/NoteFolders.h"
 
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
@@ -196,6 +197,78 @@ TEST_F(Cancel, OnTheEntryListTheLetterAndTheCancellationAreRecordedAndNoOrderIsR
   EXPECT_TRUE(OrderExists());
   EXPECT_FALSE(fs::exists(Home() + "/Arquivos NFe/PDF"));
   EXPECT_EQ(view.page, pgNfsEntradas);
+}
+
+} // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// A letter registered (135) leaves its answer in the engine; the cancellation that follows fails on
+// the workstation: the note's file is missing, the file picked instead holds a note without
+// protocol that the authority does not know, so its protocol cannot be consulted and the event
+// never leaves. Nothing of the letter's answer may be recorded as the cancellation's.
+TEST_F(Cancel, AFailureBeforeTheEventLeavesRecordsNothingOfThePreviousAnswerAndTellsItsReason) {
+  op.Answer(QStringLiteral("Endereco de entrega: Rua das Flores, 10"));
+  ASSERT_TRUE(CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs)).Registered)
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+
+  op = ScriptedOperator();
+  Select(List::Saidas, "CODIGO", 1002);
+  Emissao().btnGerarClick(Selected(List::Saidas));
+  const std::string unsent = InProcessingFolder(Home(), moNFe) + NoteFileName(Order(1002).text("NFS_NF_CHAVEACESSO"));
+  ASSERT_TRUE(fs::exists(unsent));
+  const std::string stored = ThisMonth(ModelNotesFolder(Home(), moNFe)) + NoteFileName(key);
+  fs::rename(stored, stored + ".guardado");
+
+  op = ScriptedOperator();
+  op.Answer(QString::fromStdString(unsent)).Answer(kFifteen);
+  Select(List::NFs, "CODIGO", returnId);
+  const EventOutcome outcome = Cancellation(S()).btnCancXMLClick(Selected(List::NFs));
+
+  EXPECT_FALSE(outcome.Registered);
+  EXPECT_EQ(outcome.StatusCode, 0);
+  const erp::Row r = Record();
+  EXPECT_TRUE(r.isNull("NFSR_CANCELA_CODSTATUS")) << r.text("NFSR_CANCELA_CODSTATUS");
+  EXPECT_TRUE(r.isNull("NFSR_CANCELA_DESCSTATUS"));
+  EXPECT_EQ(r.text("NFSR_CORR_CODSTATUS"), "135");
+  EXPECT_TRUE(OrderExists());
+  EXPECT_TRUE(Listed(List::NFs, "CODIGO", returnId));
+  const QString told = op.texts().last();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("O evento não foi enviado à SEFAZ: "))) << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("pode ter registrado"))) << told.toStdString();
+  EXPECT_FALSE(op.waitOverlayOpen());
+}
+
+// On a machine without a printer the registered cancellation's printout is saved as PDF and offered;
+// the cancellation is recorded all the same.
+TEST_F(Cancel, WithoutAPrinterTheEventIsSavedAsPdfAndOffered) {
+  S().Danfe.PrintToPdf = false;
+  std::vector<std::pair<std::string, QString>> offered;
+  S().Danfe.SavedWithoutPrinter = [&](const std::string& file, const QString& document) {
+    offered.emplace_back(file, document);
+  };
+  op.Answer(kFifteen);
+  const EventOutcome outcome = Cancellation(S()).btnCancXMLClick(Selected(List::NFs));
+  ASSERT_TRUE(outcome.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(outcome.Recorded);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].second, QStringLiteral("evento"));
+  ASSERT_TRUE(fs::exists(offered[0].first)) << offered[0].first;
+  EXPECT_NE(PdfText(offered[0].first).find(outcome.Protocol), std::string::npos);
+  EXPECT_EQ(Record().text("NFSR_CANCELA_CODSTATUS"), "135");
+}
+
+// A registered cancellation from the XML attaches the protocol to the note's file beside it, as
+// "Adicionar nfeProc ao XML" does.
+TEST_F(Cancel, ARegisteredCancellationAttachesTheProtocolToTheNotesFile) {
+  const std::string proc = ThisMonth(ModelNotesFolder(Home(), moNFe)) + key + "-procNfe.xml";
+  ASSERT_FALSE(fs::exists(proc));
+  op.Answer(kFifteen);
+  ASSERT_TRUE(Cancellation(S()).btnCancXMLClick(Selected(List::NFs)).Registered)
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(fs::exists(proc)) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_NE(ReadFile(proc).find("<nProt>"), std::string::npos);
+  EXPECT_TRUE(view.log.contains(QStringLiteral("Arquivo gravado em: ") + QString::fromStdString(proc)));
 }
 
 } // namespace pravex::workflows::test

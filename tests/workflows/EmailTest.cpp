@@ -344,3 +344,30 @@ TEST_F(Email, TheCommandLineSendsTheLastNoteOfAnOrderTheSameWay) {
 }
 
 } // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// The engine stores an event in the month it was registered: a letter made months after the note
+// goes with its files, found where the engine stored them, with no dialog.
+TEST_F(Email, ALetterMadeInALaterMonthThanTheNoteGoesWithTheFilesWhereTheEngineStoredThem) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  const std::string march = MonthlyFolder(ModelNotesFolder(Home(), moNFe), 2024, 3);
+  fs::create_directories(march);
+  fs::rename(note, march + NoteFileName(key));
+  note = march + NoteFileName(key);
+  Exec("UPDATE EMP_NFS_RETORNO SET NFSR_DATA_AUTORIZACAO = '2024-03-15', NFSR_CORR_CODSTATUS = '135', "
+       "NFSR_CORR_PROTOCOLO = '135240000000001', NFSR_NUM_SEQEVENTO = 1, NFSR_CORR_DATA = CURRENT_DATE "
+       "WHERE NFSR_ID = ?",
+       {returnId});
+  const std::string letterXml = StoreEvent("110110", "01"); // this month's folder, as the engine does
+  SelectNote();
+  op.Answer(QStringLiteral("compras@alfa.com.br"));
+
+  Mail().btnReenviarEmailClick(Selected(List::NFs));
+
+  EXPECT_EQ(LastMessage(), "E-mail do evento enviado com sucesso!")
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+  ExpectAttachments(Received(), {note, Pdf(), letterXml, EventPdf("110110", "01")});
+}
+
+} // namespace pravex::workflows::test

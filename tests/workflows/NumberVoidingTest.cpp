@@ -258,3 +258,79 @@ TEST_F(Voiding, AGrantedRangeTheDatabaseRefusesIsToldWithItsProtocolAndNothingIs
 }
 
 } // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// A range granted (102) leaves its answer in the engine; the next request is refused on the
+// workstation (the issuer's CNPJ has wrong check digits) and never leaves: the selected row gets
+// nothing of the previous answer, stays voidable, and the operator reads the local reason.
+TEST_F(Voiding, ARequestRefusedBeforeItLeavesRecordsNothingOfTheGrantedOneBefore) {
+  OrderNumbering(S()).ReserveInvoiceNumber(1001, moNFe);
+  const long long granted = QString::fromStdString(Order(1001).text("NFS_NF_NUM")).toLongLong();
+  Select(List::Saidas, "CODIGO", 1001);
+  op.Yes();
+  dialog.reply = [granted](const VoidingRequest&) { return Range(QStringLiteral("55"), granted, granted); };
+  ASSERT_TRUE(NumberVoiding(S(), dialog).Button14Click(Selected(List::Saidas)))
+      << op.texts().join(QStringLiteral(" | ")).toStdString();
+
+  op = ScriptedOperator();
+  Select(List::Saidas, "CODIGO", 1002);
+  Emissao().btnGerarClick(Selected(List::Saidas));
+  const erp::Row generated = ReturnRecords(1002).front();
+  const long long n = QString::fromStdString(generated.text("NFSR_NF_NUMERO")).toLongLong();
+  Select(List::XmlSaidas, "CODIGO", generated.integer("NFSR_ID"));
+  S().Settings().Emitente.CNPJ = QStringLiteral("12345678000100");
+  op = ScriptedOperator();
+  dialog.reply = [n](const VoidingRequest&) { return Range(QStringLiteral("55"), n, n); };
+  EXPECT_THROW(NumberVoiding(S(), dialog).btnInutilizarNumClick(Selected(List::XmlSaidas)), SilentAbort);
+
+  EXPECT_EQ(LastMessage(), "A inutilização não foi enviada à SEFAZ: CNPJ: 12345678000100, inválido.");
+  const erp::Row after = ReturnRecords(1002).front();
+  EXPECT_TRUE(after.isNull("NFSR_INUT_CODSTATUS")) << after.text("NFSR_INUT_CODSTATUS");
+  EXPECT_TRUE(after.isNull("NFSR_INUT_DESCSTATUS"));
+  EXPECT_EQ(RecordsOfNumber(n).size(), 1u);
+  EXPECT_FALSE(op.waitOverlayOpen());
+}
+
+// On a machine without a printer the receipt of a granted range is saved as PDF and offered.
+TEST_F(Voiding, WithoutAPrinterTheReceiptIsSavedAsPdfAndOffered) {
+  OrderNumbering(S()).ReserveInvoiceNumber(1001, moNFe);
+  const long long n = QString::fromStdString(Order(1001).text("NFS_NF_NUM")).toLongLong();
+  S().Danfe.PrintToPdf = false;
+  std::vector<std::pair<std::string, QString>> offered;
+  S().Danfe.SavedWithoutPrinter = [&](const std::string& file, const QString& document) {
+    offered.emplace_back(file, document);
+  };
+  Select(List::Saidas, "CODIGO", 1001);
+  op.Yes();
+  dialog.reply = [n](const VoidingRequest&) { return Range(QStringLiteral("55"), n, n); };
+  NumberVoiding voiding(S(), dialog);
+  ASSERT_TRUE(voiding.Button14Click(Selected(List::Saidas))) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].second, QStringLiteral("comprovante da inutilização"));
+  ASSERT_TRUE(fs::exists(offered[0].first)) << offered[0].first;
+  EXPECT_NE(PdfText(offered[0].first).find(voiding.Result().Protocol), std::string::npos);
+}
+
+// The authority grants the range but its answer never arrives: nothing is recorded on the order,
+// and the operator is told the authority may have registered it.
+class LostVoidingAnswer : public Voiding {
+protected:
+  void SetUp() override { Start({"lost-answer-to=inutNFe"}); }
+};
+
+TEST_F(LostVoidingAnswer, AVoidingWhoseAnswerIsLostRecordsNothingAndSaysItMayHaveBeenRegistered) {
+  OrderNumbering(S()).ReserveInvoiceNumber(1001, moNFe);
+  const long long n = QString::fromStdString(Order(1001).text("NFS_NF_NUM")).toLongLong();
+  const std::string status = Order(1001).text("NFS_NF_RET");
+  Select(List::Saidas, "CODIGO", 1001);
+  op.Yes();
+  dialog.reply = [n](const VoidingRequest&) { return Range(QStringLiteral("55"), n, n); };
+  EXPECT_THROW(NumberVoiding(S(), dialog).Button14Click(Selected(List::Saidas)), SilentAbort);
+  EXPECT_TRUE(LastMessage().starts_with("A SEFAZ não respondeu e pode ter registrado a inutilização. Falha: "))
+      << LastMessage();
+  EXPECT_EQ(Order(1001).text("NFS_NF_RET"), status);
+  EXPECT_TRUE(RecordsOfNumber(n).empty());
+}
+
+} // namespace pravex::workflows::test

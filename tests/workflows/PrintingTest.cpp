@@ -223,3 +223,22 @@ TEST_F(Printing, GerarPdfAsksForTheNoteWhenItsFileIsNotInTheFolderOfTheLastWorkf
 }
 
 } // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// The voiding receipt is printed on the NF-e report; in NFC-e mode the receipt of the sale is the
+// printer again afterwards on every road, a cancelled file dialog too.
+TEST_F(Printing, InNFCeModeTheReceiptIsThePrinterAgainAfterTheVoidingsFileDialogIsCancelled) {
+  Start();
+  S().Settings().Modelo = moNFCe;
+  S().UseDANFCeReport(tiNFCe, true);
+  S().Paths();
+  op.Cancel();
+  Impressao().Button18Click(std::nullopt);
+  ASSERT_EQ(op.shown().size(), 1u);
+  EXPECT_EQ(op.shown()[0].title, QStringLiteral("Selecione a NFE - Imprimir Inutilização"));
+  EXPECT_EQ(S().Reports.current, session::DanfeReports::Current::DANFCe);
+  EXPECT_EQ(S().Reports.DANFCeReport1.PathPDF.toStdString(), Home() + "/Arquivos NFCe/PDF/");
+}
+
+} // namespace pravex::workflows::test

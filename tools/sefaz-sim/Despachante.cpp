@@ -117,6 +117,8 @@ RespostaHttp Despachante::Atender(const std::string& caminho, const std::string&
     ++respostasPerdidas_;
     resposta.resize(resposta.size() / 2);
   }
+  // Every answer to one kind of message (envEvento, inutNFe, …) is lost after it was processed.
+  if (cenarios_.Texto("lost-answer-to") == servico->raiz) resposta.resize(resposta.size() / 2);
   return comAtraso({200, resposta});
 }
 

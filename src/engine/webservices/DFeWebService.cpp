@@ -38,6 +38,7 @@ void DFeWebService::Clear() {
   RetWS.clear();
   Msg.clear();
   HttpCode = 0;
+  RequisicaoEnviada = false;
 }
 
 std::string DFeWebService::GerarPrefixoArquivo() const {
@@ -130,6 +131,7 @@ void DFeWebService::EnviarDados() {
 
   const auto& hooks = contexto_.Hooks;
   for (;;) {
+    RequisicaoEnviada = true;
     try {
       if (hooks.OnTransmit) {
         std::string resposta;
@@ -148,6 +150,7 @@ void DFeWebService::EnviarDados() {
     } catch (const ETransportFailure& f) {
       RetornoWS = f.Body;
       HttpCode = static_cast<int>(f.HttpCode);
+      RequisicaoEnviada = !FalhaAntesDoEnvio(f.InternalCode);
       bool tratado = false, retentar = false;
       if (hooks.OnTransmitError)
         hooks.OnTransmitError(HttpCode, f.InternalCode, SoapAction, EnvelopeSoap, URL, tratado, retentar);

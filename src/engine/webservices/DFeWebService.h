@@ -39,6 +39,8 @@ public:
   std::string MimeType, AuthorizationHeader;
   bool ValidateReturnCode = true;
   int HttpCode = 0;
+  // The last request went out to the server: without an answer, the server may have acted on it.
+  bool RequisicaoEnviada = false;
 
 protected:
   virtual std::string ClassName() const = 0;

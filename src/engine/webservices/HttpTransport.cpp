@@ -134,6 +134,29 @@ std::string explicarAutoridadeDesconhecida(const std::string& url, const std::st
          ") a contêm. Os servidores da SEFAZ usam a cadeia ICP-Brasil; indique em CABundle um arquivo PEM com ela.";
 }
 
+} // namespace
+
+bool FalhaAntesDoEnvio(int internalCode) {
+  switch (static_cast<CURLcode>(internalCode)) {
+  case CURLE_FAILED_INIT:
+  case CURLE_URL_MALFORMAT:
+  case CURLE_UNSUPPORTED_PROTOCOL:
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_RESOLVE_PROXY:
+  case CURLE_COULDNT_CONNECT:
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_SSL_CACERT_BADFILE:
+  case CURLE_SSL_CIPHER:
+  case CURLE_SSL_ISSUER_ERROR:
+  case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+  case CURLE_SSL_CERTPROBLEM: return true;
+  default: return false;
+  }
+}
+
+namespace {
+
 const char* passoDoErro(CURLcode c) {
   switch (c) {
   case CURLE_COULDNT_RESOLVE_HOST:

@@ -43,6 +43,10 @@ public:
   std::string Body;
 };
 
+// Whether a failure with this internal code happened before the request could leave: no address, no
+// connection, no TLS session. Any other failure may have reached the server.
+bool FalhaAntesDoEnvio(int internalCode);
+
 class HttpTransport {
 public:
   // One exchange at a time per transport (the engine owns one).

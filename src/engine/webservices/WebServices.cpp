@@ -13,6 +13,8 @@ bool WebServices::Falhar(const std::string& mensagem) {
 
 bool WebServices::Inutiliza(const std::string& CNPJ, const std::string& AJustificativa, int Ano, int Modelo,
                             int Serie, int NumeroInicial, int NumeroFinal) {
+  // A request refused here must not show the previous voiding's answer as its own.
+  Inutilizacao.Clear();
   const std::string digitos = SomenteNumeros(CNPJ);
   if (!ValidarCNPJouCPF(digitos)) return Falhar("CNPJ: " + digitos + ", inválido.");
   Inutilizacao.CNPJ = digitos;

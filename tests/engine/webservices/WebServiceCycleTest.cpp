@@ -126,6 +126,28 @@ TEST_F(Cycle, TransmitHookFailures) {
   EXPECT_EQ(retries, 3);
 }
 
+// Whether the request went out: a failure to connect means it never did; a failure while the answer
+// was awaited, or an answer, means the server may have acted on it.
+TEST_F(Cycle, TheClientTellsWhetherItsRequestLeft) {
+  answer = status("107", "");
+  struct Case {
+    const char* name;
+    int internalError;
+    bool left;
+  };
+  for (const Case c :
+       {Case{"connection refused", 7, false}, Case{"host not found", 6, false}, Case{"TLS handshake failed", 35, false},
+        Case{"answer not received", 56, true}, Case{"timed out", 10060, true}, Case{"answered", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    internalError = c.internalError;
+    if (c.internalError != 0) failureOf(ws.StatusServico);
+    else EXPECT_TRUE(ws.StatusServico.Executar());
+    EXPECT_EQ(ws.StatusServico.RequisicaoEnviada, c.left);
+    ws.StatusServico.Clear();
+    EXPECT_FALSE(ws.StatusServico.RequisicaoEnviada);
+  }
+}
+
 TEST_F(Cycle, AHandledLogTurnsAFailureIntoFalse) {
   answer = soap("<nada/>");
   std::vector<std::string> logs;
