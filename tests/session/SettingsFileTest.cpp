@@ -185,13 +185,18 @@ TEST_F(SettingsFileTest, EveryTextReadsBackAsWritten) {
                                       QStringLiteral("@Invalid()"),
                                       QStringLiteral("# não é comentário"),
                                       QString()};
-  for (const QString& text : texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const QString& text = texts[i];
     IssuerSettingsFile f;
     f.Assunto = text;
     f.Mensagem = text;
     write(f);
     EXPECT_EQ(read().Assunto, text) << text.toStdString() << "\n" << fileText().toStdString();
-    QSettings file(path(), QSettings::IniFormat);
+    // QSettings keeps a file it read by path and trusts its size and second: a rewrite of the same
+    // size within that second would be read from its memory, so each case has a file of its own.
+    const QString copy = dir.path() + QStringLiteral("/qsettings-%1.ini").arg(i);
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    QSettings file(copy, QSettings::IniFormat);
     EXPECT_EQ(file.value(QStringLiteral("Email/Mensagem")).toString(), text) << text.toStdString();
   }
 }
