@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -77,10 +77,8 @@ int main(int argc, char* argv[]) {
               << "Abrindo a página de conexão com o banco de dados.\n";
   };
   pravex::shell::ProgramStart start(options);
-  if (QApplication::arguments().contains(QStringLiteral("--demonstracao")))
-    start.OpenDemo();
-  else
-    start.Start();
+  if (QApplication::arguments().contains(QStringLiteral("--demonstracao"))) start.OpenDemo();
+  else start.Start();
   // Asked to end while starting (a dialog of the start may have run the signal's request).
   if (terminationSignals.Requested()) return start.Window() ? 0 : 1;
   const int code = QApplication::exec();

@@ -119,9 +119,9 @@ ConnectionPage::ConnectionPage(const QString& baseFolder, const QString& failure
 
   connect(rbArquivo, &QRadioButton::toggled, this, [this] { ShowKind(); });
   connect(btnArquivo, &QPushButton::clicked, this, [this] {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo do banco de dados"),
-                                                        QFileInfo(edtArquivo->text()).absolutePath(),
-                                                        QStringLiteral("Banco Firebird (*.fdb *.FDB *.gdb *.GDB);;Todos (*)"));
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Arquivo do banco de dados"), QFileInfo(edtArquivo->text()).absolutePath(),
+        QStringLiteral("Banco Firebird (*.fdb *.FDB *.gdb *.GDB);;Todos (*)"));
     if (!chosen.isEmpty()) edtArquivo->setText(chosen);
   });
   connect(btnTestar, &QPushButton::clicked, this, [this] { btnTestarClick(); });

@@ -28,8 +28,7 @@ DemoBaseFolder MakeDemoBaseFolder(const QString& folder, const QString& programF
   fs::create_directories(base / "DB");
   if (!fs::exists(base / "DB" / "PRAVEX.FDB")) {
     fs::copy_file(database, base / "DB" / "PRAVEX.FDB");
-    fs::permissions(base / "DB" / "PRAVEX.FDB", fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::add);
+    fs::permissions(base / "DB" / "PRAVEX.FDB", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   }
 
   erp::ConnectionParams params = erp::MyDBBeforeConnect(base);
@@ -37,8 +36,8 @@ DemoBaseFolder MakeDemoBaseFolder(const QString& folder, const QString& programF
   if (!SaveConnection(folder, params))
     throw std::runtime_error("Não foi possível gravar " + ConnectionFilePath(folder).toStdString());
 
-  DemoBaseFolder made{folder, QStringLiteral("DEMO%1").arg(QRandomGenerator::system()->bounded(100000000), 8, 10,
-                                                           QLatin1Char('0'))};
+  DemoBaseFolder made{
+      folder, QStringLiteral("DEMO%1").arg(QRandomGenerator::system()->bounded(100000000), 8, 10, QLatin1Char('0'))};
   session::IniDocument settings = session::IniDocument::Load(settingsFile);
   settings.SetText(QStringLiteral("Ambiente"), QStringLiteral("CodigosHomologacao"),
                    session::AccessCodes::MakeEntry(made.accessCode));

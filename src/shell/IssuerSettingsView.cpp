@@ -105,7 +105,8 @@ void IssuerSettingsView::RGTipoAmbClick() {
 void IssuerSettingsView::SpeedButton1Click() {
   Handle([&] {
     // An empty store: the operator is offered the import of the company's PFX.
-    workflows::CertificateImport import(s_, askPfxPassword ? askPfxPassword : [this] { return AskPfxPassword(); });
+    workflows::CertificateImport import(
+        s_, askPfxPassword ? askPfxPassword : [this] { return AskPfxPassword(); });
     if (import.StoreIsEmpty()) {
       if (const std::optional<QString> serial = import.OfferImport()) s_.Settings().NumSerie = *serial;
       return;
@@ -117,8 +118,9 @@ void IssuerSettingsView::SpeedButton1Click() {
 
 std::optional<QString> IssuerSettingsView::AskPfxPassword() {
   bool ok = false;
-  const QString typed = QInputDialog::getText(&w_, QStringLiteral("Certificado A1"), QStringLiteral("Senha do arquivo PFX:"),
-                                              QLineEdit::Password, QString(), &ok);
+  const QString typed =
+      QInputDialog::getText(&w_, QStringLiteral("Certificado A1"), QStringLiteral("Senha do arquivo PFX:"),
+                            QLineEdit::Password, QString(), &ok);
   if (!ok) return std::nullopt;
   return typed;
 }

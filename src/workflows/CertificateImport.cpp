@@ -4,22 +4,12 @@
 
 #include <openssl/crypto.h>
 
+#include <QDate>
 #include <QFile>
 
 #include <exception>
 
 namespace pravex::workflows {
-namespace {
-
-QString Date(const DateTime& d) {
-  return QStringLiteral("%1/%2/%3")
-      .arg(d.day, 2, 10, QLatin1Char('0'))
-      .arg(d.month, 2, 10, QLatin1Char('0'))
-      .arg(d.year, 4, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 bool CertificateImport::StoreIsEmpty() {
   DFeSSL& ssl = s_.Engine().SSL;
   ssl.LerCertificadosStore();
@@ -37,9 +27,9 @@ std::optional<QString> CertificateImport::OfferImport() {
 }
 
 std::optional<QString> CertificateImport::ImportPfx() {
-  const std::optional<QString> file = s_.Op().OpenFile(
-      {QStringLiteral("Certificado A1"), QString(), QStringLiteral("Certificado PFX|*.pfx;*.p12|Todos|*.*"),
-       QStringLiteral("pfx")});
+  const std::optional<QString> file =
+      s_.Op().OpenFile({QStringLiteral("Certificado A1"), QString(),
+                        QStringLiteral("Certificado PFX|*.pfx;*.p12|Todos|*.*"), QStringLiteral("pfx")});
   if (!file) return std::nullopt;
   QFile in(*file);
   if (!in.open(QIODevice::ReadOnly)) {
@@ -55,9 +45,11 @@ std::optional<QString> CertificateImport::ImportPfx() {
     const DadosCertificado d = s_.Engine().SSL.ImportarCertificadoStore(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), password);
     serial = QString::fromStdString(d.NumeroSerie);
-    s_.Op().ShowMessage(QStringLiteral("Certificado importado: %1 (CNPJ %2), válido até %3.\nNúmero de série: %4")
-                            .arg(QString::fromStdString(d.RazaoSocial), QString::fromStdString(d.CNPJ),
-                                 Date(d.DataVenc), *serial));
+    s_.Op().ShowMessage(
+        QStringLiteral("Certificado importado: %1 (CNPJ %2), válido até %3.\nNúmero de série: %4")
+            .arg(QString::fromStdString(d.RazaoSocial), QString::fromStdString(d.CNPJ),
+                 QDate(d.DataVenc.year, d.DataVenc.month, d.DataVenc.day).toString(QStringLiteral("dd/MM/yyyy")),
+                 *serial));
   } catch (const std::exception& e) {
     s_.Op().ShowError(QStringLiteral("Não foi possível importar o certificado: ") + QString::fromStdString(e.what()));
   }

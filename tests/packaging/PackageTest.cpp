@@ -149,8 +149,9 @@ TEST_F(Package, InstalledProgramOpensTheDemonstrationFromTheShippedDatabase) {
   EXPECT_EQ(demo.err.find("página de conexão"), std::string::npos) << demo.err;
   const fs::path folder = test::RunFolder() / "operador-demo/dados/pravexnfe-demonstracao";
   EXPECT_TRUE(fs::exists(folder / "DB/PRAVEX.FDB"));
-  EXPECT_NE(test::ReadFile((folder / "dbxconnections.ini").string()).find("Database=" + (folder / "DB/PRAVEX.FDB").string()),
-            std::string::npos);
+  EXPECT_NE(
+      test::ReadFile((folder / "dbxconnections.ini").string()).find("Database=" + (folder / "DB/PRAVEX.FDB").string()),
+      std::string::npos);
   EXPECT_EQ(fs::canonical(folder / "Schemas"), fs::canonical(root / "usr/share/pravexnfe/Schemas"));
   EXPECT_NE(test::ReadFile((folder / "pravexnfe.ini").string()).find("CodigosHomologacao=pbkdf2-sha256$"),
             std::string::npos);
@@ -158,9 +159,9 @@ TEST_F(Package, InstalledProgramOpensTheDemonstrationFromTheShippedDatabase) {
 
 TEST_F(Package, CarriesTheIcpBrasilRootsAndTheDemoDatabase) {
   const fs::path share = root / "usr/share/pravexnfe";
-  for (const char* file : {"icp-brasil/README.md", "icp-brasil/raiz-brasileira-v5.pem",
-                           "icp-brasil/raiz-brasileira-v10.pem", "icp-brasil/raiz-brasileira-v11.pem",
-                           "demo/DB/PRAVEX.FDB"})
+  for (const char* file :
+       {"icp-brasil/README.md", "icp-brasil/raiz-brasileira-v5.pem", "icp-brasil/raiz-brasileira-v10.pem",
+        "icp-brasil/raiz-brasileira-v11.pem", "demo/DB/PRAVEX.FDB"})
     EXPECT_TRUE(fs::exists(share / file)) << file;
   EXPECT_EQ(test::ReadFile((share / "icp-brasil/raiz-brasileira-v5.pem").string()),
             test::ReadFile(PRAVEX_SOURCE_DIR "/data/icp-brasil/raiz-brasileira-v5.pem"));

@@ -60,7 +60,8 @@ TEST_F(FirstStartTest, WithNoConnectionFileThePageShowsAndTheDemoOpensAWorkingWi
   ConnectionPage& page = *start.Page();
   EXPECT_TRUE(page.isVisible());
   EXPECT_EQ(start.Window(), nullptr);
-  EXPECT_TRUE(page.lblFalha->text().contains(QStringLiteral("Arquivo de conexão não encontrado"))) << page.lblFalha->text().toStdString();
+  EXPECT_TRUE(page.lblFalha->text().contains(QStringLiteral("Arquivo de conexão não encontrado")))
+      << page.lblFalha->text().toStdString();
   ASSERT_EQ(failures.size(), 1);
   EXPECT_EQ(page.btnDemonstracao->text(), QStringLiteral("Abrir a demonstração"));
   EXPECT_EQ(page.btnTestar->text(), QStringLiteral("Testar conexão"));
