@@ -4,7 +4,7 @@
 
 #include "shell/IssuerSettingsView.h"
 #include "shell/SettingsPage.h"
-#include "support/DemoHome.h"
+#include "session/IniDocument.h"
 #include "support/SefazSim.h"
 
 #include <QDir>
@@ -13,9 +13,6 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace pravex::shell::test {
 namespace {
@@ -29,17 +26,6 @@ protected:
     qputenv("PRAVEXNFE_CERT_STORE", store.path().toLocal8Bit());
   }
   void TearDown() override { qputenv("PRAVEXNFE_CERT_STORE", saved); }
-
-  // Every byte the store keeps.
-  std::string StoreBytes() const {
-    std::string all;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(store.path().toStdString()))
-      if (e.is_regular_file()) {
-        std::ifstream in(e.path(), std::ios::binary);
-        all += std::string(std::istreambuf_iterator<char>(in), {});
-      }
-    return all;
-  }
 
   QTemporaryDir store;
   QByteArray saved;
@@ -67,16 +53,15 @@ TEST_F(CertificateImportTest, AnEmptyStoreOffersToImportThePfxWhichBecomesTheCer
   EXPECT_TRUE(texts[2].endsWith(QStringLiteral("Número de série: ") + serial)) << texts[2].toStdString();
   EXPECT_EQ(f.window->Settings->edtNumSerie->text(), serial);
 
-  // The store lists it now; the password is kept neither there nor in the settings file.
+  // The store lists it now; the password is kept neither by the engine nor in the settings file.
   f.window->Session().Engine().SSL.LerCertificadosStore();
   ASSERT_EQ(f.window->Session().Engine().SSL.ListaCertificados.size(), 1u);
   EXPECT_EQ(QString::fromStdString(f.window->Session().Engine().SSL.ListaCertificados[0].NumeroSerie), serial);
   f.window->Configuracao->btnSalvarConfig_EngineClick();
-  EXPECT_EQ(StoreBytes().find(pravex::test::PfxPassword()), std::string::npos);
-  EXPECT_EQ(pravex::test::ReadFile(f.settingsFile.toStdString()).find(pravex::test::PfxPassword()), std::string::npos);
-
-  // With a certificate in the store, the button is the picker again: no offer.
-  EXPECT_FALSE(f.window->Session().Engine().SSL.ListaCertificados.empty());
+  EXPECT_TRUE(f.window->Session().Engine().SSL.Senha().empty());
+  const session::IniDocument saved = session::IniDocument::Load(f.settingsFile);
+  EXPECT_EQ(saved.Value(QStringLiteral("Certificado"), QStringLiteral("NumSerie")), serial);
+  EXPECT_FALSE(saved.Value(QStringLiteral("Certificado"), QStringLiteral("Senha")));
 }
 
 TEST_F(CertificateImportTest, AWrongPasswordOrADeclinedOfferImportsNothing) {

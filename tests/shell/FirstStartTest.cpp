@@ -83,7 +83,7 @@ TEST_F(FirstStartTest, WithNoConnectionFileThePageShowsAndTheDemoOpensAWorkingWi
   EXPECT_EQ(erp::MyDBBeforeConnect(options.demoFolder.toStdString()).database, own);
   EXPECT_TRUE(QFile::exists(options.demoFolder + QStringLiteral("/Recursos/Cabeçalho - NFe.jpg")));
   // The access code is kept only as a hash.
-  const QString settings = QString::fromUtf8(test::ReadFile(SettingsFilePath(options.demoFolder).toStdString()));
+  const QString settings = QString::fromUtf8(pravex::test::ReadFile(SettingsFilePath(options.demoFolder).toStdString()));
   EXPECT_TRUE(settings.contains(QStringLiteral("CodigosHomologacao=pbkdf2-sha256$"))) << settings.toStdString();
   EXPECT_FALSE(settings.contains(QStringLiteral("DEMO"))) << settings.toStdString();
   // The user's own base folder is left for the ERP's connection.
@@ -125,7 +125,7 @@ TEST_F(FirstStartTest, AMissingDatabaseIsTestedThenSavedWhereTheProgramReadsItAn
       << page.lblResultado->text().toStdString();
   EXPECT_EQ(start.Window(), nullptr);
 
-  const std::string erpDatabase = (test::CopyDemoHome("firststart-erp") / "DB/PRAVEX.FDB").string();
+  const std::string erpDatabase = (pravex::test::CopyDemoHome("firststart-erp") / "DB/PRAVEX.FDB").string();
   page.edtArquivo->setText(QString::fromStdString(erpDatabase));
   page.btnTestar->click();
   EXPECT_EQ(page.lblResultado->text(), QStringLiteral("Conexão bem-sucedida: o banco de dados foi aberto."));
@@ -140,7 +140,7 @@ TEST_F(FirstStartTest, AMissingDatabaseIsTestedThenSavedWhereTheProgramReadsItAn
   EXPECT_EQ(saved.user, "sysdba");
   EXPECT_EQ(saved.password, "quibbling");
   // The rest of the file is as it was.
-  const std::string file = test::ReadFile((options.baseFolder + QStringLiteral("/dbxconnections.ini")).toStdString());
+  const std::string file = pravex::test::ReadFile((options.baseFolder + QStringLiteral("/dbxconnections.ini")).toStdString());
   EXPECT_NE(file.find("; Connection to the ERP database."), std::string::npos) << file;
   EXPECT_NE(file.find("WaitOnLocks=True"), std::string::npos) << file;
 }
