@@ -132,6 +132,7 @@ ConnectionPage::ConnectionPage(const QString& baseFolder, const QString& failure
   // What the connection file says, when it says something, is where the operator starts from.
   erp::ConnectionParams params;
   params.database = "DB/PRAVEX.FDB";
+  params.user = "SYSDBA"; // Firebird's administrator, what a new installation has
   try {
     params = erp::MyDBBeforeConnect(baseFolder_.toStdString());
   } catch (const std::exception&) {

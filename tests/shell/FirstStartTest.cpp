@@ -66,6 +66,8 @@ TEST_F(FirstStartTest, WithNoConnectionFileThePageShowsAndTheDemoOpensAWorkingWi
   EXPECT_EQ(page.btnDemonstracao->text(), QStringLiteral("Abrir a demonstração"));
   EXPECT_EQ(page.btnTestar->text(), QStringLiteral("Testar conexão"));
   EXPECT_EQ(page.edtSenha->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(page.edtArquivo->text(), QStringLiteral("DB/PRAVEX.FDB"));
+  EXPECT_EQ(page.edtUsuario->text(), QStringLiteral("SYSDBA"));
 
   QTest::mouseClick(page.btnDemonstracao, Qt::LeftButton);
   ASSERT_NE(start.Window(), nullptr) << page.lblFalha->text().toStdString();
