@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/setup.sh" --deps
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target pravexnfe pravexnfe-cli manpages
+cmake --build "$BUILD" -j "$(nproc)" --target pravexnfe pravexnfe-cli manpages demo_database
 (cd "$BUILD" && cpack -G DEB >/dev/null)
 DEB="$(ls -t "$BUILD"/pravexnfe_*.deb | head -n1)"
 lintian --fail-on error "$DEB"

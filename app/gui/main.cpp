@@ -1,29 +1,24 @@
 // pravexnfe: the desktop issuer. Start-up in the order the program has always followed: random
-// seed, application, connection module, data module, main window, dialog texts, message loop.
+// seed, application, connection module, data module, main window, dialog texts, message loop; the
+// connection page in place of the main window while the database cannot be opened.
 #include "TerminationSignals.h"
-#include "erp/Dm.h"
-#include "erp/DmNFe.h"
-#include "operator/PlainFailure.h"
+#include "engine/config/UserBaseFolder.h"
 #include "shell/BaseFolder.h"
-#include "session/DataModuleSource.h"
-#include "shell/DialogTexts.h"
-#include "shell/F_PravexNFe.h"
+#include "shell/ProgramStart.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QMessageBox>
 
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <functional>
-#include <optional>
 #include <iostream>
+#include <optional>
 
 namespace {
 
 const char* const kUsage =
-    "uso: pravexnfe [--home PASTA] [--homologacao [--codigo-env VAR]]\n\n"
+    "uso: pravexnfe [--home PASTA] [--homologacao [--codigo-env VAR]] [--demonstracao]\n\n"
     "Emissor de NF-e (modelo 55) e NFC-e (modelo 65) sobre o banco de dados Firebird do ERP.\n\n"
     "opções:\n"
     "  --home PASTA   a pasta base: configurações (pravexnfe.ini), conexão com o banco\n"
@@ -31,10 +26,14 @@ const char* const kUsage =
     "                 e os arquivos XML e PDF emitidos\n"
     "  --homologacao  inicia no ambiente de Homologação, com o código de acesso lido da variável\n"
     "                 de ambiente VAR (--codigo-env; PRAVEXNFE_CODIGO_ACESSO se omitida)\n"
+    "  --demonstracao abre a demonstração, como o botão \"Abrir a demonstração\" da página de\n"
+    "                 conexão: a pasta $XDG_DATA_HOME/pravexnfe-demonstracao, com o banco de exemplo,\n"
+    "                 em Homologação\n"
     "  --ajuda        mostra este texto\n\n"
     "Sem --home, a pasta base é a da variável PRAVEXNFE_HOME; sem ela, a pasta do programa num build,\n"
     "ou $XDG_DATA_HOME/pravexnfe (normalmente ~/.local/share/pravexnfe) no programa instalado, criada\n"
-    "na primeira execução com os padrões de /usr/share/pravexnfe.\n";
+    "na primeira execução com os padrões de /usr/share/pravexnfe. Quando o banco de dados não abre, a\n"
+    "página de conexão pede onde ele está (ou abre a demonstração) e grava o dbxconnections.ini.\n";
 
 // --homologacao: the access code comes from an environment variable, never from the command line.
 std::function<std::optional<QString>()> StartAccessCode(const QStringList& arguments) {
@@ -66,28 +65,23 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pravexnfe"));
   pravex::gui::TerminationSignals terminationSignals;
-  const QString base = pravex::shell::ResolveBaseFolder(QApplication::arguments());
-  try {
-    pravex::erp::Dm dm(base.toStdString());
-    dm.connect();
-    pravex::gui::TerminationSignals::Install();
-    pravex::erp::Dm_NFe dmNFe(dm.MyDB());
-    pravex::session::DataModuleSource erp(dm, dmNFe);
-    pravex::shell::F_PravexNFe::Context context{base, pravex::shell::SettingsFilePath(base), &erp};
-    context.startAccessCode = StartAccessCode(QApplication::arguments());
-    pravex::shell::F_PravexNFe window(context);
-    pravex::shell::Traducao::ChangeValues();
-    window.show();
-    // Asked to end while starting (a dialog of the start may have run the signal's request).
-    if (terminationSignals.Requested()) return 0;
-    return QApplication::exec();
-  } catch (const std::exception& e) {
-    // A failed connection stops the start with the error's message, after the program's own
-    // words when it is a known one; off screen nobody could close the box.
-    const QString message = pravex::WithPlainFailure(QString::fromStdString(e.what()));
-    std::cerr << message.toStdString() << "\n";
-    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
-      QMessageBox::critical(nullptr, QStringLiteral("Erro"), message);
-    return 1;
-  }
+  pravex::shell::ProgramStart::Options options;
+  options.baseFolder = pravex::shell::ResolveBaseFolder(QApplication::arguments());
+  options.programFolder = QCoreApplication::applicationDirPath();
+  options.demoFolder = QString::fromStdString(pravex::UserDemoFolder().string());
+  options.startAccessCode = StartAccessCode(QApplication::arguments());
+  options.connecting = [] { pravex::gui::TerminationSignals::Install(); };
+  // The reason goes to the error output as well: off screen it is all one reads of the page.
+  options.failed = [](const QString& message) {
+    std::cerr << message.toStdString() << "\n"
+              << "Abrindo a página de conexão com o banco de dados.\n";
+  };
+  pravex::shell::ProgramStart start(options);
+  if (QApplication::arguments().contains(QStringLiteral("--demonstracao"))) start.OpenDemo();
+  else start.Start();
+  // Asked to end while starting (a dialog of the start may have run the signal's request).
+  if (terminationSignals.Requested()) return start.Window() ? 0 : 1;
+  const int code = QApplication::exec();
+  // Left from the connection page without opening a database.
+  return start.Window() ? code : 1;
 }

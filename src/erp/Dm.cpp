@@ -20,8 +20,10 @@ Dm::~Dm() {
   }
 }
 
-void Dm::connect() {
-  params_ = MyDBBeforeConnect(baseFolder_);
+void Dm::connect() { connect(MyDBBeforeConnect(baseFolder_)); }
+
+void Dm::connect(const ConnectionParams& params) {
+  params_ = params;
   if (params_.dialect != 3)
     throw ErpError("SQLDialect " + std::to_string(params_.dialect) + " não suportado: o banco ERP usa o dialeto 3");
   if (!params_.isServer()) prepareFirebirdEnvironment();

@@ -18,6 +18,9 @@ public:
 
   // Connects MyDB (MyDBBeforeConnect first); throws ErpError with the database's message.
   void connect();
+  // Connects MyDB with these parameters instead of the base folder's files (a connection being
+  // tried before it is saved).
+  void connect(const ConnectionParams& params);
   bool connected() const;
   QSqlDatabase& MyDB() { return db_; }
   const ConnectionParams& params() const { return params_; }

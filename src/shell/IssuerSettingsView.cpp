@@ -5,8 +5,10 @@
 #include "shell/F_Senha.h"
 #include "shell/SettingsPage.h"
 #include "shell/frSelecionarCertificado.h"
+#include "workflows/CertificateImport.h"
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -102,10 +104,25 @@ void IssuerSettingsView::RGTipoAmbClick() {
 
 void IssuerSettingsView::SpeedButton1Click() {
   Handle([&] {
-    s_.Engine().SSL.LerCertificadosStore();
+    // An empty store: the operator is offered the import of the company's PFX.
+    workflows::CertificateImport import(
+        s_, askPfxPassword ? askPfxPassword : [this] { return AskPfxPassword(); });
+    if (import.StoreIsEmpty()) {
+      if (const std::optional<QString> serial = import.OfferImport()) s_.Settings().NumSerie = *serial;
+      return;
+    }
     if (const std::optional<QString> serial = frSelecionarCertificado::Escolher(s_.Engine().SSL.ListaCertificados, &w_))
       s_.Settings().NumSerie = *serial;
   });
+}
+
+std::optional<QString> IssuerSettingsView::AskPfxPassword() {
+  bool ok = false;
+  const QString typed =
+      QInputDialog::getText(&w_, QStringLiteral("Certificado A1"), QStringLiteral("Senha do arquivo PFX:"),
+                            QLineEdit::Password, QString(), &ok);
+  if (!ok) return std::nullopt;
+  return typed;
 }
 
 void IssuerSettingsView::btnSalvarConfig_EngineClick() {

@@ -42,11 +42,15 @@ public:
   void SpeedButton1Click();
   void btnSalvarConfig_EngineClick();
 
+  // The password of a PFX being imported, read without echo; a password box when empty.
+  std::function<std::optional<QString>()> askPfxPassword;
+
 private:
   void Connect();
   // Runs a handler on the page's values, then shows what it left; the page's own changes while
   // it is shown start no handler.
   void Handle(const std::function<void()>& handler);
+  std::optional<QString> AskPfxPassword();
 
   F_PravexNFe& w_;
   session::IssuerSession& s_;

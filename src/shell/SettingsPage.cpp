@@ -243,7 +243,8 @@ QWidget* SettingsPage::BuildEnginePage() {
 
 QString SettingsPage::CABundleText(const QString& bundle) {
   const QString head = QStringLiteral("Cadeia de CAs dos servidores (CABundle): ");
-  if (bundle.isEmpty()) return head + QStringLiteral("nenhuma, só o repositório do sistema (sem a cadeia ICP-Brasil)");
+  if (bundle.isEmpty())
+    return head + QStringLiteral("nenhuma além do repositório do sistema e das raízes ICP-Brasil do programa");
   return head + bundle + (QFileInfo::exists(bundle) ? QString() : QStringLiteral(" (arquivo não encontrado)"));
 }
 

@@ -115,26 +115,56 @@ TEST_F(Package, InstalledCliValidatesANoteWithTheInstalledSchemas) {
 }
 
 TEST_F(Package, InstalledProgramStartsOffScreenOnAFreshUsersFolder) {
-  // First start: the folder is made from the shipped defaults, and with no ERP database yet the
-  // program stops saying why (on the error output, as no one could close a box off screen).
+  // First start: the folder is made from the shipped defaults and, with no ERP database yet, the
+  // connection page opens in place of an exit (its reason on the error output as well); the program
+  // keeps running until it is stopped: timeout's SIGTERM ends it (a SIGKILL two seconds later would
+  // make the code 137).
   const std::string program = AsFreshUser("operador-gui", "pravexnfe");
-  const Outcome first = Shell("timeout 60 " + program);
+  const Outcome first = Shell("timeout -k 2 8 " + program);
   const fs::path base = UserBaseFolder("operador-gui");
-  EXPECT_EQ(first.code, 1) << first.err;
+  EXPECT_EQ(first.code, 124) << "the program ended by itself or only by SIGKILL: " << first.err;
   EXPECT_NE(first.err.find("Pasta base criada"), std::string::npos) << first.err;
   EXPECT_NE(first.err.find(base.string()), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("O arquivo do banco de dados não foi encontrado ou não pôde ser aberto"), std::string::npos)
+      << first.err;
+  EXPECT_NE(first.err.find("Abrindo a página de conexão com o banco de dados."), std::string::npos) << first.err;
   for (const char* file :
        {"dbxconnections.ini", "dbxdrivers.ini", "Recursos/Cabeçalho - NFe.jpg", "Recursos/Cabeçalho - NFCe.jpg"})
     EXPECT_TRUE(fs::exists(base / file)) << file;
 
-  // With the office's ERP database where the default connection file expects it, the window opens
-  // and keeps running until it is stopped: timeout's SIGTERM ends it (a SIGKILL two seconds later
-  // would make the code 137).
+  // With the office's ERP database where the default connection file expects it, the window opens.
   fs::create_directories(base / "DB");
   fs::copy_file(test::DemoTemplate() / "DB/PRAVEX.FDB", base / "DB/PRAVEX.FDB");
   const Outcome second = Shell("timeout -k 2 8 " + program);
   EXPECT_EQ(second.code, 124) << "the program ended by itself or only by SIGKILL: " << second.err;
   EXPECT_NE(second.err.find("Pasta base: " + base.string()), std::string::npos) << second.err;
+  EXPECT_EQ(second.err.find("página de conexão"), std::string::npos) << second.err;
+}
+
+TEST_F(Package, InstalledProgramOpensTheDemonstrationFromTheShippedDatabase) {
+  // What "Abrir a demonstração" does, asked from the command line: a demo folder of the user's own,
+  // its database copied from the package and its connection file pointing at it.
+  const Outcome demo = Shell("timeout -k 2 8 " + AsFreshUser("operador-demo", "pravexnfe") + " --demonstracao");
+  EXPECT_EQ(demo.code, 124) << "the program ended by itself or only by SIGKILL: " << demo.err;
+  EXPECT_EQ(demo.err.find("página de conexão"), std::string::npos) << demo.err;
+  const fs::path folder = test::RunFolder() / "operador-demo/dados/pravexnfe-demonstracao";
+  EXPECT_TRUE(fs::exists(folder / "DB/PRAVEX.FDB"));
+  EXPECT_NE(
+      test::ReadFile((folder / "dbxconnections.ini").string()).find("Database=" + (folder / "DB/PRAVEX.FDB").string()),
+      std::string::npos);
+  EXPECT_EQ(fs::canonical(folder / "Schemas"), fs::canonical(root / "usr/share/pravexnfe/Schemas"));
+  EXPECT_NE(test::ReadFile((folder / "pravexnfe.ini").string()).find("CodigosHomologacao=pbkdf2-sha256$"),
+            std::string::npos);
+}
+
+TEST_F(Package, CarriesTheIcpBrasilRootsAndTheDemoDatabase) {
+  const fs::path share = root / "usr/share/pravexnfe";
+  for (const char* file :
+       {"icp-brasil/README.md", "icp-brasil/raiz-brasileira-v5.pem", "icp-brasil/raiz-brasileira-v10.pem",
+        "icp-brasil/raiz-brasileira-v11.pem", "demo/DB/PRAVEX.FDB"})
+    EXPECT_TRUE(fs::exists(share / file)) << file;
+  EXPECT_EQ(test::ReadFile((share / "icp-brasil/raiz-brasileira-v5.pem").string()),
+            test::ReadFile(PRAVEX_SOURCE_DIR "/data/icp-brasil/raiz-brasileira-v5.pem"));
 }
 
 } // namespace

@@ -357,8 +357,8 @@ TEST_F(MainWindowTest, SettingsPageShowsTheServersCaBundleInUse) {
             QStringLiteral("Cadeia de CAs dos servidores (CABundle): ") + bundle);
   EXPECT_EQ(
       SettingsPage::CABundleText(QString()),
-      QStringLiteral("Cadeia de CAs dos servidores (CABundle): nenhuma, só o repositório do sistema (sem a cadeia "
-                     "ICP-Brasil)"));
+      QStringLiteral("Cadeia de CAs dos servidores (CABundle): nenhuma além do repositório do sistema e das raízes "
+                     "ICP-Brasil do programa"));
   EXPECT_EQ(SettingsPage::CABundleText(QStringLiteral("/nao/existe.pem")),
             QStringLiteral("Cadeia de CAs dos servidores (CABundle): /nao/existe.pem (arquivo não encontrado)"));
 }

@@ -45,6 +45,16 @@ fs::path UserDataFolder() {
   return fs::path(home && *home ? home : ".") / ".local" / "share" / "pravexnfe";
 }
 
+fs::path DemoTemplateFolder(const fs::path& programFolder) {
+  const fs::path shipped = ShippedDataFolder(programFolder);
+  return (shipped.empty() ? programFolder : shipped) / "demo";
+}
+
+fs::path UserDemoFolder() {
+  fs::path folder = UserDataFolder();
+  return folder.replace_filename(folder.filename().string() + "-demonstracao");
+}
+
 bool PrepareBaseFolder(const fs::path& folder, const fs::path& shipped) {
   bool added = fs::create_directories(folder);
   for (const ShippedItem& item : kShippedItems) {

@@ -13,6 +13,13 @@ std::filesystem::path ShippedDataFolder(const std::filesystem::path& programFold
 // $XDG_DATA_HOME/pravexnfe, else ~/.local/share/pravexnfe.
 std::filesystem::path UserDataFolder();
 
+// Where the demo's database (DB/PRAVEX.FDB) comes from: "demo" in the shipped data of an installed
+// program, the demo base folder the build makes beside the programs of a build tree.
+std::filesystem::path DemoTemplateFolder(const std::filesystem::path& programFolder);
+
+// The user's demo base folder: UserDataFolder() with "-demonstracao".
+std::filesystem::path UserDemoFolder();
+
 // Gives `folder` what the program needs from the shipped defaults and it lacks yet; the user's own
 // files are never replaced. Returns whether anything was added.
 bool PrepareBaseFolder(const std::filesystem::path& folder, const std::filesystem::path& shipped);

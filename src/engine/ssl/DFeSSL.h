@@ -120,9 +120,11 @@ public:
   DFeSSL(const DFeSSL&) = delete;
   DFeSSL& operator=(const DFeSSL&) = delete;
 
+  // The folder of the certificate store in use.
+  std::string PastaStore() const;
+
 private:
   void ExigirCrypt() const;
-  std::string PastaStore() const;
 
   std::string ArquivoPFX_, DadosPFX_, URLPFX_, NumeroSerie_;
   std::string SenhaScrambled_, SenhaKey_;

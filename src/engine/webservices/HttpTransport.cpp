@@ -1,5 +1,7 @@
 #include "engine/webservices/HttpTransport.h"
 
+#include "engine/ssl/ServerTrust.h"
+
 #include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -65,13 +67,14 @@ std::string erroOpenSSL() {
   return buf;
 }
 
-// Puts the client certificate and the extra CA bundle into the TLS context curl made.
+// Puts the client certificate, the shipped ICP-Brasil roots and the extra CA bundle into the TLS
+// context curl made (its store already holds the system's CAs).
 CURLcode ajustarContexto(CURL*, void* sslctx, void* user) {
   auto* t = static_cast<Troca*>(user);
   auto* ctx = static_cast<SSL_CTX*>(sslctx);
-  if (!t->ssl.CABundle.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(ctx), t->ssl.CABundle.c_str()) != 1) {
+  if (std::string erro; !TrustServerAuthorities(SSL_CTX_get_cert_store(ctx), t->ssl.CABundle, erro)) {
     t->falhaCertificado = true;
-    t->detalheCertificado = "CA bundle " + t->ssl.CABundle + ": " + erroOpenSSL();
+    t->detalheCertificado = "CA bundle " + t->ssl.CABundle + ": " + erro;
     return CURLE_SSL_CACERT_BADFILE;
   }
   if (t->ssl.UseCertificateHTTP && t->certificado) {
@@ -113,8 +116,8 @@ std::string mensagemErro(int interno, long http, const std::string& url, const s
          "\r\n" + descricao + "\r\n" + body;
 }
 
-// A server certificate no trusted authority vouches for. The authorities' servers need the ICP-Brasil
-// chain, which the system's CA store lacks: the operator must learn which setting brings it.
+// A server certificate no trusted authority vouches for: a server that does not send its intermediate
+// authorities, or one of a root newer than the shipped ones; the operator must learn which setting brings it.
 bool autoridadeDesconhecida(long verificacao) {
   switch (verificacao) {
   case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
@@ -128,10 +131,11 @@ bool autoridadeDesconhecida(long verificacao) {
 
 std::string explicarAutoridadeDesconhecida(const std::string& url, const std::string& caBundle) {
   return "O certificado do servidor " + url +
-         " foi emitido por uma autoridade certificadora desconhecida: nem o repositório de CAs do sistema nem o "
-         "arquivo da configuração [WebService] CABundle (" +
+         " foi emitido por uma autoridade certificadora desconhecida: nem o repositório de CAs do sistema, nem as "
+         "raízes ICP-Brasil do programa, nem o arquivo da configuração [WebService] CABundle (" +
          (caBundle.empty() ? std::string("não definido") : "em uso: " + caBundle) +
-         ") a contêm. Os servidores da SEFAZ usam a cadeia ICP-Brasil; indique em CABundle um arquivo PEM com ela.";
+         ") a contêm. Indique em CABundle um arquivo PEM com a cadeia do servidor (as autoridades intermediárias "
+         "que ele não envia, ou uma raiz mais nova).";
 }
 
 } // namespace
