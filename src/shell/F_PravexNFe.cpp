@@ -61,6 +61,7 @@ F_PravexNFe::F_PravexNFe(Context context)
           ctx_.defaultPrinter ? ctx_.defaultPrinter : std::function<QString()>(&shell::ImpressoraPadrao)})) {
   setObjectName(QStringLiteral("F_PravexNFe"));
   session_->SetView(this);
+  session_->AskBeforeProduction = true;
   session_->Engine().OnGerarLog = [this](const std::string& line, bool&) { ShowEngineLog(line); };
   session_->Engine().MostrarMensagem = [this](const std::string& summary) { ShowAnswerSummary(summary); };
   session_->Danfe.SavedWithoutPrinter = [this](const std::string& pdfFile, const QString& document) {
