@@ -3,6 +3,7 @@
 #include "engine/core/EDFeException.h"
 #include "shell/CaptionTabBar.h"
 #include "shell/DefaultPrinter.h"
+#include "shell/OutcomeBox.h"
 #include "shell/ResponsePanes.h"
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
@@ -232,8 +233,20 @@ void F_PravexNFe::OfferPdf(const std::string& pdfFile, const QString& document) 
   if (!op_->Confirm(QStringLiteral("Não há impressora instalada!\n\nO ") + document +
                     QStringLiteral(" foi salvo em PDF:\n") + file + QStringLiteral("\n\nDeseja abri-lo agora?")))
     return;
-  if (ctx_.openDocument) ctx_.openDocument(file);
-  else QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  Outcomes().OpenPdf(file);
+}
+
+OutcomeBox F_PravexNFe::Outcomes() {
+  return OutcomeBox(*op_, [this](const QString& file) {
+    return ctx_.openDocument ? ctx_.openDocument(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  });
+}
+
+bool F_PravexNFe::TellOutcome(const QString& outcome, const std::vector<session::Printout>& printouts,
+                              const QString& printFailure) {
+  if (!outcome.isEmpty()) ShowOutcome(outcome);
+  Outcomes().Tell(outcome, printouts, printFailure);
+  return true;
 }
 
 void F_PravexNFe::ShowEngineLog(const std::string& line) {

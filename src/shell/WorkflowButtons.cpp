@@ -1,9 +1,9 @@
 #include "shell/WorkflowButtons.h"
 
 #include "shell/F_PravexNFe.h"
-#include "shell/SendOutcomeText.h"
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
+#include "workflows/OutcomeTexts.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -128,7 +128,7 @@ void WorkflowButtons::btnGerarEnviarNFeClick() {
 void WorkflowButtons::btnEnviarClick() { ShowOutcome(Emissao.btnEnviarClick(w_.SelectedRow(List::XmlSaidas))); }
 
 void WorkflowButtons::ShowOutcome(const workflows::EmissionOutcome& outcome) {
-  const QString text = SendOutcomeText(outcome, w_.Session().Model());
+  const QString text = workflows::SendOutcomeText(outcome, w_.Session().Model());
   if (!text.isEmpty()) w_.ShowOutcome(text);
 }
 

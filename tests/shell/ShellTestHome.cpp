@@ -55,7 +55,10 @@ WindowFixture::WindowFixture(const QString& settingsText, std::function<std::opt
   };
   ctx.defaultPrinter = [] { return DefaultPrinterName({}, {}); };
   ctx.startAccessCode = std::move(startAccessCode);
-  ctx.openDocument = [this](const QString& file) { opened << file; };
+  ctx.openDocument = [this](const QString& file) {
+    opened << file;
+    return true;
+  };
   window = std::make_unique<F_PravexNFe>(ctx);
 }
 

@@ -61,7 +61,10 @@ protected:
     ctx.op = &op;
     ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(pravex::test::kTestAccessCode)); };
     ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-    ctx.openDocument = [this](const QString& file) { opened << file; };
+    ctx.openDocument = [this](const QString& file) {
+      opened << file;
+      return true;
+    };
     window = std::make_unique<F_PravexNFe>(ctx);
     window->Session().Danfe.PrintToPdf = true;
     window->Settings->RGTipoAmb->setItemIndex(1);
@@ -115,7 +118,8 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   Select(session::List::NFs, ReturnRecords(1001).back().integer("NFSR_ID"));
   op.Cancel();
   l.btnReenviarEmail->click();
-  EXPECT_EQ(op.texts().back().toStdString(), "Erro ao enviar a NF-e: Envio cancelado pelo usuário.");
+  EXPECT_EQ(op.texts().back().toStdString(),
+            "A NF-e está autorizada; só o e-mail não foi enviado: Envio cancelado pelo usuário.");
   // The lists were refreshed: the order left "Saídas".
   EXPECT_FALSE(window->SelectRow(session::List::Saidas, QStringLiteral("CODIGO"), QVariant::fromValue(1001LL)));
 
@@ -166,13 +170,16 @@ TEST_F(WorkflowButtons, WithoutAPrinterTheDanfeIsSavedAsPdfAndOfferedAndTheOutco
   const std::string key = record.text("NFSR_CHAVEACESSO");
   const QString pdf = QString::fromStdString((home / "Arquivos NFe/PDF" / (key + "-nfe.pdf")).string());
   ASSERT_TRUE(QFile::exists(pdf)) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(op.texts().front(), QStringLiteral("Não há impressora instalada!\n\nO DANFE foi salvo em PDF:\n") + pdf +
-                                    QStringLiteral("\n\nDeseja abri-lo agora?"));
+  const QString outcome = QStringLiteral("NF-e nº ") + QString::fromStdString(record.text("NFSR_NF_NUMERO")) +
+                          QStringLiteral(" (pedido 1001): 100 - Autorizado o uso da NF-e - protocolo ") +
+                          QString::fromStdString(record.text("NFSR_RECIBO_PROTOCOLO"));
+  // The outcome first, then what became of the DANFE.
+  EXPECT_EQ(op.texts().front(), outcome +
+                                    QStringLiteral("\n\nNão há impressora instalada: o DANFE não foi impresso. Ele "
+                                                   "foi salvo em PDF:\n") +
+                                    pdf + QStringLiteral("\n\nDeseja abrir o PDF agora?"));
   EXPECT_EQ(opened, QStringList{pdf});
-  EXPECT_EQ(window->lblUltimoEnvio->text(),
-            QStringLiteral("NF-e nº ") + QString::fromStdString(record.text("NFSR_NF_NUMERO")) +
-                QStringLiteral(" (pedido 1001): 100 - Autorizado o uso da NF-e - protocolo ") +
-                QString::fromStdString(record.text("NFSR_RECIBO_PROTOCOLO")));
+  EXPECT_EQ(window->lblUltimoEnvio->text(), outcome);
 
   // "IMPRIMIR" of the issued note: the same offer, declined this time.
   QFile::remove(pdf);
@@ -191,13 +198,19 @@ TEST_F(WorkflowButtons, APdfThatCannotBeSavedLeavesTheAuthorizationRecorded) {
   std::filesystem::create_directories(home / "Arquivos NFe");
   std::ofstream(home / "Arquivos NFe/PDF") << "not a folder";
   Select(session::List::Saidas, 1001);
+  op.No(); // no e-mail
   window->Lists->btnGerarEnviarNFe->click();
   EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
   ASSERT_EQ(ReturnRecords(1001).size(), 1u);
   EXPECT_EQ(ReturnRecords(1001)[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+  // The outcome first, then why the DANFE is missing.
   ASSERT_FALSE(op.shown().empty());
-  EXPECT_EQ(op.shown().back().kind, ScriptedOperator::Kind::Error);
+  EXPECT_EQ(op.shown().front().kind, ScriptedOperator::Kind::Warning);
+  EXPECT_TRUE(op.shown().front().text.startsWith(QStringLiteral("NF-e nº "))) << op.shown().front().text.toStdString();
+  EXPECT_TRUE(op.shown().front().text.contains(QStringLiteral(": 100 - Autorizado o uso da NF-e - protocolo ")));
+  EXPECT_TRUE(op.shown().front().text.contains(QStringLiteral("\n\nNão foi possível imprimir: ")));
   EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(op.ScriptDone());
 }
 
 TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheirSelectedRow) {
