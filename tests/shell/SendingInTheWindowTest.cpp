@@ -1,21 +1,15 @@
 // The operator's day in the window on a copy of the demo: production is confirmed before it is
 // used, the first box after a send, event or voiding says its outcome and then what became of the
 // printout, and the e-mail account is kept from "Configurações".
-#include "erp/Dm.h"
-#include "erp/DmNFe.h"
+#include "ShellTestHome.h"
+
 #include "erp/Sql.h"
-#include "session/DataModuleSource.h"
-#include "session/IniDocument.h"
 #include "shell/DialogTexts.h"
 #include "shell/EmailAccountBox.h"
 #include "shell/F_NFeInutilizacao.h"
 #include "shell/F_PravexNFe.h"
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
-#include "support/DemoHome.h"
-#include "support/IssuerTestHome.h"
-#include "support/ScriptedOperator.h"
-#include "support/SefazSim.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,59 +28,18 @@ const QString kProducao =
 const QString kAskSend = kProducao + QStringLiteral("Deseja prosseguir com o envio?");
 const QString kAskSwitch = kProducao + QStringLiteral("Deseja mudar o ambiente de destino para Produção?");
 
-class SendingWindow : public ::testing::Test {
+class SendingWindow : public ::testing::Test, public DemoCopyDesk {
 protected:
   void SetUp() override {
-    home = pravex::test::CopyDemoHome("sending");
-    sim = std::make_unique<pravex::test::SefazSim>();
-    sim->WriteTable(home.string());
-    pravex::test::WriteIssuerSettings(home);
-    Open();
+    MakeHome("sending");
+    OpenWindow(op);
   }
-  void Open() {
-    window.reset();
-    erp.reset();
-    dmNFe.reset();
-    dm.reset();
-    dm = std::make_unique<erp::Dm>(home);
-    dm->connect();
-    dmNFe = std::make_unique<erp::Dm_NFe>(dm->MyDB());
-    erp = std::make_unique<session::DataModuleSource>(*dm, *dmNFe);
-    F_PravexNFe::Context ctx;
-    ctx.baseFolder = QString::fromStdString(home.string());
-    ctx.settingsFile = SettingsFile();
-    ctx.erp = erp.get();
-    ctx.op = &op;
-    ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(pravex::test::kTestAccessCode)); };
-    ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-    ctx.openDocument = [this](const QString& file) {
-      opened << file;
-      return viewerInstalled;
-    };
-    window = std::make_unique<F_PravexNFe>(ctx);
-    window->Session().Engine().Aguardar = [](int) {};
-  }
-  void TearDown() override {
-    window.reset();
-    erp.reset();
-    dmNFe.reset();
-    dm.reset();
-    sim.reset();
-  }
-  QString SettingsFile() const { return QString::fromStdString((home / "pravexnfe.ini").string()); }
+  void TearDown() override { CloseWindow(); }
   void Homologacao() {
     window->Settings->RGTipoAmb->setItemIndex(1);
     ASSERT_TRUE(window->Session().Logado());
   }
-  void Select(session::List list, long long row) {
-    window->Refresh(list);
-    ASSERT_TRUE(window->SelectRow(list, QStringLiteral("CODIGO"), QVariant::fromValue(row)));
-  }
-  erp::Rows ReturnRecords(long long order) {
-    return erp::openQuery(dm->MyDB(), "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ? ORDER BY NFSR_ID",
-                          {order});
-  }
-  std::string Status(long long order) { return dmNFe->EditarPedido(order).front().text("NFS_NF_RET"); }
+  void Select(session::List list, long long row) { ASSERT_TRUE(DemoCopyDesk::Select(list, row)); }
   long long LastNumber() { return dmNFe->NumNota().front().integer("CONF_NFE_NUMERO_FINAL"); }
   int Asked(const QString& question) const { return static_cast<int>(op.texts().count(question)); }
   std::string Told() const { return op.texts().join(QStringLiteral(" | ")).toStdString(); }
@@ -101,15 +54,7 @@ protected:
     return QString::fromStdString((home / "Arquivos NFe/PDF" / name).string());
   }
 
-  std::filesystem::path home;
   ScriptedOperator op;
-  std::unique_ptr<pravex::test::SefazSim> sim;
-  std::unique_ptr<erp::Dm> dm;
-  std::unique_ptr<erp::Dm_NFe> dmNFe;
-  std::unique_ptr<session::DataModuleSource> erp;
-  std::unique_ptr<F_PravexNFe> window;
-  QStringList opened;
-  bool viewerInstalled = true;
 };
 
 TEST_F(SendingWindow, TheFirstProductionSendOfTheRunIsConfirmedAndANoTakesNoNumber) {
@@ -129,7 +74,7 @@ TEST_F(SendingWindow, TheFirstProductionSendOfTheRunIsConfirmedAndANoTakesNoNumb
   EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e") << Told();
   EXPECT_EQ(LastNumber(), before + 1);
 
-  // Asked once per run: the next send, and the voiding, go without the question.
+  // Asked once per run: the next send goes without the question.
   Select(session::List::Saidas, 1002);
   op.No();
   l.btnGerarEnviarNFe->click();
@@ -317,7 +262,7 @@ TEST_F(SendingWindow, TheEmailAccountIsEditedOnConfiguracoesAndKeptInTheErpNotIn
   EXPECT_EQ(window->Session().Settings().EmailTLS, true);
 
   // The next start shows and uses the account saved.
-  Open();
+  OpenWindow(op);
   EXPECT_EQ(window->Settings->edtSmtpHost->text(), QStringLiteral("smtp.loja.com.br"));
   EXPECT_EQ(window->Settings->edtSmtpPass->text(), QStringLiteral("nova-senha-smtp"));
   EXPECT_TRUE(window->Settings->cbEmailTLS->isChecked());
