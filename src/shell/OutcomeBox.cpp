@@ -1,5 +1,7 @@
 #include "shell/OutcomeBox.h"
 
+#include <QStringList>
+
 namespace pravex::shell {
 
 QString OutcomeBox::PrintoutText(const session::Printout& p) {
@@ -14,13 +16,16 @@ QString OutcomeBox::PrintoutText(const session::Printout& p) {
 
 void OutcomeBox::Tell(const QString& outcome, const std::vector<session::Printout>& printouts,
                       const QString& printFailure) {
-  QString text = outcome;
+  QStringList parts;
+  if (!outcome.isEmpty()) parts << outcome;
   const session::Printout* offered = nullptr;
   for (const session::Printout& p : printouts) {
-    text += QStringLiteral("\n\n") + PrintoutText(p);
+    parts << PrintoutText(p);
     if (p.WithoutPrinter && !offered) offered = &p;
   }
-  if (!printFailure.isEmpty()) text += QStringLiteral("\n\nNão foi possível imprimir: ") + printFailure;
+  if (!printFailure.isEmpty()) parts << QStringLiteral("Não foi possível imprimir: ") + printFailure;
+  if (parts.isEmpty()) return;
+  const QString text = parts.join(QStringLiteral("\n\n"));
   op_.CloseWaitOverlay(); // the box must not stay behind the overlay
   if (offered) {
     if (op_.Confirm(text + QStringLiteral("\n\nDeseja abrir o PDF agora?")))
