@@ -85,6 +85,17 @@ Rows Dm_NFe::AtivaReforma() {
   return openQuery(db_, "SELECT PTBE_ATIVAR_REFORMA AS ATIVA_REFORMA FROM PARAM_EMP_TRIBUTOS_ENCARGOS ORDER BY PTBE_ID");
 }
 
+void Dm_NFe::ContaEmailApply(const std::string& host, const std::string& porta, const std::string& usuario,
+                             const std::string& senha, bool ssl, bool tls) {
+  const Rows rows = executeAtomic(
+      db_,
+      std::string("UPDATE EMP_CONF_NFE SET CONF_EMAIL_HOST = ?, CONF_EMAIL_PORTA = ?, CONF_EMAIL_USUARIO = ?, "
+                  "CONF_EMAIL_SENHA = ?, CONF_EMAIL_SSL = ?, CONF_EMAIL_TLS = ? WHERE CONF_NFE_ID = ") +
+          kFirstConf + " RETURNING CONF_NFE_ID",
+      {host, porta, usuario, senha, std::string(ssl ? "T" : "F"), std::string(tls ? "T" : "F")});
+  if (rows.empty()) throw ErpError("Configuração de NF-e (EMP_CONF_NFE) não encontrada");
+}
+
 long long Dm_NFe::ReserveNextNumber(int model) {
   auto counter = std::find_if(std::begin(kCounters), std::end(kCounters),
                               [model](const CounterOfModel& c) { return c.model == model; });

@@ -31,6 +31,10 @@ public:
   Rows Usuario();
   Rows NumNota();
   Rows AtivaReforma();
+  // The e-mail account of the configuration row (server, port, user, password, "T"/"F" for SSL and
+  // TLS), where the ERP keeps it and its password.
+  void ContaEmailApply(const std::string& host, const std::string& porta, const std::string& usuario,
+                       const std::string& senha, bool ssl, bool tls);
   // Takes the next note number of model 55 or 65 in one atomic statement and returns it.
   long long ReserveNextNumber(int model);
   // Takes the next number of the model and links it to the order or entry ("Pedido Vinculado",

@@ -47,21 +47,30 @@ TpImp EngineDanfe::TipoDANFE() const {
                                                          : reports_.DANFCeReport1.TipoDANFE;
 }
 
+void EngineDanfe::Printed(const QString& document, const QString& printer, bool withoutPrinter) {
+  if (!holdOffers_) return; // nobody asks for them
+  printouts_.push_back({document, printer, printer.isEmpty() ? arquivoPDF_ : std::string(), withoutPrinter});
+}
+
 bool EngineDanfe::SavedAsPdf(const QString& printer, const QString& document, const std::function<void()>& writePdf) {
   if (!SavedWithoutPrinter || !reports::SemImpressora(printer.toStdString())) return false;
   writePdf();
-  SavedWithoutPrinter(arquivoPDF_, document);
+  Printed(document, {}, true);
+  if (!holdOffers_) SavedWithoutPrinter(arquivoPDF_, document);
   return true;
 }
 
 void EngineDanfe::ImprimirDANFE(NotaFiscal& nota) {
-  if (PrintToPdf) return ImprimirDANFEPDF(nota);
-  if (SavedAsPdf(Receipt() ? reports_.DANFCeReport1.Impressora : reports_.DANFeReport1.Impressora,
-                 QStringLiteral("DANFE"), [&] { ImprimirDANFEPDF(nota); }))
-    return;
-  if (Receipt()) return ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFE(nota.NFe);
-  reports::DANFeReport report = ReportOf(reports_.DANFeReport1);
-  report.ImprimirDANFE(nota);
+  const QString document = QStringLiteral("DANFE");
+  if (PrintToPdf) {
+    ImprimirDANFEPDF(nota);
+    return Printed(document, {});
+  }
+  const QString& printer = Receipt() ? reports_.DANFCeReport1.Impressora : reports_.DANFeReport1.Impressora;
+  if (SavedAsPdf(printer, document, [&] { ImprimirDANFEPDF(nota); })) return;
+  if (Receipt()) ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFE(nota.NFe);
+  else ReportOf(reports_.DANFeReport1).ImprimirDANFE(nota);
+  Printed(document, printer);
 }
 
 void EngineDanfe::ImprimirDANFEPDF(NotaFiscal& nota) {
@@ -75,11 +84,14 @@ void EngineDanfe::ImprimirDANFEPDF(NotaFiscal& nota) {
 }
 
 void EngineDanfe::ImprimirEvento(const EventoNFe& eventos, NotasFiscais& notas) {
-  if (PrintToPdf) return ImprimirEventoPDF(eventos, notas);
-  if (SavedAsPdf(reports_.DANFeReport1.Impressora, QStringLiteral("evento"),
-                 [&] { ImprimirEventoPDF(eventos, notas); }))
-    return;
+  const QString document = QStringLiteral("evento");
+  if (PrintToPdf) {
+    ImprimirEventoPDF(eventos, notas);
+    return Printed(document, {});
+  }
+  if (SavedAsPdf(reports_.DANFeReport1.Impressora, document, [&] { ImprimirEventoPDF(eventos, notas); })) return;
   ReportOf(reports_.DANFeReport1).ImprimirEvento(eventos, notas);
+  Printed(document, reports_.DANFeReport1.Impressora);
 }
 
 void EngineDanfe::ImprimirEventoPDF(const EventoNFe& eventos, NotasFiscais& notas) {
@@ -89,11 +101,15 @@ void EngineDanfe::ImprimirEventoPDF(const EventoNFe& eventos, NotasFiscais& nota
 }
 
 void EngineDanfe::ImprimirInutilizacao(const InutNFe& inutilizacao, NotasFiscais& notas) {
-  if (PrintToPdf) return ImprimirInutilizacaoPDF(inutilizacao, notas);
-  if (SavedAsPdf(reports_.DANFeReport1.Impressora, QStringLiteral("comprovante da inutilização"),
-                 [&] { ImprimirInutilizacaoPDF(inutilizacao, notas); }))
+  const QString document = QStringLiteral("comprovante da inutilização");
+  if (PrintToPdf) {
+    ImprimirInutilizacaoPDF(inutilizacao, notas);
+    return Printed(document, {});
+  }
+  if (SavedAsPdf(reports_.DANFeReport1.Impressora, document, [&] { ImprimirInutilizacaoPDF(inutilizacao, notas); }))
     return;
   ReportOf(reports_.DANFeReport1).ImprimirInutilizacao(inutilizacao, notas);
+  Printed(document, reports_.DANFeReport1.Impressora);
 }
 
 void EngineDanfe::ImprimirInutilizacaoPDF(const InutNFe& inutilizacao, NotasFiscais& notas) {

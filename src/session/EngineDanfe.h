@@ -4,9 +4,12 @@
 // it can print into PDF files.
 #include "engine/documents/DANFEInterface.h"
 #include "session/DanfeReports.h"
+#include "session/Printout.h"
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pravex::session {
 
@@ -20,6 +23,11 @@ public:
   // and the voiding receipt are saved as PDF in their folder and this is told the file and what it
   // holds ("DANFE", "evento", "comprovante da inutilização"). Unset, printing there fails.
   std::function<void(const std::string& pdfFile, const QString& document)> SavedWithoutPrinter;
+  // While held, a PDF saved for want of a printer is not offered at once and every printout is
+  // noted: the workflow tells them after its outcome.
+  void HoldOffers(bool hold) { holdOffers_ = hold; }
+  // What became of the printouts noted since the last call.
+  std::vector<Printout> TakePrintouts() { return std::exchange(printouts_, {}); }
 
   void ImprimirDANFE(NotaFiscal& nota) override;
   void ImprimirDANFEPDF(NotaFiscal& nota) override;
@@ -37,8 +45,13 @@ private:
   // Without a printer and with a face to offer the file: writes the PDF, offers it, true.
   bool SavedAsPdf(const QString& printer, const QString& document, const std::function<void()>& writePdf);
 
+  // Notes one printout done on `printer`, or saved as PDF when it is empty.
+  void Printed(const QString& document, const QString& printer, bool withoutPrinter = false);
+
   DanfeReports& reports_;
   std::string arquivoPDF_;
+  bool holdOffers_ = false;
+  std::vector<Printout> printouts_;
 };
 
 } // namespace pravex::session

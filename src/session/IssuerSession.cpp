@@ -220,7 +220,26 @@ void IssuerSession::EscolherOrientacaoDANFE(TpImp orientacao) {
   Reports.DANFeReport1.Opcoes.TipoDANFE = orientacao;
 }
 
+namespace {
+
+const QString kProducao = QStringLiteral(
+    "ATENÇÃO! O ambiente é PRODUÇÃO: os documentos serão enviados à SEFAZ com valor fiscal.\n\n");
+
+} // namespace
+
+void IssuerSession::ConfirmarEnvioProducao() {
+  if (!AskBeforeProduction || producaoConfirmada_ || NFeEngine1.Configuracoes().WebServices().Ambiente != taProducao)
+    return;
+  if (!Op().Confirm(kProducao + QStringLiteral("Deseja prosseguir com o envio?"))) throw SilentAbort();
+  producaoConfirmada_ = true;
+}
+
 TpAmb IssuerSession::EscolherAmbiente(TpAmb ambiente, const std::function<std::optional<QString>()>& askAccessCode) {
+  if (ambiente == taProducao && AskBeforeProduction && settings_.Ambiente == taHomologacao) {
+    if (!Op().Confirm(kProducao + QStringLiteral("Deseja mudar o ambiente de destino para Produção?")))
+      return settings_.Ambiente;
+    producaoConfirmada_ = true;
+  }
   if (ambiente == taHomologacao) {
     const std::optional<QString> typed = askAccessCode();
     QSettings file(ctx_.settingsFile, QSettings::IniFormat);

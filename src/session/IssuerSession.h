@@ -102,7 +102,15 @@ public:
   void EscolherOrientacaoDANFE(TpImp orientacao);
   // " Ambiente de Destino ": homologation asks for one of the access codes (none when the prompt
   // was cancelled). Returns the environment in effect, also given to the engine.
+  // With AskBeforeProduction, leaving homologation for production is confirmed first (a "Não"
+  // keeps homologation) and counts as the run's confirmation of production.
   TpAmb EscolherAmbiente(TpAmb ambiente, const std::function<std::optional<QString>()>& askAccessCode);
+  // Production sends carry fiscal weight: a face with an operator sets this, and the operator
+  // confirms production once per run, before the first send and on the switch to it.
+  bool AskBeforeProduction = false;
+  // Before a send to the authority: in production and not yet confirmed in this run, asks; a
+  // "Não" ends the workflow silently before it takes a number or sends anything.
+  void ConfirmarEnvioProducao();
   // The default printer of both reports.
   void ImpressoraPadrao();
 
@@ -123,6 +131,7 @@ private:
   SessionView noView_;
   SessionView* view_ = &noView_;
   bool logado_ = false;
+  bool producaoConfirmada_ = false;
   QString lastTipoEmissao_;
 };
 

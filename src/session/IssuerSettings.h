@@ -52,6 +52,8 @@ struct IssuerSettings {
   QString CSC_ID, CSC;
   // The issuing company (shown only)
   EmitenteFields Emitente;
+  // The settings file as last read: what the page does not show is written back from it.
+  IssuerSettingsFile Arquivo;
 
   bool NFCe() const { return Modelo == moNFCe; }
 };

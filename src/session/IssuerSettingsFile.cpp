@@ -32,6 +32,7 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 } // namespace
 
 void IssuerSettingsFile::Read(const IniDocument& f, const QString& tipoEmissaoDefault, const QString& logoDefault) {
+  Caminho = f.Text(S("Certificado"), S("Caminho"));
   NumSerie = f.Text(S("Certificado"), S("NumSerie"));
   DANFE = f.Int(S("Geral"), S("DANFE"), 0);
   LogoMarca = f.Text(S("Geral"), S("LogoMarca"), logoDefault);
@@ -40,14 +41,23 @@ void IssuerSettingsFile::Read(const IniDocument& f, const QString& tipoEmissaoDe
   TipoEmissao = f.Text(S("Geral"), S("Tipo de Emissão"), tipoEmissaoDefault);
   VersaoDF = f.Int(S("Geral"), S("VersaoDF"), 3);
   VersaoQrCode = f.Int(S("Geral"), S("VersaoQrCode"), 3);
+  Usuario = f.Text(S("Geral"), S("Usuário"));
   DescontoAcrescimoItem = f.Text(S("Geral"), S("Desconto ou Acréscimo no item"));
+  UF = f.Text(S("WebService"), S("UF"));
   Ambiente = f.Int(S("WebService"), S("Ambiente"), 0);
   Visualizar = f.Bool(S("WebService"), S("Visualizar"), false);
   SincronoAssincrono = f.Int(S("WebService"), S("Sícrono/Assíncrono"), 0);
   CABundle = f.Text(S("WebService"), S("CABundle"));
+  ProxyHost = f.Text(S("Proxy"), S("Host"));
+  ProxyPorta = f.Text(S("Proxy"), S("Porta"));
+  ProxyUser = f.Text(S("Proxy"), S("User"));
+  for (const EmitenteKey& e : kEmitenteKeys) Emitente.*(e.field) = f.Text(S("Emitente"), S(e.key));
   MargemDireita = f.Int(S("Impressão"), S("Margem Direita"), 0);
   MargemEsquerda = f.Int(S("Impressão"), S("Margem Esquerda"), 0);
   LarguraBobina = f.Int(S("Impressão"), S("Largura Bobina"), 0);
+  EmailHost = f.Text(S("Email"), S("Host"));
+  EmailPort = f.Text(S("Email"), S("Port"));
+  EmailUser = f.Text(S("Email"), S("User"));
   Assunto = f.Text(S("Email"), S("Assunto"));
   Mensagem = f.Text(S("Email"), S("Mensagem"));
   SSL = f.Bool(S("Email"), S("SSL"), false);

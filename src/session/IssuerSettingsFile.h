@@ -53,7 +53,7 @@ struct IssuerSettingsFile {
   // The software supplier's copy of every message; the supplier's address when the file has none.
   QString Copia = QString::fromLatin1(kSupplierCopy);
 
-  // Reads the keys the program reads back; the others keep their defaults. `tipoEmissaoDefault`
+  // Reads every key but the secrets; a missing key keeps its default. `tipoEmissaoDefault`
   // is the value last written in this run and `logoDefault` the logo file found beside the
   // program (each used when the file lacks the key).
   void Read(const IniDocument& file, const QString& tipoEmissaoDefault, const QString& logoDefault);

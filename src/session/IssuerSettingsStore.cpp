@@ -1,5 +1,6 @@
 #include "session/IssuerSettingsStore.h"
 
+#include "erp/DmNFe.h"
 #include "session/SettingsChoices.h"
 
 #include <QFileInfo>
@@ -34,7 +35,9 @@ IssuerSettings IssuerSettingsStore::Load(IssuerSettings s, const QString& tipoEm
   f.Read(IniDocument::Load(settingsFile_), tipoEmissaoDefault, LogoFile());
   const ConfRow row = erp_.Conf();
 
+  s.Arquivo = f;
   s.NumSerie = f.NumSerie;
+  s.Usuario = f.Usuario;
   s.Salvar = f.Salvar;
   s.PathSalvar = f.PathSalvar;
   s.Modelo = f.TipoEmissao.isEmpty() || f.TipoEmissao == QLatin1String("0") ? moNFe : moNFCe;
@@ -108,14 +111,35 @@ IssuerSettingsFile IssuerSettingsStore::ToFile(const IssuerSettings& s) {
   return f;
 }
 
+void IssuerSettingsStore::SaveEmailAccount(const IssuerSettings& s) const {
+  const ConfRow row = erp_.Conf();
+  const bool ssl = row.SSL_EMAIL == QLatin1String("T"), tls = row.TLS_EMAIL == QLatin1String("T");
+  if (row.HOST_EMAIL == s.EmailHost.trimmed() && row.PORTA_EMAIL == s.EmailPort.trimmed() &&
+      row.USUARIO_EMAIL == s.EmailUser.trimmed() && row.SENHA_EMAIL == s.EmailSenha && ssl == s.EmailSSL &&
+      tls == s.EmailTLS)
+    return;
+  erp_.DataModule().ContaEmailApply(s.EmailHost.trimmed().toStdString(), s.EmailPort.trimmed().toStdString(),
+                                    s.EmailUser.trimmed().toStdString(), s.EmailSenha.toStdString(), s.EmailSSL,
+                                    s.EmailTLS);
+}
+
 QString IssuerSettingsStore::Save(const IssuerSettings& settings) const {
   IniDocument file = IniDocument::Load(settingsFile_);
   IssuerSettingsFile f = ToFile(settings);
-  f.LogoMarca = LogoFile();
+  // The page does not show these (the state, proxy and issuer it holds are the ERP's): the file
+  // keeps what it had.
+  const IssuerSettingsFile& read = settings.Arquivo;
+  f.Caminho = read.Caminho;
+  f.UF = read.UF;
+  f.ProxyHost = read.ProxyHost;
+  f.ProxyPorta = read.ProxyPorta;
+  f.ProxyUser = read.ProxyUser;
+  f.Emitente = read.Emitente;
   f.Write(file);
   if (!file.Save(settingsFile_))
     throw std::runtime_error(
         (QStringLiteral("Não foi possível gravar o arquivo de configurações: ") + settingsFile_).toStdString());
+  SaveEmailAccount(settings);
   return f.TipoEmissao;
 }
 

@@ -17,8 +17,9 @@ public:
   // The settings over `current`: what neither the file nor the ERP holds keeps its value.
   // `tipoEmissaoDefault` is the model last saved in this run (used when the file has none).
   IssuerSettings Load(IssuerSettings current, const QString& tipoEmissaoDefault) const;
-  // Writes every key of the file; returns the "Tipo de Emissão" written. Raises when the file
-  // cannot be written: the operator's choices would be lost without a word.
+  // Writes every key of the file (what the page does not show as the file had it) and the e-mail
+  // account, when changed, to the ERP's configuration row; returns the "Tipo de Emissão" written.
+  // Raises when either cannot be written: the operator's choices would be lost without a word.
   QString Save(const IssuerSettings& settings) const;
 
   // "Recursos/Logomarca.jpg" of the base folder when it exists, else empty.
@@ -28,6 +29,9 @@ public:
   static IssuerSettingsFile ToFile(const IssuerSettings& settings);
 
 private:
+  // The account's password stays where the ERP keeps it, never in the file.
+  void SaveEmailAccount(const IssuerSettings& settings) const;
+
   QString settingsFile_;
   QString baseFolder_;
   ErpSource& erp_;

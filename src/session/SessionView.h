@@ -2,6 +2,10 @@
 // What a workflow shows besides the operator's dialogs: the page brought to the front, the lists
 // refreshed, the answers in the response panes. The desktop window is such a view; a run without
 // a window has none (every call does nothing), and a test records the calls.
+#include "session/Printout.h"
+
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +41,13 @@ public:
   virtual void AppendLog(const std::string&) {}
   // Replaces "Respostas" with a file's text.
   virtual void LoadRespostas(const std::string& /*fileName*/) {}
+  // The outcome of a send, letter, cancellation or voiding (number, status, protocol), then what
+  // became of its printouts and why printing failed, if it did. False when the view tells no
+  // outcome: a printing failure is then the workflow's to raise.
+  virtual bool TellOutcome(const QString& /*outcome*/, const std::vector<Printout>& /*printouts*/,
+                           const QString& /*printFailure*/) {
+    return false;
+  }
 };
 
 } // namespace pravex::session

@@ -21,7 +21,7 @@ constexpr std::array<Entry, 16> kTexts{{
     {StandardText::WarningCaption, nullptr, "Atenção"},
     {StandardText::ErrorCaption, nullptr, "Erro"},
     {StandardText::InformationCaption, nullptr, "Information"},
-    {StandardText::ConfirmationCaption, nullptr, "Confirm"},
+    {StandardText::ConfirmationCaption, nullptr, "Confirmação"},
     {StandardText::Yes, "&Yes", "&Sim"},
     {StandardText::No, "&No", "&Não"},
     {StandardText::Ok, "OK", "OK"},

@@ -3,6 +3,7 @@
 #include "engine/core/EDFeException.h"
 #include "shell/CaptionTabBar.h"
 #include "shell/DefaultPrinter.h"
+#include "shell/OutcomeBox.h"
 #include "shell/ResponsePanes.h"
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
@@ -61,6 +62,7 @@ F_PravexNFe::F_PravexNFe(Context context)
           ctx_.defaultPrinter ? ctx_.defaultPrinter : std::function<QString()>(&shell::ImpressoraPadrao)})) {
   setObjectName(QStringLiteral("F_PravexNFe"));
   session_->SetView(this);
+  session_->AskBeforeProduction = true;
   session_->Engine().OnGerarLog = [this](const std::string& line, bool&) { ShowEngineLog(line); };
   session_->Engine().MostrarMensagem = [this](const std::string& summary) { ShowAnswerSummary(summary); };
   session_->Danfe.SavedWithoutPrinter = [this](const std::string& pdfFile, const QString& document) {
@@ -231,8 +233,20 @@ void F_PravexNFe::OfferPdf(const std::string& pdfFile, const QString& document) 
   if (!op_->Confirm(QStringLiteral("Não há impressora instalada!\n\nO ") + document +
                     QStringLiteral(" foi salvo em PDF:\n") + file + QStringLiteral("\n\nDeseja abri-lo agora?")))
     return;
-  if (ctx_.openDocument) ctx_.openDocument(file);
-  else QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  Outcomes().OpenPdf(file);
+}
+
+OutcomeBox F_PravexNFe::Outcomes() {
+  return OutcomeBox(*op_, [this](const QString& file) {
+    return ctx_.openDocument ? ctx_.openDocument(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  });
+}
+
+bool F_PravexNFe::TellOutcome(const QString& outcome, const std::vector<session::Printout>& printouts,
+                              const QString& printFailure) {
+  if (!outcome.isEmpty()) ShowOutcome(outcome);
+  Outcomes().Tell(outcome, printouts, printFailure);
+  return true;
 }
 
 void F_PravexNFe::ShowEngineLog(const std::string& line) {

@@ -6,6 +6,7 @@
 #include "session/IssuerSession.h"
 #include "session/SessionView.h"
 #include "shell/IssuerSettingsView.h"
+#include "shell/OutcomeBox.h"
 #include "shell/WorkflowButtons.h"
 #endif
 #include "shell/QtOperator.h"
@@ -53,8 +54,9 @@ public:
     // The access code given at start (--homologacao): the run opens in homologation when it is
     // one of the codes. Empty: the run starts as the settings say.
     std::function<std::optional<QString>()> startAccessCode;
-    // Opens a file with the desktop's viewer; QDesktopServices when empty.
-    std::function<void(const QString&)> openDocument;
+    // Opens a file with the desktop's viewer and says whether one took it; QDesktopServices when
+    // empty.
+    std::function<bool(const QString&)> openDocument;
   };
 
   // Page positions of the main page control.
@@ -81,6 +83,8 @@ public:
   void AppendDados(const std::vector<std::string>& lines) override;
   void AppendLog(const std::string& line) override;
   void LoadRespostas(const std::string& fileName) override;
+  bool TellOutcome(const QString& outcome, const std::vector<session::Printout>& printouts,
+                   const QString& printFailure) override;
 
   // --- shared pieces ---
   Operator& op() { return *op_; }
@@ -130,6 +134,8 @@ private:
   void EscolherAmbienteInicial();
   // Without a printer the document (DANFE, event, voiding receipt) went to this PDF: say so and offer it.
   void OfferPdf(const std::string& pdfFile, const QString& document);
+  // The box of outcomes and printouts, opening PDFs with the desktop's viewer.
+  OutcomeBox Outcomes();
   void ShowEngineLog(const std::string& line);
   // "Visualizar Mensagem": the readable summary of each answer, in a message box.
   void ShowAnswerSummary(const std::string& summary);

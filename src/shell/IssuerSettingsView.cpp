@@ -73,7 +73,8 @@ void IssuerSettingsView::FillUsuarios() {
   combo->addItem(QStringLiteral("0 - TODOS"));
   for (const session::Usuario& u : s_.Erp().Usuarios())
     combo->addItem(QString::number(u.USER_ID) + QStringLiteral(" - ") + u.USER_NOME);
-  combo->setCurrentIndex(-1);
+  // The saved user stays chosen: a save without it would blank "Usuário".
+  combo->setCurrentIndex(combo->findText(s_.Settings().Usuario));
 }
 
 void IssuerSettingsView::CBForEmisSelect(int item) {

@@ -2,6 +2,7 @@
 
 #include "session/IssuerSettings.h"
 #include "session/SettingsChoices.h"
+#include "shell/EmailAccountBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,11 +132,16 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   email->addRow(QStringLiteral("Assunto:"), edtEmailAssunto);
   email->addRow(QStringLiteral("Mensagem:"), mmEmailMsg);
   email->addRow(QStringLiteral("Cópia para:"), edtEmailCopia);
-  auto* right = new QHBoxLayout(rightColumn_);
+  gbContaEmail = new EmailAccountBox(rightColumn_);
+  auto* right = new QHBoxLayout;
   right->setContentsMargins(0, 0, 0, 0);
   right->addWidget(gbImpressao);
   right->addWidget(pnlSeparador);
   right->addWidget(gbEmail, 1);
+  auto* rightStack = new QVBoxLayout(rightColumn_);
+  rightStack->setContentsMargins(0, 0, 0, 0);
+  rightStack->addLayout(right, 1);
+  rightStack->addWidget(gbContaEmail);
 
   btnSalvarConfig = new QPushButton(QStringLiteral(" Salvar Configurações "), this);
   btnSalvarConfig->setObjectName(QStringLiteral("btnSalvarConfig"));
@@ -197,13 +203,13 @@ QWidget* SettingsPage::BuildEnginePage() {
   edtEmitCodCidade = Edit(QStringLiteral("edtEmitCodCidade"), pageWidget);
   edtEmitCidade = Edit(QStringLiteral("edtEmitCidade"), pageWidget);
   edtEmitUF = Edit(QStringLiteral("edtEmitUF"), pageWidget);
-  edtSmtpHost = Edit(QStringLiteral("edtSmtpHost"), pageWidget);
-  edtSmtpPort = Edit(QStringLiteral("edtSmtpPort"), pageWidget);
-  edtSmtpUser = Edit(QStringLiteral("edtSmtpUser"), pageWidget);
-  edtSmtpPass = Edit(QStringLiteral("edtSmtpPass"), pageWidget);
-  edtSmtpPass->setEchoMode(QLineEdit::Password);
-  cbEmailSSL = new QCheckBox(QStringLiteral("SMTP exige conexão segura"), pageWidget);
-  cbEmailTLS = new QCheckBox(QStringLiteral("TLS"), pageWidget);
+  // The SMTP edits are those of " Conta de e-mail ", on the visible page.
+  edtSmtpHost = gbContaEmail->edtSmtpHost;
+  edtSmtpPort = gbContaEmail->edtSmtpPort;
+  edtSmtpUser = gbContaEmail->edtSmtpUser;
+  edtSmtpPass = gbContaEmail->edtSmtpPass;
+  cbEmailSSL = gbContaEmail->cbEmailSSL;
+  cbEmailTLS = gbContaEmail->cbEmailTLS;
   btnSalvarConfigEngine = new QPushButton(QStringLiteral("  Salvar Configurações"), pageWidget);
   btnSalvarConfigEngine->setObjectName(QStringLiteral("btnSalvarConfig_Engine"));
   form->addRow(QStringLiteral("Certificado"), edtCaminho);
@@ -231,12 +237,6 @@ QWidget* SettingsPage::BuildEnginePage() {
   form->addRow(QStringLiteral("Cód. cidade"), edtEmitCodCidade);
   form->addRow(QStringLiteral("Cidade"), edtEmitCidade);
   form->addRow(QStringLiteral("UF do emitente"), edtEmitUF);
-  form->addRow(QStringLiteral("Servidor SMTP"), edtSmtpHost);
-  form->addRow(QStringLiteral("Porta"), edtSmtpPort);
-  form->addRow(QStringLiteral("Usuário"), edtSmtpUser);
-  form->addRow(QStringLiteral("Senha"), edtSmtpPass);
-  form->addRow(cbEmailSSL);
-  form->addRow(cbEmailTLS);
   form->addRow(btnSalvarConfigEngine);
   return pageWidget;
 }
@@ -295,6 +295,7 @@ void SettingsPage::Show(const session::IssuerSettings& s) {
   Cb_QrCode->setCurrentIndex(ChoiceIndex(kVersoesQrCode, s.VersaoQrCode));
   for (std::size_t i = 0; i < kDescAcresc.size(); ++i)
     if (s.DescAcrescItem == kDescAcresc[i].value) Cbx_ExibirDescAsc->setCurrentIndex(static_cast<int>(i));
+  if (const int user = CB_Usuario->findText(s.Usuario); user >= 0) CB_Usuario->setCurrentIndex(user);
   cbUF->setCurrentText(s.UF);
   ckVisualizar->setChecked(s.Visualizar);
   rgSincrono->setItemIndex(s.Sincrono ? 0 : 1);
@@ -330,7 +331,8 @@ void SettingsPage::Read(session::IssuerSettings& s) const {
   s.Modelo = RGTipoEmis->itemIndex() == 1 ? moNFCe : moNFe;
   s.Versao = ChoiceAt(kVersoesDF, cbVersaoDF->currentIndex());
   s.VersaoQrCode = ChoiceAt(kVersoesQrCode, Cb_QrCode->currentIndex());
-  s.Usuario = CB_Usuario->currentText();
+  // A user the list no longer has stays as the file had it.
+  if (CB_Usuario->currentIndex() >= 0) s.Usuario = CB_Usuario->currentText();
   if (const auto item = ChoiceAt(kDescAcresc, Cbx_ExibirDescAsc->currentIndex())) s.DescAcrescItem = item->value;
   else s.DescAcrescItem.reset();
   s.UF = cbUF->currentText();
@@ -351,6 +353,7 @@ void SettingsPage::Read(session::IssuerSettings& s) const {
   s.EmailHost = edtSmtpHost->text();
   s.EmailPort = edtSmtpPort->text();
   s.EmailUser = edtSmtpUser->text();
+  s.EmailSenha = edtSmtpPass->text();
   s.EmailAssunto = edtEmailAssunto->text();
   s.EmailMensagem = mmEmailMsg->toPlainText();
   s.EmailCopia = edtEmailCopia->text().trimmed();

@@ -22,6 +22,8 @@ struct IssuerSettings;
 
 namespace pravex::shell {
 
+class EmailAccountBox;
+
 class SettingsPage : public QWidget {
   Q_OBJECT
 public:
@@ -48,6 +50,8 @@ public:
   QLineEdit* edtEmailAssunto;
   QPlainTextEdit* mmEmailMsg;
   QLineEdit* edtEmailCopia; // the software supplier's copy of every message
+  // " Conta de e-mail ": the SMTP edits below live in it
+  EmailAccountBox* gbContaEmail;
   // " Impressão " (hidden at start-up)
   QGroupBox* gbImpressao;
   QWidget* pnlSeparador;
@@ -85,6 +89,7 @@ public:
   QLineEdit* edtEmitCodCidade;
   QLineEdit* edtEmitCidade;
   QLineEdit* edtEmitUF;
+  // SMTP: the edits of " Conta de e-mail " (on the page "Configurações")
   QLineEdit* edtSmtpHost;
   QLineEdit* edtSmtpPort;
   QLineEdit* edtSmtpUser;

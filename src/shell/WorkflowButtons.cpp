@@ -1,9 +1,9 @@
 #include "shell/WorkflowButtons.h"
 
 #include "shell/F_PravexNFe.h"
-#include "shell/SendOutcomeText.h"
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
+#include "workflows/OutcomeTexts.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -13,6 +13,18 @@
 namespace pravex::shell {
 
 using session::List;
+
+namespace {
+
+// A send to the authority in production is confirmed once per run, before it takes a number.
+std::function<void()> Sending(F_PravexNFe& w, std::function<void()> handler) {
+  return [&w, handler = std::move(handler)] {
+    w.Session().ConfirmarEnvioProducao();
+    handler();
+  };
+}
+
+} // namespace
 
 WorkflowButtons::WorkflowButtons(F_PravexNFe& window)
     : QObject(&window), Emissao(window.Session()), Consultas(window.Session()), Diagnostico(window.Session()),
@@ -30,9 +42,13 @@ void WorkflowButtons::ConnectLists() {
   auto bind = [this](QPushButton* button, void (WorkflowButtons::*handler)()) {
     connect(button, &QPushButton::clicked, this, [this, handler] { w_.Guarded([&] { (this->*handler)(); }); });
   };
+  auto bindSend = [this](QPushButton* button, void (WorkflowButtons::*handler)()) {
+    const std::function<void()> send = Sending(w_, [this, handler] { (this->*handler)(); });
+    connect(button, &QPushButton::clicked, this, [this, send] { w_.Guarded(send); });
+  };
   bind(l.btnGerarXML, &WorkflowButtons::btnGerarClick);
-  bind(l.btnGerarEnviarNFe, &WorkflowButtons::btnGerarEnviarNFeClick);
-  bind(l.btnEnviarXML, &WorkflowButtons::btnEnviarClick);
+  bindSend(l.btnGerarEnviarNFe, &WorkflowButtons::btnGerarEnviarNFeClick);
+  bindSend(l.btnEnviarXML, &WorkflowButtons::btnEnviarClick);
   bind(l.Btn_ConsultarXmlPedido, &WorkflowButtons::Btn_ConsultarXmlPedidoClick);
   bind(l.btn_Reimprimir, &WorkflowButtons::btn_ReimprimirClick);
   for (QPushButton* reenviar : {l.btnReenviarEmail, l.btnReenviarEmailEntradas})
@@ -41,16 +57,16 @@ void WorkflowButtons::ConnectLists() {
   bind(l.btnImpXML, &WorkflowButtons::btnImpXMLClick);
   bind(l.btnImpXmlEntradas, &WorkflowButtons::btnImpXmlEntradasClick);
   bind(l.btnGerarEntrada, &WorkflowButtons::btnGerarEntradaClick);
-  bind(l.btnGerarEnviarEntrada, &WorkflowButtons::btnGerarEnviarEntradaClick);
-  bind(l.btn_EnviarDev, &WorkflowButtons::btn_EnviarDevClick);
+  bindSend(l.btnGerarEnviarEntrada, &WorkflowButtons::btnGerarEnviarEntradaClick);
+  bindSend(l.btn_EnviarDev, &WorkflowButtons::btn_EnviarDevClick);
   for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
     bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
-  bind(l.btnCancXMLDev, &WorkflowButtons::btnCancXMLDevClick);
-  bind(l.btnCancCHAVEDev, &WorkflowButtons::btnCancCHAVEDevClick);
-  bind(l.btnCartaCorrecaoDev, &WorkflowButtons::btnCartaCorrecaoDevClick);
-  bind(l.Button14, &WorkflowButtons::Button14Click);
-  bind(l.btnInutilizarNum, &WorkflowButtons::btnInutilizarNumClick);
-  bind(l.btnInutilizarNumDev, &WorkflowButtons::btnInutilizarNumDevClickClick);
+  bindSend(l.btnCancXMLDev, &WorkflowButtons::btnCancXMLDevClick);
+  bindSend(l.btnCancCHAVEDev, &WorkflowButtons::btnCancCHAVEDevClick);
+  bindSend(l.btnCartaCorrecaoDev, &WorkflowButtons::btnCartaCorrecaoDevClick);
+  bindSend(l.Button14, &WorkflowButtons::Button14Click);
+  bindSend(l.btnInutilizarNum, &WorkflowButtons::btnInutilizarNumClick);
+  bindSend(l.btnInutilizarNumDev, &WorkflowButtons::btnInutilizarNumDevClickClick);
   bind(l.Button18, &WorkflowButtons::Button18Click);
 
   auto* diagnostic = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), &w_);
@@ -74,12 +90,12 @@ void WorkflowButtons::BuildEnginePanel() {
   panelButton("btnConsCad", "Consulta Cadastro", [this] { Consultas.btnConsCadClick(); });
   // The panel's event buttons run the whole workflow, record included: a cancellation the
   // authority registered is never left unrecorded by a send of its own.
-  QPushButton* btnCancNF = panelButton("btnCancNF", "Cancelamento NFe com XML", [this] { btnCancXMLClick(); });
+  QPushButton* btnCancNF = panelButton("btnCancNF", "Cancelamento NFe com XML", Sending(w_, [this] { btnCancXMLClick(); }));
   QPushButton* btnCancelarChave =
-      panelButton("btnCancelarChave", "Cancelamento NFe pela Chave", [this] { btnCancCHAVEClick(); });
+      panelButton("btnCancelarChave", "Cancelamento NFe pela Chave", Sending(w_, [this] { btnCancCHAVEClick(); }));
   QPushButton* btnCartadeCorrecao =
-      panelButton("btnCartadeCorrecao", "Carta de Correção", [this] { btnCartaCorrecaoClick(); });
-  panelButton("btnInutilizar", "Inutilizar Numeração", [this] { Button14Click(); });
+      panelButton("btnCartadeCorrecao", "Carta de Correção", Sending(w_, [this] { btnCartaCorrecaoClick(); }));
+  panelButton("btnInutilizar", "Inutilizar Numeração", Sending(w_, [this] { Button14Click(); }));
   panelButton("btnImprimirCCe", "Imprimir Evento", [this] { btnImprimirCCeClick(); });
   panelButton("btnGerarPDF", "Gerar PDF", [this] { Impressao.btnGerarPDFClick(); });
   panelButton("btnAdicionarProtNFe", "Adicionar nfeProc ao XML", [this] { btnAdicionarProtNFeClick(); });
@@ -112,7 +128,7 @@ void WorkflowButtons::btnGerarEnviarNFeClick() {
 void WorkflowButtons::btnEnviarClick() { ShowOutcome(Emissao.btnEnviarClick(w_.SelectedRow(List::XmlSaidas))); }
 
 void WorkflowButtons::ShowOutcome(const workflows::EmissionOutcome& outcome) {
-  const QString text = SendOutcomeText(outcome, w_.Session().Model());
+  const QString text = workflows::SendOutcomeText(outcome, w_.Session().Model());
   if (!text.isEmpty()) w_.ShowOutcome(text);
 }
 

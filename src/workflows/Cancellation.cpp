@@ -7,6 +7,8 @@
 #include "workflows/Consultations.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/OutcomeNotice.h"
+#include "workflows/OutcomeTexts.h"
 #include "workflows/Printing.h"
 #include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
@@ -90,7 +92,15 @@ EventOutcome Cancellation::RecordAndFinish(Direction direction, const SelectedRo
   const EventOutcome outcome = Outcome(recorded);
   s_.View().Refresh(outgoing ? List::NFs : List::NfsEntradas);
   // Printed once recorded: a printer's failure must not leave a registered cancellation unrecorded.
-  if (outgoing && registered) PrintEvent();
+  // The operator reads the outcome first, then what became of the printout.
+  if (registered)
+    PrintThenTell(s_,
+                  EventOutcomeText(QStringLiteral("Cancelamento"),
+                                   pending_.AccessKey.empty() ? SentEventKey(s_) : pending_.AccessKey,
+                                   pending_.StatusCode, pending_.StatusReason, pending_.EventProtocol),
+                  [&] {
+                    if (outgoing) PrintEvent();
+                  });
   // After the record and the printout (which needs the loaded note): a failure there undoes nothing.
   if (registered && attachTo) ProtocolAttachment(s_).AfterEvent(attachTo, !outgoing);
   if (outgoing && registered && recorded) EmailDelivery(s_).OfferAfterEvent(currentOrderId_, currentReturnId_);

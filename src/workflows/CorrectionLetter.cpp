@@ -6,6 +6,8 @@
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/Consultations.h"
 #include "workflows/EmailDelivery.h"
+#include "workflows/OutcomeNotice.h"
+#include "workflows/OutcomeTexts.h"
 #include "workflows/Printing.h"
 #include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
@@ -90,8 +92,14 @@ EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note)
       TellEventNotRecorded(s_, QStringLiteral("A carta de correção"), pending_.CorrectionProtocol, e);
     }
   }
-  // Printed after the record, whatever the status: the printout shows the authority's answer.
-  if (outgoing) Printing(s_).PrintSentEvents();
+  // Printed after the record, whatever the status: the printout shows the authority's answer. The
+  // operator reads the outcome first, then what became of the printout.
+  PrintThenTell(s_,
+                EventOutcomeText(QStringLiteral("Carta de correção"), SentEventKey(s_), pending_.CorrectionStatusCode,
+                                 pending_.CorrectionReason, pending_.CorrectionProtocol),
+                [&] {
+                  if (outgoing) Printing(s_).PrintSentEvents();
+                });
   // After the record, so that a failing consultation there never leaves the letter unrecorded.
   ProtocolAttachment(s_).AfterEvent(note, !outgoing);
   if (outgoing && outcome.Registered && outcome.Recorded)

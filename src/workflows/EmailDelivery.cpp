@@ -34,9 +34,13 @@ QString RemoveAccents(QString text) {
 
 std::string Text(const QString& s) { return s.toStdString(); }
 
-// The caller's prefix once, even when the error already carries it.
-QString WithPrefix(const QString& prefix, const QString& error) {
-  return error.startsWith(prefix) ? error : prefix + error;
+// A failed e-mail of a note or event the authority holds: the document stands, only the e-mail is
+// missing.
+QString MailFailure(const QString& TipoEmail, const QString& error) {
+  const bool evento = TipoEmail.compare(QStringLiteral("Evento"), Qt::CaseInsensitive) == 0;
+  const QString why = error.startsWith(kMailError) ? error.mid(kMailError.size()) : error;
+  return (evento ? QStringLiteral("O evento está registrado na SEFAZ") : QStringLiteral("A NF-e está autorizada")) +
+         QStringLiteral("; só o e-mail não foi enviado: ") + why;
 }
 
 } // namespace
@@ -178,12 +182,11 @@ QString EmailDelivery::btnReenviarEmailClick(const SelectedRow& note) {
     WaitOverlayGuard wait(s_.Op());
     error = EnviarEmail(orderId, returnId, event ? QStringLiteral("Evento") : QStringLiteral("NFe"));
   }
-  if (event)
-    s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail do evento enviado com sucesso!")
-                                        : QStringLiteral("Erro ao enviar o evento: ") + error);
+  const QString TipoEmail = event ? QStringLiteral("Evento") : QStringLiteral("NFe");
+  if (!error.isEmpty()) s_.Op().ShowMessage(MailFailure(TipoEmail, error));
   else
-    s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail da NF-e enviado com sucesso!")
-                                        : QStringLiteral("Erro ao enviar a NF-e: ") + error);
+    s_.Op().ShowMessage(event ? QStringLiteral("E-mail do evento enviado com sucesso!")
+                              : QStringLiteral("E-mail da NF-e enviado com sucesso!"));
   return error;
 }
 
@@ -206,7 +209,7 @@ void EmailDelivery::Offer(const QString& question, long long orderId, long long 
   if (s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine) return;
   if (!s_.Op().Confirm(question)) return;
   const QString error = EnviarEmail(orderId, returnId, TipoEmail);
-  s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail enviado com sucesso!") : WithPrefix(kMailError, error));
+  s_.Op().ShowMessage(error.isEmpty() ? QStringLiteral("E-mail enviado com sucesso!") : MailFailure(TipoEmail, error));
 }
 
 } // namespace pravex::workflows

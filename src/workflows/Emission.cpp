@@ -11,6 +11,8 @@
 #include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
+#include "workflows/OutcomeNotice.h"
+#include "workflows/OutcomeTexts.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
 #include "workflows/WorkflowEnd.h"
@@ -238,9 +240,12 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
     }
   }
   // Printed once the outcome is recorded: a printer failure must not turn an authorized note
-  // into a failed send.
-  if (authorizedToPrint) PrintAuthorized();
-  if (pendingToPrint && s_.Engine().DANFE) s_.Engine().DANFE->ImprimirDANFE(notas[0]);
+  // into a failed send. The operator reads the outcome first, then what became of the DANFE.
+  if (authorizedToPrint || pendingToPrint)
+    PrintThenTell(s_, SendOutcomeText(Outcome(returnId), model), [&] {
+      if (authorizedToPrint) PrintAuthorized();
+      else if (s_.Engine().DANFE) s_.Engine().DANFE->ImprimirDANFE(notas[0]);
+    });
   return Outcome(returnId);
 }
 

@@ -5,6 +5,8 @@
 #include "erp/Sql.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/Consultations.h"
+#include "workflows/OutcomeNotice.h"
+#include "workflows/OutcomeTexts.h"
 #include "workflows/Printing.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/WorkflowEnd.h"
@@ -150,7 +152,13 @@ bool NumberVoiding::Record(const std::function<void()>& writes) {
 }
 
 void NumberVoiding::PrintReceipt() {
-  if (!result_.File.empty()) Printing(s_).PrintVoiding(result_.File);
+  // The operator reads the outcome first, then what became of the receipt.
+  PrintThenTell(s_,
+                VoidingOutcomeText(result_.InitialNumber, result_.FinalNumber, result_.StatusCode, result_.Reason,
+                                   result_.Protocol),
+                [&] {
+                  if (!result_.File.empty()) Printing(s_).PrintVoiding(result_.File);
+                });
 }
 
 bool NumberVoiding::btnInutilizarClick(const VoidingRequest& preset) {

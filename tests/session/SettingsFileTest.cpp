@@ -205,11 +205,16 @@ TEST_F(SettingsFileTest, ASettingsFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(IniDocument().Save(dir.path() + QStringLiteral("/nao/existe/pravexnfe.ini")));
 }
 
-TEST_F(SettingsFileTest, KeysNotReadBackDoNotOverrideTheirDefaults) {
-  writeFile("[WebService]\nUF=SP\nAmbiente=1\n[Geral]\nUsuário=2 - CAIXA 01\n");
+TEST_F(SettingsFileTest, EveryKeyIsReadSoThatASaveCanWriteItBack) {
+  writeFile("[WebService]\nUF=SP\nAmbiente=1\n[Geral]\nUsuário=2 - CAIXA 01\n[Certificado]\nCaminho=/c/a.pfx\n"
+            "[Proxy]\nHost=proxy\n[Emitente]\nCidade=SALVADOR\n[Email]\nHost=smtp.x\n");
   const IssuerSettingsFile f = read();
-  EXPECT_EQ(f.UF, QString());
-  EXPECT_EQ(f.Usuario, QString());
+  EXPECT_EQ(f.UF, QStringLiteral("SP"));
+  EXPECT_EQ(f.Usuario, QStringLiteral("2 - CAIXA 01"));
+  EXPECT_EQ(f.Caminho, QStringLiteral("/c/a.pfx"));
+  EXPECT_EQ(f.ProxyHost, QStringLiteral("proxy"));
+  EXPECT_EQ(f.Emitente.Cidade, QStringLiteral("SALVADOR"));
+  EXPECT_EQ(f.EmailHost, QStringLiteral("smtp.x"));
   // The saved environment is read only to tell the operator when it was not kept.
   EXPECT_EQ(f.Ambiente, 1);
 }

@@ -338,10 +338,13 @@ TEST_F(MainWindowTest, AMissingHeaderPictureIsToldAndTheModelIsAppliedAllTheSame
 TEST_F(MainWindowTest, TheSmtpEditsCarryTheirCaptions) {
   WindowFixture f;
   SettingsPage& s = *f.window->Settings;
-  auto* form = qobject_cast<QFormLayout*>(s.enginePage->layout());
+  // " Conta de e-mail " of "Configurações" holds them.
+  auto* form = qobject_cast<QFormLayout*>(s.edtSmtpHost->parentWidget()->layout());
   ASSERT_NE(form, nullptr);
-  const std::pair<QLineEdit*, const char*> captions[] = {
-      {s.edtSmtpHost, "Servidor SMTP"}, {s.edtSmtpPort, "Porta"}, {s.edtSmtpUser, "Usuário"}, {s.edtSmtpPass, "Senha"}};
+  const std::pair<QLineEdit*, const char*> captions[] = {{s.edtSmtpHost, "Servidor SMTP:"},
+                                                         {s.edtSmtpPort, "Porta:"},
+                                                         {s.edtSmtpUser, "Usuário:"},
+                                                         {s.edtSmtpPass, "Senha:"}};
   for (const auto& [edit, caption] : captions) {
     auto* label = qobject_cast<QLabel*>(form->labelForField(edit));
     ASSERT_NE(label, nullptr) << caption;

@@ -81,6 +81,7 @@ TEST_F(OperatorDesk, TheBandShowsTheEnvironmentAndTheStartTellsWhenHomologationW
   EXPECT_EQ(w.lblAmbiente->text(), QStringLiteral("HOMOLOGAÇÃO"));
   EXPECT_NE(w.lblAmbiente->styleSheet(), productionStyle);
   EXPECT_EQ(w.Session().Engine().Configuracoes().WebServices().Ambiente, taHomologacao);
+  f.op.Yes(); // the switch to production is confirmed
   w.Settings->RGTipoAmb->setItemIndex(0);
   EXPECT_EQ(w.lblAmbiente->text(), QStringLiteral("PRODUÇÃO"));
   EXPECT_EQ(w.lblAmbiente->styleSheet(), productionStyle);

@@ -1,5 +1,7 @@
 // The buttons of the lists start the workflows on the window's session, with the selected row,
 // against a demo ERP database of the test's own and the tax-authority stand-in.
+#include "ShellTestHome.h"
+
 #include "composition/Messages.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
@@ -43,55 +45,19 @@ public:
   std::vector<bool> overlayAtMessage;
 };
 
-class WorkflowButtons : public ::testing::Test {
+class WorkflowButtons : public ::testing::Test, public DemoCopyDesk {
 protected:
   void SetUp() override {
-    home = pravex::test::CopyDemoHome("buttons");
-    sim = std::make_unique<pravex::test::SefazSim>();
-    sim->WriteTable(home.string());
-    pravex::test::WriteIssuerSettings(home);
-    dm = std::make_unique<erp::Dm>(home);
-    dm->connect();
-    dmNFe = std::make_unique<erp::Dm_NFe>(dm->MyDB());
-    erp = std::make_unique<session::DataModuleSource>(*dm, *dmNFe);
-    F_PravexNFe::Context ctx;
-    ctx.baseFolder = QString::fromStdString(home.string());
-    ctx.settingsFile = QString::fromStdString((home / "pravexnfe.ini").string());
-    ctx.erp = erp.get();
-    ctx.op = &op;
-    ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(pravex::test::kTestAccessCode)); };
-    ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-    ctx.openDocument = [this](const QString& file) { opened << file; };
-    window = std::make_unique<F_PravexNFe>(ctx);
+    MakeHome("buttons");
+    OpenWindow(op);
     window->Session().Danfe.PrintToPdf = true;
     window->Settings->RGTipoAmb->setItemIndex(1);
     ASSERT_TRUE(window->Session().Logado());
-    window->Session().Engine().Aguardar = [](int) {};
   }
-  void TearDown() override {
-    window.reset();
-    erp.reset();
-    dmNFe.reset();
-    dm.reset();
-    sim.reset();
-  }
-  void Select(session::List list, long long order) {
-    window->Refresh(list);
-    ASSERT_TRUE(window->SelectRow(list, QStringLiteral("CODIGO"), QVariant::fromValue(order)));
-  }
-  erp::Rows ReturnRecords(long long order) {
-    return erp::openQuery(dm->MyDB(), "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ? ORDER BY NFSR_ID", {order});
-  }
-  std::string Status(long long order) { return dmNFe->EditarPedido(order).front().text("NFS_NF_RET"); }
+  void TearDown() override { CloseWindow(); }
+  void Select(session::List list, long long order) { ASSERT_TRUE(DemoCopyDesk::Select(list, order)); }
 
-  std::filesystem::path home;
   OverlayAwareOperator op;
-  std::unique_ptr<pravex::test::SefazSim> sim;
-  std::unique_ptr<erp::Dm> dm;
-  std::unique_ptr<erp::Dm_NFe> dmNFe;
-  std::unique_ptr<session::DataModuleSource> erp;
-  std::unique_ptr<F_PravexNFe> window;
-  QStringList opened;
 };
 
 TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
@@ -115,7 +81,8 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   Select(session::List::NFs, ReturnRecords(1001).back().integer("NFSR_ID"));
   op.Cancel();
   l.btnReenviarEmail->click();
-  EXPECT_EQ(op.texts().back().toStdString(), "Erro ao enviar a NF-e: Envio cancelado pelo usuário.");
+  EXPECT_EQ(op.texts().back().toStdString(),
+            "A NF-e está autorizada; só o e-mail não foi enviado: Envio cancelado pelo usuário.");
   // The lists were refreshed: the order left "Saídas".
   EXPECT_FALSE(window->SelectRow(session::List::Saidas, QStringLiteral("CODIGO"), QVariant::fromValue(1001LL)));
 
@@ -166,13 +133,16 @@ TEST_F(WorkflowButtons, WithoutAPrinterTheDanfeIsSavedAsPdfAndOfferedAndTheOutco
   const std::string key = record.text("NFSR_CHAVEACESSO");
   const QString pdf = QString::fromStdString((home / "Arquivos NFe/PDF" / (key + "-nfe.pdf")).string());
   ASSERT_TRUE(QFile::exists(pdf)) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(op.texts().front(), QStringLiteral("Não há impressora instalada!\n\nO DANFE foi salvo em PDF:\n") + pdf +
-                                    QStringLiteral("\n\nDeseja abri-lo agora?"));
+  const QString outcome = QStringLiteral("NF-e nº ") + QString::fromStdString(record.text("NFSR_NF_NUMERO")) +
+                          QStringLiteral(" (pedido 1001): 100 - Autorizado o uso da NF-e - protocolo ") +
+                          QString::fromStdString(record.text("NFSR_RECIBO_PROTOCOLO"));
+  // The outcome first, then what became of the DANFE.
+  EXPECT_EQ(op.texts().front(), outcome +
+                                    QStringLiteral("\n\nNão há impressora instalada: o DANFE não foi impresso. Ele "
+                                                   "foi salvo em PDF:\n") +
+                                    pdf + QStringLiteral("\n\nDeseja abrir o PDF agora?"));
   EXPECT_EQ(opened, QStringList{pdf});
-  EXPECT_EQ(window->lblUltimoEnvio->text(),
-            QStringLiteral("NF-e nº ") + QString::fromStdString(record.text("NFSR_NF_NUMERO")) +
-                QStringLiteral(" (pedido 1001): 100 - Autorizado o uso da NF-e - protocolo ") +
-                QString::fromStdString(record.text("NFSR_RECIBO_PROTOCOLO")));
+  EXPECT_EQ(window->lblUltimoEnvio->text(), outcome);
 
   // "IMPRIMIR" of the issued note: the same offer, declined this time.
   QFile::remove(pdf);
@@ -191,13 +161,19 @@ TEST_F(WorkflowButtons, APdfThatCannotBeSavedLeavesTheAuthorizationRecorded) {
   std::filesystem::create_directories(home / "Arquivos NFe");
   std::ofstream(home / "Arquivos NFe/PDF") << "not a folder";
   Select(session::List::Saidas, 1001);
+  op.No(); // no e-mail
   window->Lists->btnGerarEnviarNFe->click();
   EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e");
   ASSERT_EQ(ReturnRecords(1001).size(), 1u);
   EXPECT_EQ(ReturnRecords(1001)[0].text("NFSR_RECIBO_CODSTATUS"), "100");
+  // The outcome first, then why the DANFE is missing.
   ASSERT_FALSE(op.shown().empty());
-  EXPECT_EQ(op.shown().back().kind, ScriptedOperator::Kind::Error);
+  EXPECT_EQ(op.shown().front().kind, ScriptedOperator::Kind::Warning);
+  EXPECT_TRUE(op.shown().front().text.startsWith(QStringLiteral("NF-e nº "))) << op.shown().front().text.toStdString();
+  EXPECT_TRUE(op.shown().front().text.contains(QStringLiteral(": 100 - Autorizado o uso da NF-e - protocolo ")));
+  EXPECT_TRUE(op.shown().front().text.contains(QStringLiteral("\n\nNão foi possível imprimir: ")));
   EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(op.ScriptDone());
 }
 
 TEST_F(WorkflowButtons, TheImportButtonsOfSaidasAndEntradasStartTheImportOnTheirSelectedRow) {

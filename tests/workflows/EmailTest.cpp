@@ -159,32 +159,32 @@ TEST_F(Email, EachRefusalShowsItsTextAndLeavesTheReturnRowAsItWas) {
        {},
        {},
        [](ScriptedOperator& o) { o.Cancel(); },
-       "Erro ao enviar a NF-e: Envio cancelado pelo usuário."},
+       "A NF-e está autorizada; só o e-mail não foi enviado: Envio cancelado pelo usuário."},
       {"box empty",
        {},
        {},
        [](ScriptedOperator& o) { o.Answer(QStringLiteral("  ")); },
-       "Erro ao enviar a NF-e: Nenhum e-mail informado."},
+       "A NF-e está autorizada; só o e-mail não foi enviado: Nenhum e-mail informado."},
       {"empty host",
        {},
        [](session::IssuerSettings& s) { s.EmailHost.clear(); },
        typed,
-       "Erro ao enviar a NF-e: Erro ao enviar e-mail: SMTP Error: Server not informed"},
+       "A NF-e está autorizada; só o e-mail não foi enviado: SMTP Error: Server not informed"},
       {"refused login",
        {},
        [](session::IssuerSettings& s) { s.EmailSenha = QStringLiteral("errada"); },
        typed,
-       "Erro ao enviar a NF-e: Erro ao enviar e-mail: 535 5.7.8 Authentication credentials invalid"},
+       "A NF-e está autorizada; só o e-mail não foi enviado: 535 5.7.8 Authentication credentials invalid"},
       {"refused recipient",
        {.refuse = {"compras@alfa.com.br"}},
        {},
        typed,
-       "Erro ao enviar a NF-e: Erro ao enviar e-mail: 550 5.1.1 Destinatario recusado: compras@alfa.com.br"},
+       "A NF-e está autorizada; só o e-mail não foi enviado: 550 5.1.1 Destinatario recusado: compras@alfa.com.br"},
       {"invalid address",
        {},
        {},
        [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br\r\nBcc: x@y.br")); },
-       "Erro ao enviar a NF-e: Erro ao enviar e-mail: Endereço de e-mail inválido: compras@alfa.com.br"},
+       "A NF-e está autorizada; só o e-mail não foi enviado: Endereço de e-mail inválido: compras@alfa.com.br"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,7 +201,7 @@ TEST_F(Email, EachRefusalShowsItsTextAndLeavesTheReturnRowAsItWas) {
   Serve({.cert = "unknown-server.pem", .key = "unknown-server.key"});
   typed(op);
   Mail().btnReenviarEmailClick(Selected(List::NFs));
-  EXPECT_EQ(LastMessage().rfind("Erro ao enviar a NF-e: Erro ao enviar e-mail: ", 0), 0u) << LastMessage();
+  EXPECT_EQ(LastMessage().rfind("A NF-e está autorizada; só o e-mail não foi enviado: ", 0), 0u) << LastMessage();
   EXPECT_NE(LastMessage().find("certificate"), std::string::npos) << LastMessage();
   EXPECT_EQ(Recorded(), "");
 }
