@@ -129,7 +129,7 @@ std::string Dm_NFe::ReserveAndLinkNumber(NoteSource source, long long id, int mo
 Rows Dm_NFe::EditarPedido(long long COD) {
   return openQuery(db_,
       "SELECT NFS_ID, NFS_NF_NUM, NFS_NF_MOD, NFS_NF_MSG, NFS_NF_RET, NFS_NF_CHAVEACESSO, NFS_LK_INFADIC, "
-      "NFS_NF_DATA_EMISSAO, NFS_NF_CNF FROM EMP_NFS WHERE NFS_ID = ?", {COD});
+      "NFS_NF_DATA_EMISSAO, NFS_NF_CNF, NFS_NF_MODELO FROM EMP_NFS WHERE NFS_ID = ?", {COD});
 }
 
 void Dm_NFe::EditarPedidoApply(long long COD, const Fields& fields) {
