@@ -174,6 +174,14 @@ Rows Dm_NFe::EditarRetorno(long long CODIGO) {
   return openQuery(db_, "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {CODIGO});
 }
 
+bool Dm_NFe::DeleteUnsentRecord(long long NFSR_ID) {
+  return !executeAtomic(db_,
+                        "DELETE FROM EMP_NFS_RETORNO WHERE NFSR_ID = ? AND NFSR_RECIBO_CODSTATUS = '0' "
+                        "AND NFSR_INUT_CODSTATUS IS NULL RETURNING NFSR_ID",
+                        {NFSR_ID})
+              .empty();
+}
+
 void Dm_NFe::EditarRetornoApply(long long CODIGO, const Fields& fields) {
   applyFields("EMP_NFS_RETORNO", "NFSR_ID", CODIGO, kReturnColumns, fields);
 }
