@@ -145,7 +145,7 @@ TEST_F(ModesWindow, AnOrderOfTheOtherModelIsRefusedBeforeItsNumberIsTaken) {
   ASSERT_TRUE(Select(List::Saidas, 1003));
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(
-      op.texts().last(),
+      op.texts().value(op.texts().size() - 1),
       QStringLiteral("Atenção: Esse pedido é de NFC-e (modelo 65) e o modo de emissão atual é NF-e. Nenhum número "
                      "foi usado: altere o modo de emissão para NFC-e e tente novamente."));
   EXPECT_EQ(Order(1003).text("NFS_NF_NUM"), "");
@@ -210,7 +210,7 @@ TEST_F(ModesWindow, ReenviarEmailOfAnNFCeAttachesItsReceipt) {
   op = ScriptedOperator();
   op.Answer(QStringLiteral("cliente@exemplo.com.br"));
   l.btnReenviarEmail->click();
-  EXPECT_EQ(op.texts().last().toStdString(), "E-mail da NF-e enviado com sucesso!");
+  EXPECT_EQ(op.texts().value(op.texts().size() - 1).toStdString(), "E-mail da NF-e enviado com sucesso!");
   const std::vector<std::string> messages = sink.Messages();
   ASSERT_EQ(messages.size(), 1u);
   const pravex::test::ParsedMail m = pravex::test::ParseMail(messages.back(), (home / "parsed").string());

@@ -109,7 +109,8 @@ TEST_F(ModesAndEnvironments, ANoteGeneratedInTheOtherEnvironmentIsNotSentAndItsO
   op = ScriptedOperator();
   op.Yes();
   EXPECT_THROW(Emissao().btnEnviarClick(Selected(List::XmlSaidas)), SilentAbort);
-  EXPECT_EQ(op.texts().last(), QStringLiteral("O pedido voltou para \"Saídas\": gere o XML de novo."));
+  EXPECT_EQ(op.texts().value(op.texts().size() - 1),
+            QStringLiteral("O pedido voltou para \"Saídas\": gere o XML de novo."));
   EXPECT_TRUE(ReturnRecords(1002).empty());
   EXPECT_TRUE(Listed(List::Saidas, "CODIGO", QVariant::fromValue(1002LL)));
   EXPECT_FALSE(Listed(List::XmlSaidas, "CODIGO", QVariant::fromValue(generated)));
