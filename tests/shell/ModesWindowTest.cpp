@@ -55,7 +55,6 @@ protected:
     window->Settings->RGTipoAmb->setItemIndex(1);
     ASSERT_TRUE(window->Session().Logado());
     window->Session().Engine().Aguardar = [](int) {};
-    window->resize(1366, 768);
   }
   void TearDown() override {
     window.reset();
@@ -77,7 +76,9 @@ protected:
     window->Refresh(list);
     return window->SelectRow(list, QStringLiteral("CODIGO"), QVariant::fromValue(code));
   }
+  // The window at the size of the operators' screens, for the eye.
   void Shot(const char* name) {
+    window->setFixedSize(1366, 768);
     window->grab().save(QStringLiteral("/work/shots/modes/") + QString::fromLatin1(name) + QStringLiteral(".png"));
   }
   std::string Told() const { return op.texts().join(QStringLiteral(" | ")).toStdString(); }
