@@ -140,7 +140,7 @@ std::string Dm_NFe::ReserveAndLinkNumber(NoteSource source, long long id, int mo
 Rows Dm_NFe::EditarPedido(long long COD) {
   return openQuery(db_,
       "SELECT NFS_ID, NFS_NF_NUM, NFS_NF_MOD, NFS_NF_MSG, NFS_NF_RET, NFS_NF_CHAVEACESSO, NFS_LK_INFADIC, "
-      "NFS_NF_DATA_EMISSAO, NFS_NF_CNF FROM EMP_NFS WHERE NFS_ID = ?", {COD});
+      "NFS_NF_DATA_EMISSAO, NFS_NF_CNF, NFS_NF_MODELO FROM EMP_NFS WHERE NFS_ID = ?", {COD});
 }
 
 void Dm_NFe::EditarPedidoApply(long long COD, const Fields& fields) {
@@ -183,6 +183,14 @@ Rows Dm_NFe::NFSRetornoByKey(const std::string& accessKey) {
 
 Rows Dm_NFe::EditarRetorno(long long CODIGO) {
   return openQuery(db_, "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {CODIGO});
+}
+
+bool Dm_NFe::DeleteUnsentRecord(long long NFSR_ID) {
+  return !executeAtomic(db_,
+                        "DELETE FROM EMP_NFS_RETORNO WHERE NFSR_ID = ? AND NFSR_RECIBO_CODSTATUS = '0' "
+                        "AND NFSR_INUT_CODSTATUS IS NULL RETURNING NFSR_ID",
+                        {NFSR_ID})
+              .empty();
 }
 
 void Dm_NFe::EditarRetornoApply(long long CODIGO, const Fields& fields) {

@@ -125,7 +125,14 @@ void IssuerSession::SalvarConfiguracoes() {
 
 void IssuerSession::UseModel(ModeloDF model) {
   settings_.Modelo = model;
-  if (model == moNFe) return ConfNFe();
+  if (model == moNFe) {
+    // The off-line form exists for the NFC-e only.
+    if (settings_.FormaEmissao == teOffLine) {
+      settings_.FormaEmissao = teNormal;
+      NFeEngine1.Configuracoes().Geral().FormaEmissao = teNormal;
+    }
+    return ConfNFe();
+  }
   ConfNFCe();
   auto& geral = NFeEngine1.Configuracoes().Geral();
   if (settings_.VersaoQrCode) geral.VersaoQRCode = *settings_.VersaoQrCode;

@@ -92,8 +92,12 @@ void IssuerSettingsView::RGTipoDanfeClick() {
 }
 
 void IssuerSettingsView::RGTipoEmisClick() {
-  // The page reads the mode; the QR-code version follows it.
-  Handle([] {});
+  // The mode is the model of everything issued from now on: the engine, its CSC, the DANFE
+  // component, the folders and the lists all follow it at once, never the numbering alone.
+  Handle([this] {
+    s_.UseModel(s_.Settings().Modelo);
+    w_.ApplyModelView();
+  });
 }
 
 void IssuerSettingsView::RGTipoAmbClick() {

@@ -4,6 +4,7 @@
 #include "mail/MailClient.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/PdfStaging.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/WorkflowEnd.h"
 
@@ -67,7 +68,8 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
   NFeEngine& engine = s_.Engine();
   engine.NotasFiscais().Clear();
   engine.EventoNFe().Clear();
-  // The DANFE of the e-mail is the NF-e's; the mode's own component is back afterwards.
+  // The DANFE of the e-mail is the note's own (the NF-e's report or the NFC-e receipt, chosen once
+  // the note is loaded); the mode's own component is back afterwards.
   const auto previousReport = s_.Reports.current;
   s_.UseDANFeReport(s_.Settings().OrientacaoDANFE);
   s_.Paths();
@@ -103,6 +105,9 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
   engine.NotasFiscais().LoadFromFile(noteFile, false);
   if (engine.NotasFiscais().Count() == 0) throw EDFeException("NFe não encontrada no XML");
   NotaFiscal& nota = engine.NotasFiscais()[0];
+  // An NFC-e goes with its receipt, never with an A4 DANFE.
+  if (nota.NFe.ide.mod == ModeloDFCodigo(moNFCe)) s_.Reports.current = session::DanfeReports::Current::DANFCe;
+  PdfStaging staging(s_.Reports);
 
   DadosEmail email;
   const bool evento = TipoEmail.compare(QStringLiteral("Evento"), Qt::CaseInsensitive) == 0;
@@ -158,6 +163,7 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
     return lastMailError.isEmpty() ? QString::fromStdString(e.what()) : lastMailError;
   }
 
+  staging.Commit();
   const DateTime now = s_.Now();
   s_.Dm().EditarRetornoApply(Retorno, {{"NFSR_EMAIL_DEST", Truncated(Text(to), 50)},
                                        {"NFSR_EMAIL_DATA", DateValue(DateText(now))},

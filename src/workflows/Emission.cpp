@@ -9,6 +9,7 @@
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
 #include "workflows/EmailDelivery.h"
+#include "workflows/EnvironmentMismatch.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
 #include "workflows/OutcomeNotice.h"
@@ -204,6 +205,9 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
         const std::string path = records_.StoredXmlPath(orderId);
         if (path.empty()) throw EDFeException("XML da nota não encontrado para o pedido " + std::to_string(orderId));
         notas.LoadFromFile(path);
+        // Sent to the other environment's authority it would be refused, or worse: it stays here.
+        if (notas[0].NFe.ide.tpAmb != s_.Engine().Configuracoes().WebServices().Ambiente)
+          EnvironmentMismatch(s_).Refuse(orderId, generationReturnId, notas[0].NFe.ide.tpAmb);
         notas.Validar();
         if (model == moNFCe && !deadline_.CheckOfflineDeadline(xml)) return Outcome(0);
         state_.AccessKey = notas[0].NumID();
