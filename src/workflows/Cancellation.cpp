@@ -10,6 +10,7 @@
 #include "workflows/Printing.h"
 #include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <QDate>
@@ -54,7 +55,7 @@ EventOutcome Cancellation::btnCancCHAVEDevClick(const SelectedRow& note) { retur
 EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note) {
   const bool outgoing = direction == Direction::Outgoing;
   const List list = outgoing ? List::NFs : List::NfsEntradas;
-  if (!note) return {};
+  if (!RowSelected(s_, note, RowKind::Note)) return {};
   currentOrderId_ = note->Value(outgoing ? QStringLiteral("NFS_ID") : QStringLiteral("NFE_ID")).toLongLong();
   currentReturnId_ = note->Value(QStringLiteral("CODIGO")).toLongLong();
   s_.Paths();

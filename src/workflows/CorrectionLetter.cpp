@@ -9,6 +9,7 @@
 #include "workflows/Printing.h"
 #include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <functional>
@@ -46,7 +47,7 @@ EventOutcome CorrectionLetter::btnCartaCorrecaoDevClick(const SelectedRow& note)
 EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note) {
   const bool outgoing = direction == Direction::Outgoing;
   const List list = outgoing ? List::NFs : List::NfsEntradas;
-  if (!note) return {};
+  if (!RowSelected(s_, note, RowKind::Note)) return {};
   currentOrderId_ = note->Value(outgoing ? QStringLiteral("NFS_ID") : QStringLiteral("NFE_ID")).toLongLong();
   currentReturnId_ = note->Value(QStringLiteral("CODIGO")).toLongLong();
   if (!note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() &&

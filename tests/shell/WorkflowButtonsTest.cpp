@@ -1,6 +1,5 @@
 // The buttons of the lists start the workflows on the window's session, with the selected row,
 // against a demo ERP database of the test's own and the tax-authority stand-in.
-#include "composition/Messages.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "erp/Sql.h"
@@ -124,7 +123,7 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   const int shown = static_cast<int>(op.shown().size());
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(static_cast<int>(op.shown().size()), shown + 1);
-  EXPECT_EQ(op.texts().back().toStdString(), composition::msg::kOrderValueZero);
+  EXPECT_EQ(op.texts().back().toStdString(), "Selecione um pedido.");
 }
 
 TEST_F(WorkflowButtons, TheEntryButtonsGenerateAndSendTheReturnAndThePanelChecksASignature) {
