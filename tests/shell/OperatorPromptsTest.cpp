@@ -4,14 +4,20 @@
 // Esc asks before it ends the program.
 #include "IssuingWindow.h"
 
+#include "shell/QtOperator.h"
 #include "shell/ResponsePanes.h"
+#include "shell/WaitOverlay.h"
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -218,6 +224,27 @@ TEST_F(OperatorPrompts, EscOnTheMainWindowAsksBeforeClosing) {
   QTest::keyClick(window->Lists->DBGrid_Notas, Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(op.ScriptDone());
+}
+
+// The input box of the window shows the whole text it starts with: the 44 digits of a key.
+TEST(OperatorInputBox, ShowsTheWholeValueItStartsWith) {
+  QWidget parent;
+  WaitOverlay wait(&parent);
+  QtOperator op(&parent, wait);
+  const QString key = QStringLiteral("29261212345678000195550010000001211059242150");
+  int shownWidth = 0, textWidth = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+    if (!edit) return;
+    shownWidth = edit->contentsRect().width();
+    textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(op.InputQuery(QStringLiteral("WebServices Eventos: Cancelamento"), QStringLiteral("Chave da NF-e"), key),
+            key);
+  EXPECT_GT(textWidth, 0);
+  EXPECT_GE(shownWidth, textWidth);
 }
 
 } // namespace
