@@ -273,7 +273,8 @@ bool F_PravexNFe::eventFilter(QObject* watched, QEvent* event) {
   for (QWidget* w = widget; w; w = w->parentWidget())
     if (auto* grid = qobject_cast<lists::ListGrid*>(w); grid && grid->inCopyMode()) return false;
   if (Lists->ClearSearch()) return true;
-  close();
+  // Esc is pressed to leave a dialog too: one press too many must not end the program unasked.
+  if (op_->Confirm(QStringLiteral("Deseja sair do programa?"))) close();
   return true;
 }
 

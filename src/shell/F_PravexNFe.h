@@ -124,7 +124,8 @@ public:
 
 protected:
   void changeEvent(QEvent* event) override;
-  // Esc anywhere in the window closes it, unless a popup, the copy mode or the search has it.
+  // Esc anywhere in the window closes it once the operator confirms, unless a popup, the copy
+  // mode or the search has it.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace pravex::shell {
 
 namespace {
+
+constexpr int kWidestInput = 900;
 
 void Box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
   QMessageBox box(icon, caption, WithPlainFailure(text), QMessageBox::Ok, parent);
@@ -41,10 +46,19 @@ bool QtOperator::Confirm(const QString& text) {
 
 std::optional<QString> QtOperator::InputQuery(const QString& title, const QString& prompt,
                                               const QString& value) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, value, &ok);
-  if (!ok) return std::nullopt;
-  return text;
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(prompt);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setTextValue(value);
+  // The box shows the whole value it starts with (an access key has 44 digits), so that the
+  // operator checks what OK would send.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    const int wanted = edit->fontMetrics().horizontalAdvance(value + QStringLiteral("00"));
+    edit->setMinimumWidth(std::min(std::max(wanted, edit->sizeHint().width()), kWidestInput));
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }
 
 std::optional<QString> QtOperator::MemoInputQuery(const QString& title, const QString& prompt, const QString& value,

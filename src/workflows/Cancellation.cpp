@@ -2,7 +2,9 @@
 
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
+#include "engine/key/ChaveAcesso.h"
 #include "erp/Sql.h"
+#include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/Consultations.h"
 #include "workflows/EmailDelivery.h"
@@ -12,6 +14,7 @@
 #include "workflows/Printing.h"
 #include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <QDate>
@@ -22,6 +25,25 @@ namespace {
 
 const QString kTitle = QStringLiteral("WebServices Eventos: Cancelamento");
 const QString kXmlFilter = QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*");
+
+// The checks of the key way's prompts, made as each answer is typed: nothing leaves with a datum
+// the authority would refuse.
+QString KeyRefusal(const QString& text) {
+  if (ValidarChave(SomenteNumeros(text.trimmed().toStdString()))) return {};
+  return QStringLiteral("Atenção: Chave de acesso inválida! Informe os 44 dígitos da chave da NF-e.");
+}
+
+QString AuthorRefusal(const QString& text) {
+  const std::size_t digits = SomenteNumeros(text.toStdString()).size();
+  if (digits == 11 || digits == 14) return {};
+  return QStringLiteral("Atenção: Informe o CNPJ (14 dígitos) ou o CPF (11 dígitos) do autor do evento.");
+}
+
+QString ProtocolRefusal(const QString& text) {
+  const std::string typed = text.trimmed().toStdString();
+  if (typed.size() == 15 && SomenteNumeros(typed) == typed) return {};
+  return QStringLiteral("Atenção: O protocolo de autorização tem 15 dígitos.");
+}
 
 // A row with both a cancellation protocol and a status was cancelled by the authority before.
 bool AlreadyCancelled(const SelectedRow& note) {
@@ -56,7 +78,7 @@ EventOutcome Cancellation::btnCancCHAVEDevClick(const SelectedRow& note) { retur
 EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note) {
   const bool outgoing = direction == Direction::Outgoing;
   const List list = outgoing ? List::NFs : List::NfsEntradas;
-  if (!note) return {};
+  if (!RowSelected(s_, note, RowKind::Note)) return {};
   currentOrderId_ = note->Value(outgoing ? QStringLiteral("NFS_ID") : QStringLiteral("NFE_ID")).toLongLong();
   currentReturnId_ = note->Value(QStringLiteral("CODIGO")).toLongLong();
   s_.Paths();
@@ -120,7 +142,7 @@ EventOutcome Cancellation::ByKey(Direction direction, const SelectedRow& note) {
   s_.Paths();
   WorkflowEnd end(s_);
   Consultations(s_).btnStatusServClick();
-  if (!btnCancelarChaveClick() || !compositionFailed_.empty()) {
+  if (!btnCancelarChaveClick(note) || !compositionFailed_.empty()) {
     s_.View().Refresh(list);
     return Outcome(!compositionFailed_.empty());
   }
@@ -211,9 +233,8 @@ bool Cancellation::btnCancNFClick(const SelectedRow& note) {
   return SendWithXml(note, QStringLiteral("Erro de digitação da NF-e."));
 }
 
-bool Cancellation::CancNFDev(const SelectedRow& note) {
-  return SendWithXml(note, QStringLiteral("Justificativa do Cancelamento"));
-}
+// No text of the program's own in the box: OK would send it as the legal reason.
+bool Cancellation::CancNFDev(const SelectedRow& note) { return SendWithXml(note, QString()); }
 
 bool Cancellation::LoadNote(const SelectedRow& note) {
   NotasFiscais& notas = s_.Engine().NotasFiscais();
@@ -268,31 +289,39 @@ bool Cancellation::SendWithXml(const SelectedRow& note, const QString& defaultJu
   return Send(lot);
 }
 
-bool Cancellation::btnCancelarChaveClick() {
+bool Cancellation::btnCancelarChaveClick(const SelectedRow& note) {
   pending_ = {};
   compositionFailed_.clear();
-  auto ask = [&](const char* label, const QString& value = {}) {
-    return s_.Op().InputQuery(kTitle, QString::fromUtf8(label), value);
+  // The answers start from the selected row, when there is one.
+  const auto rowText = [&](const char* field) {
+    return note ? note->Text(QString::fromLatin1(field)).trimmed() : QString();
   };
-  const std::optional<QString> key = ask("Chave da NF-e");
+  const auto ask = [&](const char* label, const QString& value, const PromptCheck& check) {
+    return InputChecked(s_.Op(), kTitle, QString::fromUtf8(label), value, check);
+  };
+  const auto integer = [](const char* what) {
+    return [what](const QString& text) { return IntegerRefusal(text, what); };
+  };
+  const std::optional<QString> key = ask("Chave da NF-e", rowText("CHAVE_NOTA"), KeyRefusal);
   if (!key) return false;
   const std::string accessKey = SomenteNumeros(key->trimmed().toStdString());
   const std::optional<QString> lotText =
-      ask("Identificador de controle do Lote de envio do Evento (Sugestão: Nº do Pedido)");
+      ask("Identificador de controle do Lote de envio do Evento (Sugestão: Nº do Pedido)", rowText("NUM_LOTE"),
+          integer("número de lote"));
   if (!lotText) return false;
-  const long long lot = IntegerOf(*lotText, "número de lote");
+  const long long lot = lotText->trimmed().toLongLong();
   const std::optional<QString> author =
-      ask("CNPJ ou o CPF do autor do Evento",
-          QString::fromStdString(accessKey.size() >= 20 ? accessKey.substr(6, 14) : ""));
+      ask("CNPJ ou o CPF do autor do Evento", QString::fromStdString(accessKey.substr(6, 14)), AuthorRefusal);
   if (!author) return false;
-  const std::optional<QString> protocol = ask("Protocolo de Autorização");
+  const std::optional<QString> protocol = ask("Protocolo de Autorização", rowText("REC_PROT"), ProtocolRefusal);
   if (!protocol) return false;
-  const std::optional<QString> justification = AskJustification(
-      s_, kTitle, QStringLiteral("Justificativa do Cancelamento"), QStringLiteral("Justificativa do Cancelamento"));
+  // Empty: a text of the program's own in the box would be sent as the legal reason.
+  const std::optional<QString> justification =
+      AskJustification(s_, kTitle, QStringLiteral("Justificativa do Cancelamento"), QString());
   if (!justification) return false;
-  const std::optional<QString> orderText = ask("Número do Pedido");
+  const std::optional<QString> orderText = ask("Número do Pedido", rowText("NFS_ID"), integer("número de pedido"));
   if (!orderText) return false;
-  const long long order = IntegerOf(*orderText, "número de pedido");
+  const long long order = orderText->trimmed().toLongLong();
 
   NFeEngine& engine = s_.Engine();
   engine.NotasFiscais().Clear();
@@ -312,10 +341,8 @@ bool Cancellation::btnCancelarChaveClick() {
   pending_.Kind = kCancelByKey;
   pending_.AccessKey = accessKey;
   pending_.Justification = justification->toStdString();
-  if (accessKey.size() == 44) {
-    pending_.NoteNumber = accessKey.substr(25, 9);
-    pending_.Series = accessKey.substr(22, 3);
-  }
+  pending_.NoteNumber = accessKey.substr(25, 9);
+  pending_.Series = accessKey.substr(22, 3);
   pending_.AuthorizationProtocol = protocol->trimmed().toStdString();
   pending_.LotId = std::to_string(lot);
   pending_.OrderNumber = order;

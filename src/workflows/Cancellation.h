@@ -31,7 +31,8 @@ public:
   // --- the send steps; false when the operator abandoned a prompt ---
   bool btnCancNFClick(const SelectedRow& note); // "Cancelamento NFe com XML"
   bool CancNFDev(const SelectedRow& note);
-  bool btnCancelarChaveClick(); // "Cancelamento NFe pela Chave"
+  // "Cancelamento NFe pela Chave": the prompts start from the selected row, when there is one.
+  bool btnCancelarChaveClick(const SelectedRow& note);
 
   const PendingEventResult& Pending() const { return pending_; }
 

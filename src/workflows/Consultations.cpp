@@ -37,10 +37,8 @@ void Consultations::btnConsultarClick(const SelectedRow& note) { ConsultStoredXm
 
 void Consultations::ConsultarXmlDev(const SelectedRow& note) { ConsultStoredXml(note); }
 
-void Consultations::ConsultLoaded(const std::string& file) {
+void Consultations::ConsultLoaded() {
   NFeEngine& engine = s_.Engine();
-  engine.NotasFiscais().Clear();
-  engine.NotasFiscais().LoadFromFile(file);
   engine.Consultar();
   s_.Op().ShowMessage(QStringLiteral("Protocolo: ") + QString::fromStdString(engine.WebServices().Consulta.Protocolo));
   ShowConsultation();
@@ -54,27 +52,45 @@ void Consultations::ShowConsultation() {
   s_.View().ShowXmlInTree(c.RetWS);
 }
 
-void Consultations::ConsultStoredXml(const SelectedRow& row) {
+bool Consultations::LoadStoredXml(const SelectedRow& row) {
   NFeEngine& engine = s_.Engine();
   try {
     engine.NotasFiscais().Clear();
-    if (!row) throw EDFeException("Nenhuma nota selecionada");
+    if (!row) return false;
     const QDate authorized = QDate::fromString(row->Text(QStringLiteral("DT_AUT")), QStringLiteral("dd/MM/yyyy"));
-    if (!authorized.isValid()) throw EDFeException("Data de autorização inválida");
+    if (!authorized.isValid()) return false;
     const std::string folder =
         MonthlyFolder(engine.Configuracoes().Arquivos().PathNFe, authorized.year(), authorized.month());
     const std::string file =
         ExistingFile(folder + NoteFileName(row->Text(QStringLiteral("CHAVE_NOTA")).toStdString()));
-    if (file.empty()) throw EDFeException("Arquivo não encontrado");
-    ConsultLoaded(file);
-    s_.View().BringToFront(pgXmlResposta);
+    if (file.empty()) return false;
+    engine.NotasFiscais().LoadFromFile(file);
+    return engine.NotasFiscais().Count() > 0;
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception&) {
-    const std::optional<QString> chosen = s_.Op().OpenFile(
-        {QStringLiteral("Selecione a NFe"), QString::fromStdString(engine.Configuracoes().Arquivos().PathSalvar()),
-         QStringLiteral("Arquivos NFe (*-nfe.XML)|*-nfe.XML|Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*"),
-         QStringLiteral("*-nfe.XML")});
-    if (chosen) ConsultLoaded(chosen->toStdString());
+    engine.NotasFiscais().Clear();
+    return false;
   }
+}
+
+void Consultations::ConsultStoredXml(const SelectedRow& row) {
+  // Only a note that cannot be loaded is picked by hand: a failure of the authority is told as
+  // such, not answered with a file dialog.
+  if (LoadStoredXml(row)) {
+    ConsultLoaded();
+    s_.View().BringToFront(pgXmlResposta);
+    return;
+  }
+  NFeEngine& engine = s_.Engine();
+  const std::optional<QString> chosen = s_.Op().OpenFile(
+      {QStringLiteral("Selecione a NFe"), QString::fromStdString(engine.Configuracoes().Arquivos().PathSalvar()),
+       QStringLiteral("Arquivos NFe (*-nfe.XML)|*-nfe.XML|Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*"),
+       QStringLiteral("*-nfe.XML")});
+  if (!chosen) return;
+  engine.NotasFiscais().Clear();
+  engine.NotasFiscais().LoadFromFile(chosen->toStdString());
+  ConsultLoaded();
 }
 
 void Consultations::btnConsCadClick() {

@@ -18,7 +18,10 @@ public:
 
 private:
   void ConsultStoredXml(const SelectedRow& note);
-  void ConsultLoaded(const std::string& file);
+  // Loads the row's note from its monthly folder; false when there is no row or no readable file.
+  bool LoadStoredXml(const SelectedRow& note);
+  // Consults the loaded note and records what the authority holds of it.
+  void ConsultLoaded();
   void ShowConsultation();
 
   IssuerSession& s_;

@@ -3,6 +3,7 @@
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
 #include "erp/Sql.h"
+#include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/Consultations.h"
 #include "workflows/EmailDelivery.h"
@@ -11,30 +12,30 @@
 #include "workflows/Printing.h"
 #include "workflows/ProtocolAttachment.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/WorkflowEnd.h"
-
-#include <functional>
 
 namespace pravex::workflows {
 
 namespace {
 
 const QString kTitle = QStringLiteral("WebServices Eventos: Carta de Correção");
-const QString kDefaultText =
+// Shown above the box, never in it: OK on a text of the program's own would send it to the authority.
+const QString kGuidance =
     QStringLiteral("Correção a ser considerada, texto livre. A correção mais recente substitui as anteriores.");
 constexpr int kMinimumCorrection = 15;
 constexpr int kMaximumCorrection = 1000; // the layout's limit of xCorrecao
 
-// The box is asked again, with the text as typed, while the text is longer than the layout allows.
-std::optional<QString> WithinLimit(IssuerSession& s, std::optional<QString> text,
-                                   const std::function<std::optional<QString>(const QString&)>& askAgain) {
-  while (text && text->size() > kMaximumCorrection) {
-    s.Op().ShowMessage(QStringLiteral("A correção pode ter no máximo %1 caracteres; o texto digitado tem %2.")
-                           .arg(kMaximumCorrection)
-                           .arg(text->size()));
-    text = askAgain(*text);
-  }
-  return text;
+// Why the authority would refuse a correction (15 to 1000 characters); empty when it would not.
+QString CorrectionRefusal(const QString& text) {
+  // The engine sends the text trimmed.
+  if (text.trimmed().size() < kMinimumCorrection)
+    return QStringLiteral("A correção precisa ter pelo menos 15 caracteres.");
+  if (text.size() > kMaximumCorrection)
+    return QStringLiteral("A correção pode ter no máximo %1 caracteres; o texto digitado tem %2.")
+        .arg(kMaximumCorrection)
+        .arg(text.size());
+  return {};
 }
 
 } // namespace
@@ -48,7 +49,7 @@ EventOutcome CorrectionLetter::btnCartaCorrecaoDevClick(const SelectedRow& note)
 EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note) {
   const bool outgoing = direction == Direction::Outgoing;
   const List list = outgoing ? List::NFs : List::NfsEntradas;
-  if (!note) return {};
+  if (!RowSelected(s_, note, RowKind::Note)) return {};
   currentOrderId_ = note->Value(outgoing ? QStringLiteral("NFS_ID") : QStringLiteral("NFE_ID")).toLongLong();
   currentReturnId_ = note->Value(QStringLiteral("CODIGO")).toLongLong();
   if (!note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() &&
@@ -116,14 +117,11 @@ bool CorrectionLetter::btnCartadeCorrecaoClick(const SelectedRow& note) {
   pending_.CorrectionSequence =
       static_cast<int>(note->Text(QStringLiteral("NUM_SEQEVENTO")).trimmed().toLongLong()) + 1;
   const auto ask = [&](const QString& value) {
-    return s_.Op().MemoInputQuery(kTitle, QString(), value, kMaximumCorrection);
+    return s_.Op().MemoInputQuery(kTitle, kGuidance, value, kMaximumCorrection);
   };
-  const std::optional<QString> text = WithinLimit(s_, ask(kDefaultText), ask);
+  // A refused text comes back as typed: the operator corrects it rather than typing it again.
+  const std::optional<QString> text = AskChecked(s_.Op(), ask, QString(), CorrectionRefusal);
   if (!text) throw SilentAbort();
-  if (text->size() < kMinimumCorrection) {
-    s_.Op().ShowMessage(QStringLiteral("A correção precisa ter pelo menos 15 caracteres."));
-    throw SilentAbort();
-  }
   s_.Engine().NotasFiscais().Clear();
   return Send(note, *text);
 }
@@ -133,10 +131,9 @@ bool CorrectionLetter::CartadeCorrecaoDev(const SelectedRow& note) {
   compositionFailed_.clear();
   pending_.CorrectionSequence =
       static_cast<int>(note->Text(QStringLiteral("NUM_SEQEVENTO")).trimmed().toLongLong()) + 1;
-  const auto ask = [&](const QString& value) {
-    return s_.Op().InputQuery(kTitle, QStringLiteral("Correção a ser considerada"), value);
-  };
-  const std::optional<QString> text = WithinLimit(s_, ask(kDefaultText), ask);
+  // The same check as the outgoing letter's: the layout takes no shorter correction.
+  const std::optional<QString> text = InputChecked(s_.Op(), kTitle, QStringLiteral("Correção a ser considerada"),
+                                                   QString(), CorrectionRefusal);
   if (!text) return false;
   return Send(note, *text);
 }

@@ -15,6 +15,7 @@
 #include "workflows/OutcomeNotice.h"
 #include "workflows/OutcomeTexts.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/SendAnswer.h"
 #include "workflows/WorkflowEnd.h"
 
@@ -53,8 +54,9 @@ Emission::Emission(IssuerSession& s)
 EmissionOutcome Emission::GenerateFromSelectedOrder(EmissionAction action, const SelectedRow& order) {
   state_.Composition.ComposedAdditionalInfo.clear();
   s_.Paths();
-  const long long orderId = order ? order->Value(QStringLiteral("CODIGO")).toLongLong() : 0;
-  if (!order || OrderValue(*order) <= 0 || !NoteValuePositive(s_.Dm(), orderId)) {
+  if (!RowSelected(s_, order, RowKind::Order)) throw SilentAbort();
+  const long long orderId = order->Value(QStringLiteral("CODIGO")).toLongLong();
+  if (OrderValue(*order) <= 0 || !NoteValuePositive(s_.Dm(), orderId)) {
     s_.Op().ShowMessage(QString::fromUtf8(composition::msg::kOrderValueZero));
     throw SilentAbort();
   }
@@ -97,7 +99,8 @@ EmissionOutcome Emission::btnGerarEnviarNFeClick(const SelectedRow& order) {
 }
 
 EmissionOutcome Emission::btnEnviarClick(const SelectedRow& xml) {
-  if (!xml || xml->Text(QStringLiteral("NFS_ID")).isEmpty()) return {};  // a voiding row
+  if (!RowSelected(s_, xml, RowKind::Note)) return {};
+  if (xml->Text(QStringLiteral("NFS_ID")).isEmpty()) return {};  // a voiding row
   const long long orderId = xml->Value(QStringLiteral("NFS_ID")).toLongLong();
   const long long generationId = xml->Value(QStringLiteral("CODIGO")).toLongLong();
   if (xml->Text(QStringLiteral("COD_INUT")) == QLatin1String("102")) {

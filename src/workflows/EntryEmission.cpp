@@ -10,6 +10,7 @@
 #include "workflows/ComposeOrder.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/Printing.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/ReturnReference.h"
@@ -42,7 +43,7 @@ EntryEmission::EntryEmission(IssuerSession& s)
 // --- the buttons of "Entradas" ---
 
 bool EntryEmission::Accepts(const SelectedRow& entry, bool offlineRefused) {
-  if (!entry) return false;
+  if (!RowSelected(s_, entry, RowKind::Order)) return false;
   if (OrderValue(*entry) <= 0) {
     s_.Op().ShowMessage(QString::fromUtf8(composition::msg::kOrderValueZero));
     return false;

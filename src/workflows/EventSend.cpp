@@ -1,6 +1,7 @@
 #include "workflows/EventSend.h"
 
 #include "engine/core/EDFeException.h"
+#include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/RecordTexts.h"
 
@@ -9,6 +10,7 @@ namespace pravex::workflows {
 namespace {
 
 constexpr int kMinimumJustification = 15;
+constexpr int kMaximumJustification = 255; // the layout's limit of xJust
 
 } // namespace
 
@@ -49,20 +51,33 @@ EventAnswer SendEventBatch(IssuerSession& s, long long lot) {
   return answer;
 }
 
-long long IntegerOf(const QString& text, const char* what) {
+QString IntegerRefusal(const QString& text, const char* what) {
   bool ok = false;
-  const long long value = text.trimmed().toLongLong(&ok);
-  if (!ok) throw EDFeException("'" + text.toStdString() + "' não é um " + what + " válido.");
-  return value;
+  text.trimmed().toLongLong(&ok);
+  if (ok) return {};
+  return QStringLiteral("'") + text + QStringLiteral("' não é um ") + QString::fromUtf8(what) +
+         QStringLiteral(" válido.");
+}
+
+long long IntegerOf(const QString& text, const char* what) {
+  const QString refusal = IntegerRefusal(text, what);
+  if (!refusal.isEmpty()) throw EDFeException(refusal.toStdString());
+  return text.trimmed().toLongLong();
+}
+
+QString JustificationRefusal(const QString& text) {
+  const qsizetype size = text.trimmed().size();
+  if (size < kMinimumJustification) return QStringLiteral("A justificativa deve conter mais de 15 caracteres!");
+  if (size > kMaximumJustification)
+    return QStringLiteral("A justificativa pode ter no máximo %1 caracteres; o texto digitado tem %2.")
+        .arg(kMaximumJustification)
+        .arg(size);
+  return {};
 }
 
 std::optional<QString> AskJustification(IssuerSession& s, const QString& title, const QString& label,
                                         const QString& value) {
-  std::optional<QString> text = s.Op().InputQuery(title, label, value);
-  while (text && text->trimmed().size() < kMinimumJustification)
-    text = s.Op().InputQuery(title, QStringLiteral("Justificativa"),
-                             QStringLiteral("A justificativa deve conter mais de 15 caracteres!"));
-  return text;
+  return InputChecked(s.Op(), title, label, value, JustificationRefusal);
 }
 
 void TellSendFailure(IssuerSession& s, const EventAnswer& answer) {

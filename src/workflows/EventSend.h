@@ -25,9 +25,14 @@ EventAnswer SendEventBatch(IssuerSession& s, long long lot);
 
 // A lot or order number typed or listed as an integer; raises for any other text.
 long long IntegerOf(const QString& text, const char* what);
+// Why a text is no such integer ("'x' não é um número de lote válido."); empty when it is one.
+QString IntegerRefusal(const QString& text, const char* what);
 
-// The justification of a cancellation: the box is asked again while the text is shorter than 15
-// characters; no value when the operator cancels.
+// Why the authority would refuse a justification (15 to 255 characters); empty when it would not.
+QString JustificationRefusal(const QString& text);
+
+// The justification of a cancellation: a refused text is told and asked again as typed; no value
+// when the operator cancels.
 std::optional<QString> AskJustification(IssuerSession& s, const QString& title, const QString& label,
                                         const QString& value);
 

@@ -9,6 +9,7 @@
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <filesystem>
@@ -34,7 +35,8 @@ long long NoteImport::Import(const Side& side, const SelectedRow& row) {
   WorkflowEnd end(s_);
   try {
     s_.Paths();
-    if (!row || OrderValue(*row) <= 0) {
+    if (!RowSelected(s_, row, RowKind::Order)) return 0;
+    if (OrderValue(*row) <= 0) {
       s_.Op().ShowMessage(QString::fromUtf8(composition::msg::kOrderValueZero));
       return 0;
     }

@@ -9,6 +9,7 @@
 #include "workflows/OutcomeTexts.h"
 #include "workflows/Printing.h"
 #include "workflows/RecordTexts.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <QDate>
@@ -32,11 +33,14 @@ bool NumberVoiding::StoppedOffline() {
 bool NumberVoiding::Button14Click(const SelectedRow& order) {
   result_.Origin = "PEDIDO";
   if (StoppedOffline()) return false;
+  // The question below is about the selected order: there must be one (a range of no order is
+  // voided by answering No).
+  if (!RowSelected(s_, order, RowKind::Order)) return false;
   WorkflowEnd end(s_);
   Consultations(s_).btnStatusServClick();
   currentOrderId_ = 0;
   VoidingRequest preset;
-  if (s_.Op().Confirm(QStringLiteral("ATENÇÃO! Esta inutilização corresponde ao \"PEDIDO\" selecionado?")) && order) {
+  if (s_.Op().Confirm(QStringLiteral("ATENÇÃO! Esta inutilização corresponde ao \"PEDIDO\" selecionado?"))) {
     preset.Model = order->Text(QStringLiteral("NF_MOD")).trimmed();
     preset.InitialNumber = preset.FinalNumber = order->Text(QStringLiteral("NF_NUM")).trimmed();
     currentOrderId_ = order->Value(QStringLiteral("CODIGO")).toLongLong();

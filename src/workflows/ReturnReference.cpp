@@ -1,6 +1,7 @@
 #include "workflows/ReturnReference.h"
 
 #include "engine/key/ChaveAcesso.h"
+#include "operator/CheckedPrompt.h"
 #include "workflows/RecordTexts.h"
 
 #include <algorithm>
@@ -42,14 +43,12 @@ std::optional<std::string> ReturnReference::Ask(long long entryId) {
   }
   // The latest note of the counterpart is the likeliest one.
   if (!offered.empty()) value = offered.front();
-  for (;;) {
-    const std::optional<QString> typed =
-        s_.Op().InputQuery(QString::fromUtf8(kTitle), prompt, QString::fromStdString(value));
-    if (!typed) return std::nullopt;
-    if (std::optional<std::string> key = ReferenceKeyOf(typed->toStdString())) return key;
-    s_.Op().ShowMessage(QString::fromUtf8(kInvalid));
-    value = typed->toStdString();
-  }
+  const std::optional<QString> typed =
+      InputChecked(s_.Op(), QString::fromUtf8(kTitle), prompt, QString::fromStdString(value), [](const QString& text) {
+        return ReferenceKeyOf(text.toStdString()) ? QString() : QString::fromUtf8(kInvalid);
+      });
+  if (!typed) return std::nullopt;
+  return ReferenceKeyOf(typed->toStdString());
 }
 
 } // namespace pravex::workflows

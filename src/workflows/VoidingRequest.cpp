@@ -37,7 +37,8 @@ std::optional<VoidingRefusal> CheckVoidingRequest(const VoidingRequest& r, long 
   const std::optional<long long> final = Integer(r.FinalNumber);
   if (!final) return NotAnInteger(r.FinalNumber);
   if (*final <= lastValid && *final >= *initial) {
-    if (r.Justification.size() < kMinimumJustification)
+    // The engine sends it trimmed: spaces around a short text do not make it long enough.
+    if (r.Justification.trimmed().size() < kMinimumJustification)
       return VoidingRefusal{QStringLiteral("ATENÇÃO! A justificativa deve conter no mínimo 15 caracteres."), false,
                             false, VoidingRefusal::Field::Justification};
     return std::nullopt;

@@ -286,14 +286,16 @@ TEST_F(MainWindowTest, ListsRefreshFilterAndSearch) {
   EXPECT_TRUE(l.GRIDXmls.isOpen());
 }
 
-TEST_F(MainWindowTest, EscClosesTheWindow) {
+TEST_F(MainWindowTest, EscClosesTheWindowOnceConfirmed) {
   WindowFixture f;
   F_PravexNFe& w = *f.window;
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.Lists->DBGrid_Notas->setFocus();
+  f.op.Yes();
   QTest::keyClick(w.Lists->DBGrid_Notas, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(f.op.ScriptDone());
 }
 
 TEST_F(MainWindowTest, AMissingHeaderPictureIsToldAndTheModelIsAppliedAllTheSame) {

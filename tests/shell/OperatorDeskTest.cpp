@@ -177,7 +177,8 @@ TEST_F(OperatorDesk, EscClosesTheDropDownOrTheSearchBeforeTheWindow) {
   EXPECT_EQ(l.lbpesquisa->text(), QString());
   EXPECT_EQ(l.GRIDNFe.query().sql, erp::lists::IssuedBase(moNFe).sql);
 
-  // Nothing else has it: Esc closes the window.
+  // Nothing else has it: Esc closes the window, once confirmed.
+  f.op.Yes();
   QTest::keyClick(l.DBGrid_NFs, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
 }

@@ -1,6 +1,6 @@
 // The buttons of the lists start the workflows on the window's session, with the selected row,
 // against a demo ERP database of the test's own and the tax-authority stand-in.
-#include "ShellTestHome.h"
+#include "IssuingWindow.h"
 
 #include "composition/Messages.h"
 #include "erp/Dm.h"
@@ -35,30 +35,7 @@
 namespace pravex::shell::test {
 namespace {
 
-// Whether the wait overlay covered the window when each message was shown.
-class OverlayAwareOperator : public ScriptedOperator {
-public:
-  void ShowMessage(const QString& text) override {
-    overlayAtMessage.push_back(waitOverlayOpen());
-    ScriptedOperator::ShowMessage(text);
-  }
-  std::vector<bool> overlayAtMessage;
-};
-
-class WorkflowButtons : public ::testing::Test, public DemoCopyDesk {
-protected:
-  void SetUp() override {
-    MakeHome("buttons");
-    OpenWindow(op);
-    window->Session().Danfe.PrintToPdf = true;
-    window->Settings->RGTipoAmb->setItemIndex(1);
-    ASSERT_TRUE(window->Session().Logado());
-  }
-  void TearDown() override { CloseWindow(); }
-  void Select(session::List list, long long order) { ASSERT_TRUE(DemoCopyDesk::Select(list, order)); }
-
-  OverlayAwareOperator op;
-};
+using WorkflowButtons = IssuingWindow;
 
 TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   lists::DocumentLists& l = *window->Lists;
@@ -91,7 +68,7 @@ TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
   const int shown = static_cast<int>(op.shown().size());
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(static_cast<int>(op.shown().size()), shown + 1);
-  EXPECT_EQ(op.texts().back().toStdString(), composition::msg::kOrderValueZero);
+  EXPECT_EQ(op.texts().back().toStdString(), "Selecione um pedido.");
 }
 
 TEST_F(WorkflowButtons, TheEntryButtonsGenerateAndSendTheReturnAndThePanelChecksASignature) {

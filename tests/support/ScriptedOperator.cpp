@@ -24,6 +24,11 @@ ScriptedOperator& ScriptedOperator::Cancel() {
   return *this;
 }
 
+ScriptedOperator& ScriptedOperator::Ok() {
+  script_.push_back({AnswerKind::Ok, {}});
+  return *this;
+}
+
 QStringList ScriptedOperator::texts() const {
   QStringList out;
   for (const Shown& s : shown_) out << s.text;
@@ -61,6 +66,7 @@ bool ScriptedOperator::Confirm(const QString& text) {
 std::optional<QString> ScriptedOperator::NextText(const Shown& asked) {
   const Reply a = Next(asked);
   if (a.kind == AnswerKind::Cancel) return std::nullopt;
+  if (a.kind == AnswerKind::Ok) return asked.value;
   if (a.kind != AnswerKind::Text)
     throw std::logic_error("script gives Yes/No where a text is asked: " + asked.text.toStdString());
   return a.text;

@@ -27,6 +27,7 @@ public:
   ScriptedOperator& No();
   ScriptedOperator& Answer(const QString& text);  // input boxes and file dialogs
   ScriptedOperator& Cancel();                     // input boxes and file dialogs
+  ScriptedOperator& Ok();                         // OK on an input box as it is shown
 
   // --- what the workflow showed ---
   const std::vector<Shown>& shown() const { return shown_; }
@@ -48,7 +49,7 @@ public:
   void CloseWaitOverlay() override;
 
 private:
-  enum class AnswerKind { Yes, No, Text, Cancel };
+  enum class AnswerKind { Yes, No, Text, Cancel, Ok };
   struct Reply {
     AnswerKind kind;
     QString text;

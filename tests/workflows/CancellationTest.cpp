@@ -24,15 +24,17 @@ protected:
 };
 
 TEST_F(Cancel, WithXmlRecordsTheEventRemovesTheOrderPrintsTheEventAndRefusesASecondTime) {
-  // A justification of 14 characters brings the box back; 16 are sent.
+  // A justification of 14 characters is told and brings the box back holding it; 16 are sent.
   op.Answer(kFourteen).Answer(kFifteen);
   const EventOutcome outcome = Cancellation(S()).btnCancXMLClick(Selected(List::NFs));
 
   ASSERT_TRUE(outcome.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  ASSERT_EQ(op.shown().size(), 2u);
+  ASSERT_EQ(op.shown().size(), 3u);
   EXPECT_EQ(op.shown()[0].title, kTitle);
   EXPECT_EQ(op.shown()[0].value, QStringLiteral("Erro de digitação da NF-e."));
-  EXPECT_EQ(op.shown()[1].value, QStringLiteral("A justificativa deve conter mais de 15 caracteres!"));
+  EXPECT_EQ(op.shown()[1].kind, ScriptedOperator::Kind::Message);
+  EXPECT_EQ(op.shown()[1].text, QStringLiteral("A justificativa deve conter mais de 15 caracteres!"));
+  EXPECT_EQ(op.shown()[2].value, kFourteen);
   const erp::Row r = Record();
   EXPECT_EQ(r.text("NFSR_CANCELA_TIPO"), "Cancelamento NFe com XML");
   EXPECT_EQ(r.text("NFSR_CANCELA_CODSTATUS"), "135");
@@ -169,8 +171,8 @@ TEST_F(Cancel, ARegisteredCancellationTheDatabaseRefusesIsToldWithItsProtocolAnd
 namespace pravex::workflows::test {
 
 // The entry list's buttons: a note shown on "Nf-e's de Entradas" (here the demo's note recorded as
-// the entry 123's) takes a correction letter through a one-line box and is cancelled with its own
-// default justification; no order is removed and nothing is printed.
+// the entry 123's) takes a correction letter through a one-line box and is cancelled with the
+// justification typed into an empty box; no order is removed and nothing is printed.
 TEST_F(Cancel, OnTheEntryListTheLetterAndTheCancellationAreRecordedAndNoOrderIsRemoved) {
   Exec("UPDATE EMP_NFS_RETORNO SET NFSR_FKNFE_ID = 123, NFSR_FKNFS_ID = NULL WHERE NFSR_ID = ?", {returnId});
   Select(List::NfsEntradas, "CODIGO", returnId);
@@ -186,11 +188,11 @@ TEST_F(Cancel, OnTheEntryListTheLetterAndTheCancellationAreRecordedAndNoOrderIsR
   EXPECT_EQ(r.text("NFSR_CORR_CODSTATUS"), "135");
 
   op = ScriptedOperator();
-  op.Answer(QStringLiteral("Justificativa do Cancelamento"));
+  op.Answer(QStringLiteral("Devolução recusada pelo fornecedor"));
   Select(List::NfsEntradas, "CODIGO", returnId);
   const EventOutcome cancelled = Cancellation(S()).btnCancXMLDevClick(Selected(List::NfsEntradas));
   ASSERT_TRUE(cancelled.Registered) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(op.shown().front().value, QStringLiteral("Justificativa do Cancelamento"));
+  EXPECT_EQ(op.shown().front().value, QString());
   r = Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId}).front();
   EXPECT_EQ(r.text("NFSR_CANCELA_CODSTATUS"), "135");
   EXPECT_EQ(r.text("NFSR_CANCELA_TIPO"), "Cancelamento NFe com XML");

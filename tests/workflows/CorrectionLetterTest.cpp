@@ -65,9 +65,14 @@ TEST_F(Correction, LettersOneAndTwoAreRecordedWithTheirSequenceAndPrinted) {
 }
 
 TEST_F(Correction, AShortTextOrAnAbandonedPromptSendsNothingAndACancelledNoteTakesNoLetter) {
-  // Both end the whole workflow silently (after the length message).
-  EXPECT_THROW(Send(QStringLiteral("Pedido errado.")), SilentAbort); // 14 characters
-  EXPECT_EQ(LastMessage(), "A correção precisa ter pelo menos 15 caracteres.");
+  // A short text is told and asked again as typed; abandoning the box ends the whole workflow.
+  op = ScriptedOperator();
+  op.Answer(QStringLiteral("Pedido errado.")).Cancel(); // 14 characters
+  Select(List::NFs, "CODIGO", returnId);
+  EXPECT_THROW(CorrectionLetter(S()).btnCartaCorrecaoClick(Selected(List::NFs)), SilentAbort);
+  ASSERT_EQ(op.shown().size(), 3u);
+  EXPECT_EQ(op.shown()[1].text, QStringLiteral("A correção precisa ter pelo menos 15 caracteres."));
+  EXPECT_EQ(op.shown()[2].value, QStringLiteral("Pedido errado."));
   op = ScriptedOperator();
   op.Cancel();
   Select(List::NFs, "CODIGO", returnId);
@@ -167,14 +172,16 @@ TEST_F(Correction, ALetterMadeInALaterMonthThanTheNoteIsPrintedFromWhereTheEngin
   ExpectLastLetterPrintedWithoutDialog(outcome.Protocol);
 }
 
-// A letter refused on the workstation (here the schema's minimum of 15 characters, which the
-// entries' box does not check) records nothing and says why; it never says the authority may have
+// A letter refused on the workstation (here for a key cut short on the record, which the schema
+// refuses and no box checks) records nothing and says why; it never says the authority may have
 // registered it.
 TEST_F(Correction, ALetterTheSchemaRefusesOnTheWorkstationRecordsNothingAndTellsWhy) {
-  Exec("UPDATE EMP_NFS_RETORNO SET NFSR_FKNFE_ID = 123, NFSR_FKNFS_ID = NULL WHERE NFSR_ID = ?", {returnId});
+  Exec("UPDATE EMP_NFS_RETORNO SET NFSR_FKNFE_ID = 123, NFSR_FKNFS_ID = NULL, "
+       "NFSR_CHAVEACESSO = SUBSTRING(NFSR_CHAVEACESSO FROM 1 FOR 43) WHERE NFSR_ID = ?",
+       {returnId});
   Select(List::NfsEntradas, "CODIGO", returnId);
   op = ScriptedOperator();
-  op.Answer(QStringLiteral("Pedido errado."));
+  op.Answer(QStringLiteral("Quantidade correta: 12 caixas"));
   const EventOutcome outcome = CorrectionLetter(S()).btnCartaCorrecaoDevClick(Selected(List::NfsEntradas));
   EXPECT_FALSE(outcome.Registered);
   const erp::Row r = Query("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {returnId}).front();

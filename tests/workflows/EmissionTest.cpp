@@ -193,10 +193,10 @@ TEST_F(Emission, RejectionIsRecordedOnTheOrderAndTheNextAttemptReusesNumberAndCo
 TEST_F(Emission, RefusalsBeforeAnythingIsWritten) {
   Start();
   const long long counter = NFeCounter();
-  // No order selected reads as value zero.
+  // No order selected: the operator is told to select one.
   Unselect(List::Saidas);
   EXPECT_THROW(Emissao().btnGerarEnviarNFeClick(Selected(List::Saidas)), SilentAbort);
-  EXPECT_EQ(LastMessage(), composition::msg::kOrderValueZero);
+  EXPECT_EQ(LastMessage(), "Selecione um pedido.");
 
   // An order linked to an NFC-e in NF-e mode.
   Exec("UPDATE EMP_NFS SET NFS_NF_NUM = '000000007', NFS_NF_MOD = '65' WHERE NFS_ID = 1001");

@@ -195,7 +195,7 @@ TEST_F(NoteImportTest, StopsWithNothingWritten) {
     const char* lastText; // empty when the stop is silent
   } cases[] = {
       {"order of value zero", zero, [](ScriptedOperator&) {}, composition::msg::kOrderValueZero},
-      {"no row selected", std::nullopt, [](ScriptedOperator&) {}, composition::msg::kOrderValueZero},
+      {"no row selected", std::nullopt, [](ScriptedOperator&) {}, "Selecione um pedido."},
       {"typed order cancelled", order, [](ScriptedOperator& o) { o.No().Cancel(); }, ""},
       {"file dialog cancelled", order, [](ScriptedOperator& o) { o.Yes().Cancel(); }, ""},
       {"XML that is not a note", order, [&](ScriptedOperator& o) { o.Yes().Answer(QString::fromStdString(notANote)); },

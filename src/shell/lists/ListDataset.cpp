@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace pravex::shell::lists {
@@ -178,9 +179,31 @@ bool Less(const QVariant& a, const QVariant& b) {
 
 void ListDataset::SortBy(int fieldIndex, bool ascending) {
   const auto f = static_cast<std::size_t>(fieldIndex);
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& x, const auto& y) {
-    return ascending ? Less(x[f], y[f]) : Less(y[f], x[f]);
+  // A layout change, not a reset: the views' selection and current row follow their rows, so a
+  // button pressed after sorting acts on the row the operator chose.
+  Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> order(rows_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+    const auto& a = rows_[static_cast<std::size_t>(x)][f];
+    const auto& b = rows_[static_cast<std::size_t>(y)][f];
+    return ascending ? Less(a, b) : Less(b, a);
   });
+  std::vector<int> newRowOf(rows_.size());
+  std::vector<std::vector<QVariant>> sorted;
+  sorted.reserve(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[i])]));
+  }
+  rows_ = std::move(sorted);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before)
+    after << this->index(newRowOf[static_cast<std::size_t>(index.row())], index.column());
+  changePersistentIndexList(before, after);
+  Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ListDataset::TitleClick(int column) {
@@ -193,7 +216,6 @@ void ListDataset::TitleClick(int column) {
   Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
   if (f < 0) return;
   FetchAll();
-  beginResetModel();
   if (sortFieldNames_ != field) {
     SortBy(f, true);
     sortFieldNames_ = field;
@@ -201,7 +223,6 @@ void ListDataset::TitleClick(int column) {
     SortBy(f, false);  // the index "Crescente", which sorts descending
     sortFieldNames_.clear();
   }
-  endResetModel();
 }
 
 } // namespace pravex::shell::lists

@@ -1,0 +1,34 @@
+#pragma once
+// A main window over a demo ERP database of the test's own, its settings and the tax-authority
+// stand-in, in homologation, with a scripted operator that notes whether the wait overlay covered
+// each message.
+#include "ShellTestHome.h"
+#include "support/ScriptedOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pravex::shell::test {
+
+// Whether the wait overlay covered the window when each message was shown.
+class OverlayAwareOperator : public ScriptedOperator {
+public:
+  void ShowMessage(const QString& text) override {
+    overlayAtMessage.push_back(waitOverlayOpen());
+    ScriptedOperator::ShowMessage(text);
+  }
+  std::vector<bool> overlayAtMessage;
+};
+
+class IssuingWindow : public ::testing::Test, public DemoCopyDesk {
+protected:
+  void SetUp() override;
+  void TearDown() override { CloseWindow(); }
+  // Refreshes the list and selects the row whose CODIGO is `id`.
+  void Select(session::List list, long long id) { ASSERT_TRUE(DemoCopyDesk::Select(list, id)); }
+
+  OverlayAwareOperator op;
+};
+
+} // namespace pravex::shell::test
