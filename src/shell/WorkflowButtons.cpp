@@ -43,8 +43,8 @@ void WorkflowButtons::ConnectLists() {
   bind(l.btnGerarEntrada, &WorkflowButtons::btnGerarEntradaClick);
   bind(l.btnGerarEnviarEntrada, &WorkflowButtons::btnGerarEnviarEntradaClick);
   bind(l.btn_EnviarDev, &WorkflowButtons::btn_EnviarDevClick);
-  for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
-    bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
+  bind(l.btnConsultarCadastro, &WorkflowButtons::btnConsultarCadClick);
+  bind(l.btnConsultarCadastroEntradas, &WorkflowButtons::btnConsultarCadEntradasClick);
   bind(l.btnCancXMLDev, &WorkflowButtons::btnCancXMLDevClick);
   bind(l.btnCancCHAVEDev, &WorkflowButtons::btnCancCHAVEDevClick);
   bind(l.btnCartaCorrecaoDev, &WorkflowButtons::btnCartaCorrecaoDevClick);
@@ -128,7 +128,13 @@ void WorkflowButtons::btnConsultarClick() { Consultas.btnConsultarClick(w_.Selec
 
 void WorkflowButtons::ConsultarXmlDev() { Consultas.ConsultarXmlDev(w_.SelectedRow(List::NfsEntradas)); }
 
-void WorkflowButtons::btnConsultarCadClick() { Consultas.btnConsultarCadClick(); }
+void WorkflowButtons::btnConsultarCadClick() {
+  Consultas.btnConsultarCadClick(w_.SelectedRow(List::Saidas), workflows::Consultations::Counterpart::OrderCustomer);
+}
+
+void WorkflowButtons::btnConsultarCadEntradasClick() {
+  Consultas.btnConsultarCadClick(w_.SelectedRow(List::Entradas), workflows::Consultations::Counterpart::EntryParty);
+}
 
 void WorkflowButtons::btnImpXMLClick() { Importacao.btnImpXMLClick(w_.SelectedRow(List::Saidas)); }
 
