@@ -25,6 +25,34 @@ protected:
   }
 };
 
+// The goods leave when the note is issued, or on the order's delivery day when that is still to come;
+// never at a midnight before the note existed.
+TEST_F(OrderComposition, TheExitIsTheMomentOfIssueOrALaterDeliveryDay) {
+  struct Case {
+    const char* name;
+    DateTime delivery;
+    DateTime dSaiEnt;
+  };
+  const Case cases[] = {
+      {"delivered the day before", DateTime::date(2026, 1, 19), DateTime{2026, 1, 20, 10, 30, 0}},
+      {"delivered the same day", DateTime::date(2026, 1, 20), DateTime{2026, 1, 20, 10, 30, 0}},
+      {"to be delivered later", DateTime::date(2026, 1, 22), DateTime{2026, 1, 22, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("UPDATE EMP_NFS SET NFS_PED_DTENTREGA = ?, NFS_NF_DTEMISSAO = ? WHERE NFS_ID = 1001",
+         {c.delivery, DateTime::date(2026, 1, 2)});
+    const NFe& n = Compose(1001);
+    ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
+    EXPECT_EQ(n.ide.dEmi, (DateTime{2026, 1, 20, 10, 30, 0}));
+    EXPECT_EQ(n.ide.dSaiEnt.year, c.dSaiEnt.year);
+    EXPECT_EQ(n.ide.dSaiEnt.month, c.dSaiEnt.month);
+    EXPECT_EQ(n.ide.dSaiEnt.day, c.dSaiEnt.day);
+    EXPECT_EQ(n.ide.dSaiEnt.hour, c.dSaiEnt.hour);
+    EXPECT_EQ(n.ide.dSaiEnt.minute, c.dSaiEnt.minute);
+  }
+}
+
 TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   const NFe& n = Compose(1001);
   ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
@@ -51,7 +79,7 @@ TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   EXPECT_EQ(n.ide.cUF, 29);
   EXPECT_EQ(n.ide.cMunFG, 2927408);
   EXPECT_TRUE(n.ide.xJust.empty());
-  EXPECT_EQ(n.ide.dEmi.hour, 0);
+  EXPECT_EQ(n.ide.dEmi, (DateTime{2026, 1, 20, 10, 30, 0})); // the moment of composing, not the order's date
   // parties
   EXPECT_EQ(n.emit.CNPJCPF, "12345678000195");
   EXPECT_EQ(n.emit.enderEmit.CEP, 40060001);
