@@ -1,5 +1,7 @@
 // The buttons of the lists start the workflows on the window's session, with the selected row,
 // against a demo ERP database of the test's own and the tax-authority stand-in.
+#include "IssuingWindow.h"
+
 #include "composition/Messages.h"
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
@@ -43,55 +45,10 @@ public:
   std::vector<bool> overlayAtMessage;
 };
 
-class WorkflowButtons : public ::testing::Test {
+class WorkflowButtons : public IssuingWindow {
 protected:
-  void SetUp() override {
-    home = pravex::test::CopyDemoHome("buttons");
-    sim = std::make_unique<pravex::test::SefazSim>();
-    sim->WriteTable(home.string());
-    pravex::test::WriteIssuerSettings(home);
-    dm = std::make_unique<erp::Dm>(home);
-    dm->connect();
-    dmNFe = std::make_unique<erp::Dm_NFe>(dm->MyDB());
-    erp = std::make_unique<session::DataModuleSource>(*dm, *dmNFe);
-    F_PravexNFe::Context ctx;
-    ctx.baseFolder = QString::fromStdString(home.string());
-    ctx.settingsFile = QString::fromStdString((home / "pravexnfe.ini").string());
-    ctx.erp = erp.get();
-    ctx.op = &op;
-    ctx.askAccessCode = [] { return std::optional<QString>(QString::fromLatin1(pravex::test::kTestAccessCode)); };
-    ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-    ctx.openDocument = [this](const QString& file) { opened << file; };
-    window = std::make_unique<F_PravexNFe>(ctx);
-    window->Session().Danfe.PrintToPdf = true;
-    window->Settings->RGTipoAmb->setItemIndex(1);
-    ASSERT_TRUE(window->Session().Logado());
-    window->Session().Engine().Aguardar = [](int) {};
-  }
-  void TearDown() override {
-    window.reset();
-    erp.reset();
-    dmNFe.reset();
-    dm.reset();
-    sim.reset();
-  }
-  void Select(session::List list, long long order) {
-    window->Refresh(list);
-    ASSERT_TRUE(window->SelectRow(list, QStringLiteral("CODIGO"), QVariant::fromValue(order)));
-  }
-  erp::Rows ReturnRecords(long long order) {
-    return erp::openQuery(dm->MyDB(), "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ? ORDER BY NFSR_ID", {order});
-  }
-  std::string Status(long long order) { return dmNFe->EditarPedido(order).front().text("NFS_NF_RET"); }
-
-  std::filesystem::path home;
+  WorkflowButtons() : IssuingWindow(op, "buttons") {}
   OverlayAwareOperator op;
-  std::unique_ptr<pravex::test::SefazSim> sim;
-  std::unique_ptr<erp::Dm> dm;
-  std::unique_ptr<erp::Dm_NFe> dmNFe;
-  std::unique_ptr<session::DataModuleSource> erp;
-  std::unique_ptr<F_PravexNFe> window;
-  QStringList opened;
 };
 
 TEST_F(WorkflowButtons, TheButtonsOfTheListsRunTheWorkflows) {
