@@ -121,12 +121,12 @@ TEST_F(Consultation, RegistryOfTheSelectedRowsCounterpart) {
   const std::string party = "(SELECT NFE_FKEMITENTE_ID FROM EMP_ENTRADA WHERE NFE_ID = 123)";
   const Case cases[] = {
       {"customer's CNPJ", List::Saidas, 1001, Consultations::Counterpart::OrderCustomer, customer, "98765432000198",
-       "123456789", "SE", "98765432000198", "", ""},
+       "123456789", "SP", "98765432000198", "", ""},
       {"customer's CPF", List::Saidas, 1001, Consultations::Counterpart::OrderCustomer, customer, "529.982.247-25", "",
-       "PE", "", "52998224725", ""},
+       "BA", "", "52998224725", ""},
       {"customer's IE alone", List::Saidas, 1001, Consultations::Counterpart::OrderCustomer, customer, "",
-       "27.123.456-7", "AL", "", "", "271234567"},
-      {"entry's party", List::Entradas, 123, Consultations::Counterpart::EntryParty, party, "11444777000161", "", "SE",
+       "27.123.456-7", "SP", "", "", "271234567"},
+      {"entry's party", List::Entradas, 123, Consultations::Counterpart::EntryParty, party, "11444777000161", "", "SP",
        "11444777000161", "", ""},
   };
   for (const Case& c : cases) {
