@@ -58,8 +58,15 @@ void OrderComposition::IdentificationRecipientPart(const std::string& OrderIdTex
   ide.mod = 55;
   ide.serie = static_cast<int>(StrToInt(s_.Header.Text("SERIE")));
   ide.nNF = static_cast<int>(StrToInt(ctx_.NoteNumberText));
-  ide.dEmi = s_.Header.Date("DT_EMISSAO");
-  ide.dSaiEnt = s_.Header.Date("DT_ENTREGA");
+  // The note is issued when it is generated (the order's date is a day at midnight), on the
+  // issuer's clock as the configuration writes the offset; the goods leave then, or on the order's
+  // delivery day when that is still to come.
+  const DateTime now = s_.Engine.Configuracoes().WebServices().TimeZoneConf.NoFuso(
+      static_cast<int>(s_.Header.Integer("COD_ESTADO")), s_.Now());
+  ide.dEmi = now;
+  const DateTime delivery = s_.Header.Date("DT_ENTREGA");
+  const auto day = [](const DateTime& d) { return DateTime::date(d.year, d.month, d.day); };
+  ide.dSaiEnt = delivery.isNull() || day(delivery) <= day(now) ? now : delivery;
   ctx_.PurposeLabel = s_.Header.Text("FINALIDADE");
   const bool entry = s_.Header.Text("TIPO_NF") == "ENTRADA";
   ide.tpNF = entry ? tnEntrada : tnSaida;

@@ -1,6 +1,7 @@
 #include "session/IssuerSession.h"
 
 #include "engine/core/EDFeException.h"
+#include "engine/xml/TextoXml.h"
 #include "session/AccessCodes.h"
 #include "session/SettingsChoices.h"
 
@@ -189,6 +190,10 @@ void IssuerSession::Paths() {
   else Reports.DANFCeReport1.PathPDF = pdf;
 }
 
+DateTime IssuerSession::OnIssuerClock(const DateTime& instant) const {
+  return NoFusoDaUF(NFeEngine1.Configuracoes().WebServices().UF(), instant);
+}
+
 TpEmis IssuerSession::EscolherFormaEmissao(TpEmis form) {
   auto& geral = NFeEngine1.Configuracoes().Geral();
   if (form == teSVCRS)
@@ -201,14 +206,24 @@ TpEmis IssuerSession::EscolherFormaEmissao(TpEmis form) {
   geral.FormaEmissao = form;
   if (form == teNormal) return form;
   settings_.ContingencyReason.clear();
-  const std::optional<QString> reason = Op().InputQuery(QStringLiteral("Forma de Emissão - Contingência"),
-                                                        QStringLiteral("Motivo da adoção da contingência:"), QString());
-  if (!reason) {
-    settings_.FormaEmissao = teNormal;
-    geral.FormaEmissao = teNormal;
-    return teNormal;
+  // The reason goes in the note's xJust, which the layout takes with 15 to 256 characters.
+  QString typed;
+  while (true) {
+    const std::optional<QString> reason = Op().InputQuery(QStringLiteral("Forma de Emissão - Contingência"),
+                                                          QStringLiteral("Motivo da adoção da contingência:"), typed);
+    if (!reason) {
+      settings_.FormaEmissao = teNormal;
+      geral.FormaEmissao = teNormal;
+      return teNormal;
+    }
+    typed = reason->simplified();
+    if (typed.size() < 15)
+      Op().ShowMessage(QStringLiteral("ATENÇÃO! O motivo da contingência deve conter no mínimo 15 caracteres."));
+    else if (typed.size() > 256)
+      Op().ShowMessage(QStringLiteral("ATENÇÃO! O motivo da contingência deve conter no máximo 256 caracteres."));
+    else break;
   }
-  settings_.ContingencyReason = *reason;
+  settings_.ContingencyReason = typed;
   return form;
 }
 

@@ -66,7 +66,12 @@ public:
   std::string ExecutableFolder() const { return ctx_.baseFolder.toStdString(); }
   const QString& BaseFolder() const { return ctx_.baseFolder; }
   const QString& SettingsFile() const { return ctx_.settingsFile; }
-  DateTime Now() const { return ctx_.now ? ctx_.now() : DateTime::nowLocal(); }
+  // The instant on the issuer's state's clock (as OnIssuerClock), so that whatever the session
+  // records or shows of one note reads in one zone, whatever the computer's zone.
+  DateTime Now() const { return OnIssuerClock(ctx_.now ? ctx_.now() : DateTime::nowLocal()); }
+  // An instant (a date-time with its offset) on the clock of the configured state; a wall clock
+  // without offset stays as it is.
+  DateTime OnIssuerClock(const DateTime& instant) const;
 
   // --- the issuer settings ---
   IssuerSettings& Settings() { return settings_; }

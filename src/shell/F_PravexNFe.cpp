@@ -1,6 +1,7 @@
 #include "shell/F_PravexNFe.h"
 
 #include "engine/core/EDFeException.h"
+#include "session/SettingsChoices.h"
 #include "shell/CaptionTabBar.h"
 #include "shell/DefaultPrinter.h"
 #include "shell/OutcomeBox.h"
@@ -49,6 +50,11 @@ QWidget* EmptyPage(const QString& name) {
   auto* page = new QWidget;
   page->setObjectName(name);
   return page;
+}
+
+// The session's moment as the wall clock the records and the lists read.
+QDateTime WallClock(const DateTime& d) {
+  return QDateTime(QDate(d.year, d.month, d.day), QTime(d.hour, d.minute, d.second));
 }
 
 } // namespace
@@ -110,6 +116,9 @@ void F_PravexNFe::BuildWindow() {
   layout->addWidget(lblAmbiente);
 
   Lists = new lists::DocumentLists(*op_, [this] { return ctx_.erp->Connection(); }, this);
+  // The deadlines the stored XMLs' colours tell are counted on the clock their moments were recorded on.
+  for (lists::ListGrid* grid : {Lists->DBGrid_XMLs, Lists->DBGrid_XMLs_Entradas})
+    grid->now = [this] { return WallClock(session_->Now()); };
   Settings = new SettingsPage;
   WBResposta = new XmlResponseView;
   PageControl2 = new ResponsePanes;
@@ -213,7 +222,15 @@ void F_PravexNFe::EscolherAmbienteInicial() {
 
 void F_PravexNFe::ShowAmbiente() {
   const bool homologacao = session_->Engine().Configuracoes().WebServices().Ambiente == taHomologacao;
-  lblAmbiente->setText(homologacao ? QStringLiteral("HOMOLOGAÇÃO") : QStringLiteral("PRODUÇÃO"));
+  // A contingency form changes what the authority receives: the band names it as the page does.
+  const TpEmis form = session_->Engine().Configuracoes().Geral().FormaEmissao;
+  const int formItem = session::ChoiceIndex(session::kFormasEmissao, std::optional<TpEmis>(form));
+  const QString contingency =
+      form == teNormal || formItem < 0
+          ? QString()
+          : QStringLiteral(" - EMISSÃO EM CONTINGÊNCIA: ") +
+                Settings->CBForEmis->itemText(formItem).section(QStringLiteral(" - "), 1).trimmed();
+  lblAmbiente->setText((homologacao ? QStringLiteral("HOMOLOGAÇÃO") : QStringLiteral("PRODUÇÃO")) + contingency);
   lblAmbiente->setToolTip(homologacao ? QStringLiteral("As notas vão ao ambiente de testes da SEFAZ, sem valor fiscal.")
                                       : QStringLiteral("As notas vão à SEFAZ com valor fiscal."));
   lblAmbiente->setStyleSheet(homologacao
@@ -250,7 +267,7 @@ bool F_PravexNFe::TellOutcome(const QString& outcome, const std::vector<session:
 }
 
 void F_PravexNFe::ShowEngineLog(const std::string& line) {
-  PageControl2->memoLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss  ")) +
+  PageControl2->memoLog->appendPlainText(WallClock(session_->Now()).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss  ")) +
                                          QString::fromStdString(line));
 }
 

@@ -101,6 +101,11 @@ QString ResponsePanes::WithoutSignatures(QString xml) {
 }
 
 void ResponsePanes::ShowXmlInTree(const QString& xml) {
+  // No answer (an import, a send that never left) empties the tree: there is nothing to parse.
+  if (xml.trimmed().isEmpty()) {
+    TreeViewRetornoConsulta->clear();
+    return;
+  }
   const QByteArray utf8 = WithoutSignatures(xml).toUtf8();
   xml::DocPtr doc = xml::parseUntrusted(std::string_view(utf8.constData(), utf8.size()));
   const xmlNode* root = xmlDocGetRootElement(doc.get());

@@ -23,7 +23,7 @@ public:
   QTreeWidget* TreeViewRetornoConsulta = nullptr;
 
   // Removes every signature element, parses the answer and shows it as a tree in
-  // "Retorno Consulta NFe". An answer that does not parse raises.
+  // "Retorno Consulta NFe". An empty text empties the tree; an answer that does not parse raises.
   void ShowXmlInTree(const QString& xml);
 
   // The answer text without its signature elements.

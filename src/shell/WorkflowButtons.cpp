@@ -59,8 +59,8 @@ void WorkflowButtons::ConnectLists() {
   bind(l.btnGerarEntrada, &WorkflowButtons::btnGerarEntradaClick);
   bindSend(l.btnGerarEnviarEntrada, &WorkflowButtons::btnGerarEnviarEntradaClick);
   bindSend(l.btn_EnviarDev, &WorkflowButtons::btn_EnviarDevClick);
-  for (QPushButton* cadastro : {l.btnConsultarCadastro, l.btnConsultarCadastroEntradas})
-    bind(cadastro, &WorkflowButtons::btnConsultarCadClick);
+  bind(l.btnConsultarCadastro, &WorkflowButtons::btnConsultarCadClick);
+  bind(l.btnConsultarCadastroEntradas, &WorkflowButtons::btnConsultarCadEntradasClick);
   bindSend(l.btnCancXMLDev, &WorkflowButtons::btnCancXMLDevClick);
   bindSend(l.btnCancCHAVEDev, &WorkflowButtons::btnCancCHAVEDevClick);
   bindSend(l.btnCartaCorrecaoDev, &WorkflowButtons::btnCartaCorrecaoDevClick);
@@ -144,7 +144,13 @@ void WorkflowButtons::btnConsultarClick() { Consultas.btnConsultarClick(w_.Selec
 
 void WorkflowButtons::ConsultarXmlDev() { Consultas.ConsultarXmlDev(w_.SelectedRow(List::NfsEntradas)); }
 
-void WorkflowButtons::btnConsultarCadClick() { Consultas.btnConsultarCadClick(); }
+void WorkflowButtons::btnConsultarCadClick() {
+  Consultas.btnConsultarCadClick(w_.SelectedRow(List::Saidas), workflows::Consultations::Counterpart::OrderCustomer);
+}
+
+void WorkflowButtons::btnConsultarCadEntradasClick() {
+  Consultas.btnConsultarCadClick(w_.SelectedRow(List::Entradas), workflows::Consultations::Counterpart::EntryParty);
+}
 
 void WorkflowButtons::btnImpXMLClick() { Importacao.btnImpXMLClick(w_.SelectedRow(List::Saidas)); }
 

@@ -55,6 +55,7 @@ public:
   void btnConsultarClick();
   void ConsultarXmlDev();
   void btnConsultarCadClick();
+  void btnConsultarCadEntradasClick();
   void btnImpXMLClick();
   void btnImpXmlEntradasClick();
   void btnCancXMLClick();

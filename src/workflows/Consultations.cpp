@@ -2,6 +2,8 @@
 
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
+#include "engine/events/TipoEvento.h"
+#include "engine/webservices/NFeEnvEvento.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/RecordTexts.h"
@@ -14,6 +16,24 @@ namespace pravex::workflows {
 namespace {
 
 std::string MachineDateTime(const DateTime& d) { return d.isNull() ? std::string() : DateText(d) + " " + TimeText(d); }
+
+// What the authority answered of the note: its situation, the authorization's protocol, then the
+// protocol of each event it registered (a cancelled note answers 101 with the cancellation's).
+QString ConsultationText(const webservices::NFeConsulta& c) {
+  QString text = QString::number(c.cStat) + QStringLiteral(" - ") + QString::fromStdString(c.XMotivo);
+  const std::string& authorization = c.protNFe.nProt.empty() ? c.Protocolo : c.protNFe.nProt;
+  text += QStringLiteral("\nProtocolo: ") + QString::fromStdString(authorization);
+  for (const auto& e : c.procEventoNFe) {
+    if (!webservices::EventoRegistrado(e.cStat)) continue;
+    const std::optional<TpEvento> kind = TipoEventoDoCodigo(e.tpEvento);
+    const std::string name = kind ? std::string(DescricaoEvento(*kind).descEvento) : e.tpEvento;
+    text += QStringLiteral("\nProtocolo do evento ") + QString::fromStdString(name) +
+            (e.nSeqEvento > 1 ? QStringLiteral(" (sequência ") + QString::number(e.nSeqEvento) + QLatin1Char(')')
+                              : QString()) +
+            QStringLiteral(": ") + QString::fromStdString(e.nProt);
+  }
+  return text;
+}
 
 } // namespace
 
@@ -40,7 +60,7 @@ void Consultations::ConsultarXmlDev(const SelectedRow& note) { ConsultStoredXml(
 void Consultations::ConsultLoaded() {
   NFeEngine& engine = s_.Engine();
   engine.Consultar();
-  s_.Op().ShowMessage(QStringLiteral("Protocolo: ") + QString::fromStdString(engine.WebServices().Consulta.Protocolo));
+  s_.Op().ShowMessage(ConsultationText(engine.WebServices().Consulta));
   ShowConsultation();
   engine.NotasFiscais()[0].GravarXML();
   RecordRegisteredEvents(s_);
@@ -95,11 +115,17 @@ void Consultations::ConsultStoredXml(const SelectedRow& row) {
 
 void Consultations::btnConsCadClick() {
   const erp::Rows issuer = s_.Dm().Emitente();
-  const std::string document = SomenteNumeros(issuer.empty() ? std::string() : issuer.front().text("CNPJ"));
+  if (issuer.empty()) return ConsultRegistry({}, {}, {});
+  ConsultRegistry(issuer.front().text("ESTADO"), issuer.front().text("CNPJ"), {});
+}
+
+void Consultations::ConsultRegistry(const std::string& uf, const std::string& document, const std::string& ie) {
+  const std::string digits = SomenteNumeros(document);
   auto& cadastro = s_.Engine().WebServices().ConsultaCadastro;
-  cadastro.UF = issuer.empty() ? std::string() : issuer.front().text("ESTADO");
-  if (document.size() <= 11) cadastro.setCPF(document);
-  else cadastro.setCNPJ(document);
+  cadastro.UF = uf;
+  if (digits.empty() && !ie.empty()) cadastro.setIE(SomenteNumeros(ie));
+  else if (digits.size() <= 11) cadastro.setCPF(digits);
+  else cadastro.setCNPJ(digits);
   {
     WaitOverlayGuard wait(s_.Op());
     cadastro.Executar();
@@ -108,14 +134,35 @@ void Consultations::btnConsCadClick() {
   s_.Op().ShowMessage(QString::number(cadastro.cStat) + QStringLiteral(" - ") + QString::fromStdString(cadastro.xMotivo));
 }
 
-void Consultations::btnConsultarCadClick() {
+void Consultations::btnConsultarCadClick(const SelectedRow& row, Counterpart who) {
   if (s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine) {
     s_.Op().ShowMessage(QStringLiteral("Atenção: Operação indisponível para o modo OFFLINE!"));
     s_.View().Focus(Button::GerarEnviarNFe);
     return;
   }
-  btnConsCadClick();
-  s_.View().BringToFront(pgXmlEntradas);
+  const long long id = row ? row->Value(QStringLiteral("CODIGO")).toLongLong() : 0;
+  const erp::Rows party = id <= 0                             ? erp::Rows()
+                          : who == Counterpart::OrderCustomer ? s_.Dm().Destinatario(id)
+                                                              : s_.Dm().DestinatarioDev(id);
+  if (party.empty()) {
+    s_.Op().ShowMessage(QStringLiteral("Selecione o pedido cujo cliente deseja consultar."));
+    return;
+  }
+  const erp::Row& p = party.front();
+  const std::string uf = p.text("ESTADO");
+  // The registries are the Brazilian states': a party abroad has none to ask.
+  if (uf.empty() || uf == "EX") {
+    s_.Op().ShowMessage(QStringLiteral("O cliente do pedido selecionado não é de uma UF brasileira: não há cadastro a "
+                                       "consultar."));
+    return;
+  }
+  const std::string ie = SomenteNumeros(p.text("IE"));
+  if (SomenteNumeros(p.text("CNPJ")).empty() && ie.empty()) {
+    s_.Op().ShowMessage(QStringLiteral("O cliente do pedido selecionado não tem CNPJ, CPF nem inscrição estadual a "
+                                       "consultar."));
+    return;
+  }
+  ConsultRegistry(uf, p.text("CNPJ"), ie);
 }
 
 } // namespace pravex::workflows

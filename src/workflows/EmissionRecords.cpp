@@ -36,6 +36,11 @@ void EmissionRecords::RecordSendEnded() {
   std::error_code ignored; // a copy left behind is consulted first next time, never lost
   if (!sendingCopy_.empty()) std::filesystem::remove(sendingCopy_, ignored);
   sendingCopy_.clear();
+  // An authorized note is pending no more: the copy "GERAR XML" left for it goes too.
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
+  if (notas.Count() == 0 || !notas[0].Confirmada() || notas[0].NumID().empty()) return;
+  const ModeloDF model = notas[0].NFe.ide.mod == 65 ? moNFCe : moNFe;
+  std::filesystem::remove(InProcessingFolder(s_.ExecutableFolder(), model) + NoteFileName(notas[0].NumID()), ignored);
 }
 
 std::string EmissionRecords::LastSendStatus(const std::exception* failure) const {

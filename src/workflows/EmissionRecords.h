@@ -27,7 +27,8 @@ public:
     s_.Engine().AntesDeTransmitir = [this, model] { RecordSendStarting(model); };
     return qScopeGuard([this] { s_.Engine().AntesDeTransmitir = nullptr; });
   }
-  // Once the answer is recorded: the copy RecordSendStarting wrote goes, one already there stays.
+  // Once the answer is recorded: the copy RecordSendStarting wrote goes, one already there stays
+  // unless the note was authorized.
   void RecordSendEnded();
   // The order keeps the failure's status text, code and key; the note goes to "emProcessamento".
   void RecordSendFailure(long long orderId, ModeloDF model, const std::string& randomCode,

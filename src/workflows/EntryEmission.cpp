@@ -343,6 +343,7 @@ EmissionOutcome EntryEmission::btn_EnviarDevClick(const SelectedRow& xml) {
         s_.Dm().EditarEntradaApply(state_.CurrentOrderId, {{"NFE_NF_RET", Truncated(v.DESCSTATUS, 300)}});
         s_.Dm().EditarRetornoApply(state_.CurrentReturnId, record);
       });
+      records_.RecordSendEnded();
       state_.Values = ReturnValues{};
     }
     PrintAuthorized();

@@ -130,7 +130,7 @@ long long NoteImport::Record(const Side& side, ImportedNote& imported, long long
   }
 
   const bool hasProtocol = !prot.chNFe.empty();
-  const DateTime authorized = prot.dhRecbto.isNull() ? note.ide.dEmi : prot.dhRecbto;
+  const DateTime authorized = s_.OnIssuerClock(prot.dhRecbto.isNull() ? note.ide.dEmi : prot.dhRecbto);
   const erp::Fields fields = {
       {"NFSR_NF_SERIE", "00" + std::to_string(note.ide.serie)},
       {"NFSR_NF_MODELO", std::to_string(note.ide.mod)},

@@ -118,6 +118,8 @@ bool NumberVoiding::FromXmlList(XmlList list, const SelectedRow& xml) {
         continue;
       }
       erp::Fields fields = {{"NFSR_NF_NUMERO", ZeroPadded(n, 9)}, {"NFSR_NF_MODELO", model}};
+      // A number voided from "Xml Entradas" is listed there: the record says which side voided it.
+      if (!outgoing) fields.emplace_back("NFSR_TIPO", std::string("ENTRADA"));
       for (auto& field : VoidingFields(result_.Reason)) fields.push_back(std::move(field));
       s_.Dm().NFSRetornoAppend(fields);
     }

@@ -53,8 +53,8 @@ bool RecordRegisteredEvents(IssuerSession& s) {
   const auto* cancellation = LatestRegistered(consulta.procEventoNFe, "110111");
   if (cancellation && webservices::CstatCancelada(consulta.cStat) && record->text("NFSR_CANCELA_CODSTATUS") != "135") {
     fields = {{"NFSR_CANCELA_TIPO", std::string(kCancelWithXml)},
-              {"NFSR_CANCELA_DATA", DateValue(DateText(cancellation->dhRegEvento))},
-              {"NFSR_CANCELA_HORA", TimeValue(TimeText(cancellation->dhRegEvento))},
+              {"NFSR_CANCELA_DATA", DateValue(DateText(s.OnIssuerClock(cancellation->dhRegEvento)))},
+              {"NFSR_CANCELA_HORA", TimeValue(TimeText(s.OnIssuerClock(cancellation->dhRegEvento)))},
               {"NFSR_CANCELA_PROTOCOLO", cancellation->nProt},
               {"NFSR_CANCELA_JUSTIF", Truncated(ElementText(cancellation->XML, "xJust"), 300)},
               {"NFSR_CANCELA_CODSTATUS", std::string("135")},
@@ -71,8 +71,8 @@ bool RecordRegisteredEvents(IssuerSession& s) {
                                   {"NFSR_CORR_DESCSTATUS", Truncated(letter->xMotivo, 255)},
                                   {"NFSR_CORR_DESCRICAO", Truncated(ElementText(letter->XML, "xCorrecao"), 300)},
                                   {"NFSR_CORR_PROTOCOLO", letter->nProt},
-                                  {"NFSR_CORR_DATA", DateValue(DateText(letter->dhRegEvento))},
-                                  {"NFSR_CORR_HORA", TimeValue(TimeText(letter->dhRegEvento))},
+                                  {"NFSR_CORR_DATA", DateValue(DateText(s.OnIssuerClock(letter->dhRegEvento)))},
+                                  {"NFSR_CORR_HORA", TimeValue(TimeText(s.OnIssuerClock(letter->dhRegEvento)))},
                                   {"NFSR_NUM_SEQEVENTO", static_cast<long long>(letter->nSeqEvento)}})
       fields.push_back(std::move(field));
     if (!told.isEmpty()) told += QLatin1Char(' ');

@@ -47,10 +47,12 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
       v.AMBIENTE = EnvironmentText(engine.WebServices().Consulta.TpAmb);
       v.CODSTATUS = std::to_string(nfe.procNFe.cStat);
       v.DESCSTATUS = nfe.procNFe.xMotivo;
-      v.DATA_AUTORIZACAO = DateText(nfe.procNFe.dhRecbto);
-      v.HORA_AUTORIZACAO = TimeText(nfe.procNFe.dhRecbto);
-      v.DATA_ENTREGA = DateText(nfe.ide.dEmi);
-      v.HORA_ENTREGA = TimeText(nfe.ide.dEmi);
+      const DateTime authorized = s_.OnIssuerClock(nfe.procNFe.dhRecbto);
+      const DateTime issued = s_.OnIssuerClock(nfe.ide.dEmi);
+      v.DATA_AUTORIZACAO = DateText(authorized);
+      v.HORA_AUTORIZACAO = TimeText(authorized);
+      v.DATA_ENTREGA = DateText(issued);
+      v.HORA_ENTREGA = TimeText(issued);
       v.TEMPORESPOSTA = "0";
       v.PROTOCOLO = engine.WebServices().Consulta.Protocolo;
       v.NUM_LOTE = lot;
@@ -83,8 +85,10 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
     v.AMBIENTE = EnvironmentText(sent.tpAmb);
     v.CODSTATUS = std::to_string(sent.cStat);
     v.DESCSTATUS = sent.xMotivo;
-    v.DATA_AUTORIZACAO = DateText(sent.dhRecbto);
-    v.HORA_AUTORIZACAO = TimeText(sent.dhRecbto);
+    // The authority answers on its own clock; the record keeps every moment on the issuer's.
+    const DateTime authorized = s_.OnIssuerClock(sent.dhRecbto);
+    v.DATA_AUTORIZACAO = DateText(authorized);
+    v.HORA_AUTORIZACAO = TimeText(authorized);
     v.DATA_ENTREGA = DateText(issued);
     v.HORA_ENTREGA = TimeText(issued);
     v.TEMPORESPOSTA = std::to_string(elapsed);

@@ -15,6 +15,15 @@ Decimal D(const char* text) { return Decimal::parse(text); }
 
 class OrderComposition : public CompositionTest {
 protected:
+  // Composed now, on a clock held still: the authority's rules judge dhEmi against the receipt.
+  OrderComposition() {
+    orderClock = [this] { return composedAt; };
+  }
+  const DateTime composedAt = DateTime::nowLocal();
+  DateTime DaysLater(int days) const { return DateTime::fromDaysFromEpoch(composedAt.daysFromEpoch() + days); }
+  // Seconds since the epoch of an instant, whatever offset it is written with.
+  static long long Instant(const DateTime& d) { return d.wallSeconds() - d.utcOffsetMinutes * 60LL; }
+
   void SimplesNacional(const std::string& csosn) {
     Exec("UPDATE ENT_DOC SET ENTDJ_CRT = '1' WHERE ENTD_FKENT_ID = 1");
     Exec("UPDATE EMP_NFSI SET NFSI_PRD_CSOSN = ? WHERE NFSI_NFS_ID = 1001", {csosn});
@@ -24,6 +33,34 @@ protected:
     EXPECT_EQ(LastMessage(), message);
   }
 };
+
+// The goods leave when the note is issued, or on the order's delivery day when that is still to come;
+// never at a midnight before the note existed.
+TEST_F(OrderComposition, TheExitIsTheMomentOfIssueOrALaterDeliveryDay) {
+  struct Case {
+    const char* name;
+    DateTime delivery;
+    DateTime dSaiEnt; // none: the moment of composing
+  };
+  const Case cases[] = {
+      {"delivered the day before", DaysLater(-1), {}},
+      {"delivered the same day", DaysLater(0), {}},
+      {"to be delivered later", DaysLater(2), DaysLater(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("UPDATE EMP_NFS SET NFS_PED_DTENTREGA = ?, NFS_NF_DTEMISSAO = ? WHERE NFS_ID = 1001",
+         {c.delivery, DaysLater(-10)});
+    const NFe& n = Compose(1001);
+    ASSERT_EQ(context.CompositionFailed, "") << LastMessage();
+    EXPECT_EQ(Instant(n.ide.dEmi), Instant(composedAt));
+    if (c.dSaiEnt.isNull()) {
+      EXPECT_EQ(Instant(n.ide.dSaiEnt), Instant(composedAt)); // leaving as the note is issued
+    } else {
+      EXPECT_EQ(n.ide.dSaiEnt.isoDateTime(), c.dSaiEnt.isoDateTime());
+    }
+  }
+}
 
 TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   const NFe& n = Compose(1001);
@@ -51,7 +88,7 @@ TEST_F(OrderComposition, ContributorInTheSameStateNormalRegime) {
   EXPECT_EQ(n.ide.cUF, 29);
   EXPECT_EQ(n.ide.cMunFG, 2927408);
   EXPECT_TRUE(n.ide.xJust.empty());
-  EXPECT_EQ(n.ide.dEmi.hour, 0);
+  EXPECT_EQ(Instant(n.ide.dEmi), Instant(composedAt)); // the moment of composing, not the order's date
   // parties
   EXPECT_EQ(n.emit.CNPJCPF, "12345678000195");
   EXPECT_EQ(n.emit.enderEmit.CEP, 40060001);
@@ -433,7 +470,7 @@ TEST_F(OrderComposition, PresenceOutsideTheTableAndContingency) {
   EXPECT_EQ(n.ide.indPres, pcNao);
   EXPECT_EQ(n.ide.indIntermed, iiSemOperacao);
   EXPECT_EQ(n.ide.xJust, "SEFAZ FORA DO AR HA MAIS DE UMA HORA");
-  EXPECT_EQ(n.ide.dhCont, (DateTime{2026, 1, 20, 10, 30, 0}));
+  EXPECT_EQ(Instant(n.ide.dhCont), Instant(composedAt));
 
   Exec("UPDATE EMP_NFS SET NFS_NF_SERIE = 'A' WHERE NFS_ID = 1001");
   EXPECT_THROW(Compose(1001), ConversionError);

@@ -5,7 +5,7 @@
 namespace pravex::shell::test {
 
 void IssuingWindow::SetUp() {
-  MakeHome("buttons");
+  MakeHome(homeName_.c_str());
   OpenWindow(op);
   window->Session().Danfe.PrintToPdf = true;
   window->Settings->RGTipoAmb->setItemIndex(1);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace pravex::shell::test {
@@ -23,12 +24,21 @@ public:
 
 class IssuingWindow : public ::testing::Test, public DemoCopyDesk {
 protected:
+  // `homeName` names the copy of the demo home.
+  explicit IssuingWindow(std::string homeName = "buttons") : homeName_(std::move(homeName)) {}
+
   void SetUp() override;
   void TearDown() override { CloseWindow(); }
   // Refreshes the list and selects the row whose CODIGO is `id`.
   void Select(session::List list, long long id) { ASSERT_TRUE(DemoCopyDesk::Select(list, id)); }
 
+  // Everything the operator was told, in order.
+  QString Shown() const { return op.texts().join(QStringLiteral(" | ")); }
+
   OverlayAwareOperator op;
+
+private:
+  std::string homeName_;
 };
 
 } // namespace pravex::shell::test

@@ -195,17 +195,30 @@ TEST_F(MainWindowTest, FormOfEmissionRules) {
                                                              "alternativa de emissão junto a SEFAZ-BA!"),
                                               prompt}));
 
-  // FS-IA with an empty reason: kept, reason cleared.
-  f.op.Answer(QString());
+  // FS-IA: the note's xJust takes 15 to 256 characters, so a shorter or longer reason is asked again
+  // (with the text typed) until it fits.
+  f.op.Answer(QString())
+      .Answer(QStringLiteral("  sem rede  "))
+      .Answer(QString(257, QLatin1Char('x')))
+      .Answer(QStringLiteral("Sefaz BA sem resposta"));
   w.Configuracao->CBForEmisSelect(1);
   EXPECT_EQ(geral.FormaEmissao, teContingencia);
-  EXPECT_EQ(w.Session().Settings().ContingencyReason, QString());
+  EXPECT_EQ(w.Session().Settings().ContingencyReason, QStringLiteral("Sefaz BA sem resposta"));
+  const QStringList asked = f.op.texts().mid(f.op.texts().size() - 7);
+  EXPECT_EQ(
+      asked,
+      (QStringList{prompt, QStringLiteral("ATENÇÃO! O motivo da contingência deve conter no mínimo 15 caracteres."),
+                   prompt, QStringLiteral("ATENÇÃO! O motivo da contingência deve conter no mínimo 15 caracteres."),
+                   prompt, QStringLiteral("ATENÇÃO! O motivo da contingência deve conter no máximo 256 caracteres."),
+                   prompt}));
+  EXPECT_EQ(f.op.shown().back().value, QString(257, QLatin1Char('x')));
 
-  // Offline in model 65 is offline.
+  // Offline in model 65 is offline; five characters are not a reason.
   w.Settings->RGTipoEmis->setItemIndex(1);
-  f.op.Answer(QStringLiteral("sem internet"));
+  f.op.Answer(QStringLiteral("falha")).Answer(QStringLiteral("sem internet na loja"));
   w.Configuracao->CBForEmisSelect(5);
   EXPECT_EQ(geral.FormaEmissao, teOffLine);
+  EXPECT_EQ(w.Session().Settings().ContingencyReason, QStringLiteral("sem internet na loja"));
   EXPECT_TRUE(f.op.ScriptDone());
 }
 

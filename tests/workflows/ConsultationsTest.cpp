@@ -50,7 +50,7 @@ TEST_F(Consultation, StoredXmlOfTheSelectedNoteIsConsultedAndStoredAgain) {
   const long long records = ReturnRecordCount();
   view.page = pgNFs;
   Consultas().btnConsultarClick(Selected(List::NFs));
-  EXPECT_EQ(LastMessage(), "Protocolo: " + protocol);
+  EXPECT_EQ(LastMessage(), "100 - Autorizado o uso da NF-e\nProtocolo: " + protocol);
   EXPECT_EQ(view.page, pgXmlResposta);
   EXPECT_FALSE(view.tree.isEmpty());
   EXPECT_EQ(ReturnRecordCount(), records);
@@ -75,7 +75,8 @@ TEST_F(Consultation, WithoutItsAuthorizationDateTheOperatorPicksTheFile) {
   const DateTime now = DateTime::nowLocal();
   op.Answer(QString::fromStdString(MonthlyFolder(AuthorizedFolder(Home(), moNFe), now.year, now.month) + NoteFileName(key)));
   Consultas().btnConsultarClick(Selected(List::NFs));
-  EXPECT_EQ(LastMessage(), "Protocolo: " + ReturnRecords(1001).front().text("NFSR_RECIBO_PROTOCOLO"));
+  EXPECT_EQ(LastMessage(),
+            "100 - Autorizado o uso da NF-e\nProtocolo: " + ReturnRecords(1001).front().text("NFSR_RECIBO_PROTOCOLO"));
   EXPECT_EQ(view.page, pgNFs);
 }
 
@@ -89,21 +90,77 @@ TEST_F(Consultation, RegistryOfTheIssuerByItsDigits) {
   for (const Case& c : {Case{"12345678000195", "12345678000195", ""}, Case{"123.456.789-09", "", "12345678909"}}) {
     SCOPED_TRACE(c.stored);
     Exec("UPDATE ENT SET ENT_CNPJCPF = ? WHERE ENT_IDCLASSE = 'LIC'", {std::string(c.stored)});
-    Consultas().btnConsultarCadClick();
+    Consultas().btnConsCadClick();
     const auto& cadastro = S().Engine().WebServices().ConsultaCadastro;
     EXPECT_EQ(cadastro.CNPJ(), c.cnpj);
     EXPECT_EQ(cadastro.CPF(), c.cpf);
     EXPECT_EQ(cadastro.UF, "BA");
     EXPECT_EQ(LastMessage(), std::to_string(cadastro.cStat) + " - " + cadastro.xMotivo);
     EXPECT_GT(cadastro.cStat, 0);
-    EXPECT_EQ(view.page, pgXmlEntradas);
   }
+}
+
+// "CONSULTAR CADASTRO" asks for the selected order's customer or entry's party, never the issuer,
+// by CNPJ, CPF or (without either) the state registration, in the party's state.
+TEST_F(Consultation, RegistryOfTheSelectedRowsCounterpart) {
+  Start();
+  struct Case {
+    const char* name;
+    List list;
+    long long row;
+    Consultations::Counterpart who;
+    std::string partyOfRow; // the ENT_ID of the row's party
+    const char* document;
+    const char* ie;
+    const char* uf;
+    const char* cnpj;
+    const char* cpf;
+    const char* askedIe;
+  };
+  const std::string customer = "(SELECT NFS_FKCLIENTE_ID FROM EMP_NFS WHERE NFS_ID = 1001)";
+  const std::string party = "(SELECT NFE_FKEMITENTE_ID FROM EMP_ENTRADA WHERE NFE_ID = 123)";
+  const Case cases[] = {
+      {"customer's CNPJ", List::Saidas, 1001, Consultations::Counterpart::OrderCustomer, customer, "98765432000198",
+       "123456789", "SP", "98765432000198", "", ""},
+      {"customer's CPF", List::Saidas, 1001, Consultations::Counterpart::OrderCustomer, customer, "529.982.247-25", "",
+       "BA", "", "52998224725", ""},
+      {"customer's IE alone", List::Saidas, 1001, Consultations::Counterpart::OrderCustomer, customer, "",
+       "27.123.456-7", "SP", "", "", "271234567"},
+      {"entry's party", List::Entradas, 123, Consultations::Counterpart::EntryParty, party, "11444777000161", "", "SP",
+       "11444777000161", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("UPDATE ENT SET ENT_CNPJCPF = ? WHERE ENT_ID = " + c.partyOfRow, {std::string(c.document)});
+    Exec("UPDATE ENT_DOC SET ENTDJ_INSCE = ? WHERE ENTD_FKENT_ID = " + c.partyOfRow, {std::string(c.ie)});
+    Exec("UPDATE CID SET CID_FKUF_ID = (SELECT UF_ID FROM UF WHERE UF_APELIDO = ?) WHERE CID_ID IN (SELECT "
+         "EN.ENTE_FKCID_ID FROM ENT_END EN WHERE EN.ENTE_TIPO = 1 AND EN.ENTE_FKENT_ID = " +
+             c.partyOfRow + ")",
+         {std::string(c.uf)});
+    Select(c.list, "CODIGO", c.row);
+    view.page = c.list == List::Saidas ? pgSaidas : pgEntradas;
+    Consultas().btnConsultarCadClick(Selected(c.list), c.who);
+    const auto& cadastro = S().Engine().WebServices().ConsultaCadastro;
+    EXPECT_EQ(cadastro.CNPJ(), c.cnpj);
+    EXPECT_EQ(cadastro.CPF(), c.cpf);
+    EXPECT_EQ(cadastro.IE(), c.askedIe);
+    EXPECT_EQ(cadastro.UF, c.uf);
+    EXPECT_GT(cadastro.cStat, 0);
+    EXPECT_EQ(LastMessage(), std::to_string(cadastro.cStat) + " - " + cadastro.xMotivo);
+    EXPECT_EQ(view.page, c.list == List::Saidas ? pgSaidas : pgEntradas);
+  }
+  // No row: nothing is asked.
+  S().Engine().WebServices().ConsultaCadastro.Clear();
+  Consultas().btnConsultarCadClick(std::nullopt, Consultations::Counterpart::OrderCustomer);
+  EXPECT_EQ(S().Engine().WebServices().ConsultaCadastro.cStat, 0);
+  EXPECT_EQ(LastMessage(), "Selecione o pedido cujo cliente deseja consultar.");
 }
 
 TEST_F(Consultation, RegistryIsRefusedOffline) {
   Start();
   S().Engine().Configuracoes().Geral().FormaEmissao = teOffLine;
-  Consultas().btnConsultarCadClick();
+  Select(List::Saidas, "CODIGO", 1001);
+  Consultas().btnConsultarCadClick(Selected(List::Saidas), Consultations::Counterpart::OrderCustomer);
   EXPECT_EQ(LastMessage(), "Atenção: Operação indisponível para o modo OFFLINE!");
   EXPECT_EQ(S().Engine().WebServices().ConsultaCadastro.cStat, 0);
 }

@@ -5,6 +5,7 @@
 #include "composition/Messages.h"
 #include "engine/core/EDFeException.h"
 #include "workflows/NoteFolders.h"
+#include "workflows/RecordTexts.h"
 
 namespace pravex::workflows::test {
 namespace fs = std::filesystem;
@@ -335,10 +336,12 @@ TEST_F(Emission, DeadlineOfAGeneratedNFCe) {
                 "ATENÇÃO: EMISSÃO = OFFLINE! - Verifique a conexão com a internet e altere a \"Forma de Emissão\"."},
        }) {
     SCOPED_TRACE(c.minutesAgo);
-    Exec("UPDATE EMP_NFS_RETORNO SET NFSR_RECIBO_DESCSTATUS = ?, "
-         "NFSR_RECIBO_DATA_ENTREGA = CAST(DATEADD(MINUTE, -CAST(? AS INTEGER), CURRENT_TIMESTAMP) AS DATE), "
-         "NFSR_RECIBO_HORA_ENTREGA = CAST(DATEADD(MINUTE, -CAST(? AS INTEGER), CURRENT_TIMESTAMP) AS TIME) WHERE NFSR_ID = ?",
-         {std::string(c.status), static_cast<long long>(c.minutesAgo), static_cast<long long>(c.minutesAgo), record});
+    // The record's moment on the session's clock, which is the one the program records with.
+    const DateTime now = S().Now();
+    const DateTime then = DateTime::fromWallSeconds(now.wallSeconds() - c.minutesAgo * 60LL);
+    Exec("UPDATE EMP_NFS_RETORNO SET NFSR_RECIBO_DESCSTATUS = ?, NFSR_RECIBO_DATA_ENTREGA = ?, "
+         "NFSR_RECIBO_HORA_ENTREGA = ? WHERE NFSR_ID = ?",
+         {std::string(c.status), DateValue(DateText(then)), TimeValue(TimeText(then)), record});
     Select(List::XmlSaidas, "CODIGO", record);
     S().Engine().Configuracoes().Geral().FormaEmissao = c.offline ? teOffLine : teNormal;
     const int shown = static_cast<int>(op.shown().size());

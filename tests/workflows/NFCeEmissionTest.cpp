@@ -2,6 +2,8 @@
 // off line and sent later, and refused before any number is taken.
 #include "WorkflowFixture.h"
 
+#include "workflows/RecordTexts.h"
+
 #include "engine/ssl/DFeSSLLoaded.h"
 #include "engine/webservices/HttpTransport.h"
 #include "engine/xml/TextoXml.h"
@@ -180,11 +182,10 @@ TEST_F(NFCeEmission, OffLineNoteIsPrintedPendingThenSentWithinTheDeadline) {
   const long long record = records.front().integer("NFSR_ID");
   for (const int minutesAgo : {1500, 600}) {
     SCOPED_TRACE(minutesAgo);
-    Exec("UPDATE EMP_NFS_RETORNO SET "
-         "NFSR_RECIBO_DATA_ENTREGA = CAST(DATEADD(MINUTE, -CAST(? AS INTEGER), CURRENT_TIMESTAMP) AS DATE), "
-         "NFSR_RECIBO_HORA_ENTREGA = CAST(DATEADD(MINUTE, -CAST(? AS INTEGER), CURRENT_TIMESTAMP) AS TIME) "
-         "WHERE NFSR_ID = ?",
-         {static_cast<long long>(minutesAgo), static_cast<long long>(minutesAgo), record});
+    // On the session's clock, the one the program records its moments with.
+    const DateTime then = DateTime::fromWallSeconds(S().Now().wallSeconds() - minutesAgo * 60LL);
+    Exec("UPDATE EMP_NFS_RETORNO SET NFSR_RECIBO_DATA_ENTREGA = ?, NFSR_RECIBO_HORA_ENTREGA = ? WHERE NFSR_ID = ?",
+         {DateValue(DateText(then)), TimeValue(TimeText(then)), record});
     Select(List::XmlSaidas, "CODIGO", record);
     Emissao().btnEnviarClick(Selected(List::XmlSaidas));
   }

@@ -62,6 +62,18 @@ ListQuery DateClause(const QString& head, std::optional<QDate> from, std::option
 }
 
 // --- return records: the columns shared by the issued-notes lists ---
+
+// A cancelled note reads as cancelled where its status is read: the situation the authority gives
+// a note whose cancellation it registered (101, or 155 past the deadline) in place of the
+// authorization's 100. `prefix` is the table's alias with its dot, or nothing in a search.
+QString ShownStatus(const QString& prefix, bool code) {
+  return QStringLiteral("CASE WHEN %1NFSR_CANCELA_CODSTATUS IN ('101', '135') THEN %2 "
+                        "WHEN %1NFSR_CANCELA_CODSTATUS = '155' THEN %3 ELSE %1%4 END")
+      .arg(prefix, code ? QStringLiteral("'101'") : QStringLiteral("'Cancelamento de NF-e homologado'"),
+           code ? QStringLiteral("'155'") : QStringLiteral("'Cancelamento homologado fora de prazo'"),
+           code ? QStringLiteral("NFSR_RECIBO_CODSTATUS") : QStringLiteral("NFSR_RECIBO_DESCSTATUS"));
+}
+
 struct IssuedColumn {
   const char* field;
   const char* column;  // the NFSR_ column, searched as it is
@@ -77,8 +89,8 @@ constexpr std::array<IssuedColumn, 39> kIssuedColumns{{
     {"AMBIENTE", "NFSR_AMBIENTE"},
     {"CHAVE_NOTA", "NFSR_CHAVEACESSO"},
     {"REC_NUMERO", "NFSR_RECIBO_NUMERO"},
-    {"REC_CODSTATUS", "NFSR_RECIBO_CODSTATUS"},
-    {"REC_DESCSTATUS", "NFSR_RECIBO_DESCSTATUS"},
+    {"REC_CODSTATUS", nullptr},
+    {"REC_DESCSTATUS", nullptr},
     {"REC_DT_ENTREGA", "NFSR_RECIBO_DATA_ENTREGA"},
     {"REC_HR_ENTREGA", "NFSR_RECIBO_HORA_ENTREGA"},
     {"REC_PROT", "NFSR_RECIBO_PROTOCOLO"},
@@ -124,6 +136,8 @@ QString IssuedSelect(const IssuedShape& s) {
     QString source;
     if (field == QLatin1String("VLR_TOTAL")) source = s.valueColumn;
     else if (field == QLatin1String("CLIENTE")) source = s.clientColumn;
+    else if (field == QLatin1String("REC_CODSTATUS")) source = ShownStatus(QStringLiteral("R."), true);
+    else if (field == QLatin1String("REC_DESCSTATUS")) source = ShownStatus(QStringLiteral("R."), false);
     else source = QStringLiteral("R.") + QString::fromLatin1(c.column);
     sql += QStringLiteral(", %1 AS %2").arg(source, field);
   }
@@ -180,6 +194,9 @@ QString XmlsSelect(ModeloDF model) {
              "R.NFSR_INUT_CODSTATUS AS COD_INUT, R.NFSR_INUT_ID AS ID_INUT "
              "FROM EMP_NFS_RETORNO R "
              "WHERE (R.NFSR_RECIBO_CODSTATUS = '0' OR %3) AND R.NFSR_NF_MODELO <> %4 "
+             // "ENVIAR XML" records the authorization beside the generation: the note is no longer unsent
+             "AND NOT EXISTS (SELECT 1 FROM EMP_NFS_RETORNO A WHERE A.NFSR_CHAVEACESSO = R.NFSR_CHAVEACESSO "
+             "AND A.NFSR_ID <> R.NFSR_ID AND A.NFSR_RECIBO_CODSTATUS IN ('100', '150')) "
              "AND ((%1 AND (EXISTS (SELECT 1 FROM EMP_NFS N WHERE N.NFS_ID = %2 "
              "AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30) "
              "OR EXISTS (SELECT 1 FROM EMP_NFSLX N WHERE N.NFS_ID = %2 "
@@ -198,6 +215,8 @@ QString SearchColumn(const QString& field, const QString& idColumn, const QStrin
   if (field == QLatin1String("NFS_ID") || field == QLatin1String("NFE_ID")) return idColumn;
   if (field == QLatin1String("VLR_TOTAL")) return value;
   if (field == QLatin1String("CLIENTE")) return client;
+  if (field == QLatin1String("REC_CODSTATUS")) return ShownStatus({}, true);
+  if (field == QLatin1String("REC_DESCSTATUS")) return ShownStatus({}, false);
   for (const IssuedColumn& c : kIssuedColumns)
     if (field == QLatin1String(c.field) && c.column) return QString::fromLatin1(c.column);
   if (field == QLatin1String("TIPO")) return QStringLiteral("NFSR_TIPO");
@@ -262,17 +281,22 @@ ListQuery XmlsBase(ModeloDF model) {
 }
 
 ListQuery XmlsEntriesBase() {
+  // Besides the entries' records, the numbers voided from this list with no entry (NFSR_TIPO 'ENTRADA').
   return {QStringLiteral(
               "SELECT FIRST 3000 R.NFSR_FKNFE_ID AS NFE_ID, R.NFSR_NF_NUMERO AS NF_NUMERO, "
               "R.NFSR_AMBIENTE AS AMBIENTE, R.NFSR_CHAVEACESSO AS CHAVE_NOTA, "
-              "R.NFSR_RECIBO_DESCSTATUS AS REC_DESCSTATUS, R.NFSR_RECIBO_DATA_ENTREGA AS REC_DT_ENTREGA, "
-              "R.NFSR_RECIBO_HORA_ENTREGA AS REC_HR_ENTREGA, R.NFSR_PED_NUMERO AS PED_NUMERO, "
+              "CASE WHEN %2 THEN 'Inutilização sem vínculo' ELSE R.NFSR_RECIBO_DESCSTATUS END AS REC_DESCSTATUS, "
+              "CASE WHEN %2 THEN R.NFSR_INUT_DATA ELSE R.NFSR_RECIBO_DATA_ENTREGA END AS REC_DT_ENTREGA, "
+              "CASE WHEN %2 THEN R.NFSR_INUT_HORA ELSE R.NFSR_RECIBO_HORA_ENTREGA END AS REC_HR_ENTREGA, "
+              "R.NFSR_PED_NUMERO AS PED_NUMERO, "
               "R.NFSR_NF_SERIE AS SERIE, R.NFSR_NF_MODELO AS MODELO, R.NFSR_ID AS CODIGO, "
               "R.NFSR_INUT_CODSTATUS AS COD_INUT, R.NFSR_INUT_ID AS ID_INUT "
-              "FROM EMP_NFS_RETORNO R INNER JOIN EMP_ENTRADA NE ON R.NFSR_FKNFE_ID = NE.NFE_ID "
-              "WHERE (R.NFSR_RECIBO_CODSTATUS = '0' OR %1) AND R.NFSR_NF_MODELO <> '65' "
+              "FROM EMP_NFS_RETORNO R LEFT JOIN EMP_ENTRADA NE ON R.NFSR_FKNFE_ID = NE.NFE_ID "
+              "WHERE ((NE.NFE_ID IS NOT NULL AND (R.NFSR_RECIBO_CODSTATUS = '0' OR %1)) OR (%2 AND %1)) "
+              "AND R.NFSR_NF_MODELO <> '65' "
               " ORDER BY NFSR_NF_NUMERO DESC, NFSR_PED_NUMERO DESC ")
-              .arg(StatusNumberAboveOne(QStringLiteral("R.NFSR_INUT_CODSTATUS"))),
+              .arg(StatusNumberAboveOne(QStringLiteral("R.NFSR_INUT_CODSTATUS")),
+                   QStringLiteral("(R.NFSR_FKNFE_ID IS NULL AND R.NFSR_FKNFS_ID IS NULL AND R.NFSR_TIPO = 'ENTRADA')")),
           {}};
 }
 
