@@ -1,10 +1,12 @@
 // doc-shots HOME OUTDIR: the main window over the base folder HOME, drawn off screen, one picture
-// per list page ("Saídas" and the issued notes) into OUTDIR. With the demo's access code in
+// per list page ("Saídas" and the issued notes) into OUTDIR, and the connection page a first start
+// shows, filled from HOME's connection file. With the demo's access code in
 // PRAVEXNFE_CODIGO_ACESSO the window is in homologation, as the demo opens it.
 #include "erp/Dm.h"
 #include "erp/DmNFe.h"
 #include "operator/HeadlessOperator.h"
 #include "session/DataModuleSource.h"
+#include "shell/ConnectionPage.h"
 #include "shell/F_PravexNFe.h"
 
 #include <QApplication>
@@ -23,6 +25,12 @@ int main(int argc, char* argv[]) {
   }
   const QString home = QString::fromLocal8Bit(argv[1]);
   const QString out = QString::fromLocal8Bit(argv[2]);
+  auto save = [&out](QWidget& widget, const char* file) {
+    QApplication::processEvents();
+    if (widget.grab().save(out + QLatin1Char('/') + QString::fromLatin1(file))) return true;
+    std::cerr << "could not write " << file << "\n";
+    return false;
+  };
   try {
     pravex::erp::Dm dm(home.toStdString());
     dm.connect();
@@ -43,13 +51,11 @@ int main(int argc, char* argv[]) {
     for (const Shot& shot : {Shot{pravex::session::pgSaidas, "main-window.png"},
                              Shot{pravex::session::pgNFs, "main-window-notas.png"}}) {
       window.BringToFront(shot.page);
-      QApplication::processEvents();
-      if (!window.grab().save(out + QLatin1Char('/') + QString::fromLatin1(shot.file))) {
-        std::cerr << "could not write " << shot.file << "\n";
-        return 1;
-      }
+      if (!save(window, shot.file)) return 1;
     }
-    return 0;
+    pravex::shell::ConnectionPage page(home, QStringLiteral("O arquivo do banco de dados não foi encontrado."));
+    page.show();
+    return save(page, "connection-page.png") ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;
