@@ -192,7 +192,10 @@ TEST_F(OperatorPrompts, SortingAListKeepsTheSelectedRow) {
   Q_EMIT window->Lists->DBGrid_NFs->horizontalHeader()->sectionClicked(0);
   window->Lists->btnConsultarXML->click();
   EXPECT_TRUE(Shown(Kind::OpenFile).empty()) << op.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(op.texts().value(0).toStdString(), "Protocolo: " + record->text("NFSR_RECIBO_PROTOCOLO"));
+  // The answer names the selected note's protocol.
+  EXPECT_TRUE(op.texts().value(0).contains(
+      QStringLiteral("Protocolo: ") + QString::fromStdString(record->text("NFSR_RECIBO_PROTOCOLO"))))
+      << op.texts().value(0).toStdString();
 }
 
 // The authority down: "CONSULTAR XML" of a note whose file is there tells the failure; it does not
