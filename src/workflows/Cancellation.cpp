@@ -6,6 +6,7 @@
 #include "erp/Sql.h"
 #include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
+#include "workflows/AnswerChecks.h"
 #include "workflows/Consultations.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
@@ -26,23 +27,11 @@ namespace {
 const QString kTitle = QStringLiteral("WebServices Eventos: Cancelamento");
 const QString kXmlFilter = QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*");
 
-// The checks of the key way's prompts, made as each answer is typed: nothing leaves with a datum
-// the authority would refuse.
-QString KeyRefusal(const QString& text) {
-  if (ValidarChave(SomenteNumeros(text.trimmed().toStdString()))) return {};
-  return QStringLiteral("Atenção: Chave de acesso inválida! Informe os 44 dígitos da chave da NF-e.");
-}
-
+// The author's check, made as it is typed; the key's and the protocol's are shared with the import.
 QString AuthorRefusal(const QString& text) {
   const std::size_t digits = SomenteNumeros(text.toStdString()).size();
   if (digits == 11 || digits == 14) return {};
   return QStringLiteral("Atenção: Informe o CNPJ (14 dígitos) ou o CPF (11 dígitos) do autor do evento.");
-}
-
-QString ProtocolRefusal(const QString& text) {
-  const std::string typed = text.trimmed().toStdString();
-  if (typed.size() == 15 && SomenteNumeros(typed) == typed) return {};
-  return QStringLiteral("Atenção: O protocolo de autorização tem 15 dígitos.");
 }
 
 // A row with both a cancellation protocol and a status was cancelled by the authority before.
