@@ -3,6 +3,7 @@
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
 #include "engine/key/ChaveAcesso.h"
+#include "engine/webservices/CodigosStatus.h"
 #include "erp/Sql.h"
 #include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
@@ -34,16 +35,16 @@ QString AuthorRefusal(const QString& text) {
   return QStringLiteral("Atenção: Informe o CNPJ (14 dígitos) ou o CPF (11 dígitos) do autor do evento.");
 }
 
-// A row with both a cancellation protocol and a status was cancelled by the authority before.
+// A row whose cancellation status is a registered one was cancelled by the authority before.
 bool AlreadyCancelled(const SelectedRow& note) {
-  return note && !note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() &&
-         !note->Text(QStringLiteral("CANCELA_CODSTATUS")).isEmpty();
+  return note && webservices::CancelamentoRegistrado(note->Text(QStringLiteral("CANCELA_CODSTATUS")).toInt());
 }
 
 // A registered cancellation on the record is never overwritten by a later refusal or failure.
 bool CancellationRecorded(erp::Dm_NFe& dm, long long returnId) {
   const erp::Rows record = dm.EditarRetorno(returnId);
-  return !record.empty() && record.front().text("NFSR_CANCELA_CODSTATUS") == "135";
+  return !record.empty() && webservices::CancelamentoRegistrado(
+                                  QString::fromStdString(record.front().text("NFSR_CANCELA_CODSTATUS")).toInt());
 }
 
 long long OrderOfRecord(erp::Dm_NFe& dm, long long returnId) {
@@ -84,7 +85,7 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
     return Outcome(!compositionFailed_.empty());
   }
   return RecordAndFinish(direction, note, [&] {
-    const long long order = outgoing && pending_.StatusCode == 135 ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
+    const long long order = outgoing && webservices::EventoRegistrado(pending_.StatusCode) ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
     return Record([&] {
       s_.Dm().EditarRetornoApply(currentReturnId_, CancellationFields());
       if (order > 0) s_.Dm().DeleteOrder(order);
@@ -95,7 +96,7 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
 EventOutcome Cancellation::RecordAndFinish(Direction direction, const SelectedRow& attachTo,
                                            const std::function<bool()>& record) {
   const bool outgoing = direction == Direction::Outgoing;
-  const bool registered = pending_.StatusCode == 135;
+  const bool registered = webservices::EventoRegistrado(pending_.StatusCode);
   if (!registered)
     s_.Op().ShowMessage(QString::number(pending_.StatusCode) + QStringLiteral(" - ") +
                         QString::fromStdString(pending_.StatusReason));
@@ -141,7 +142,7 @@ EventOutcome Cancellation::ByKey(Direction direction, const SelectedRow& note) {
 
 bool Cancellation::RecordByKey(Direction direction) {
   const bool outgoing = direction == Direction::Outgoing;
-  const bool registered = pending_.StatusCode == 135;
+  const bool registered = webservices::EventoRegistrado(pending_.StatusCode);
   // The note's own record: the one of its number and key (a record of the same number in another
   // series or model is another note).
   long long found = 0;
@@ -183,7 +184,7 @@ bool Cancellation::Record(const std::function<void()>& writes) {
     erp::atomically(s_.Dm().Connection(), writes);
     return true;
   } catch (const std::exception& e) {
-    if (pending_.StatusCode != 135) throw; // nothing the authority holds is lost
+    if (!webservices::EventoRegistrado(pending_.StatusCode)) throw; // nothing the authority holds is lost
     s_.Op().CloseWaitOverlay();
     TellEventNotRecorded(s_, QStringLiteral("O cancelamento"), pending_.EventProtocol, e);
     return false;
@@ -207,7 +208,7 @@ void Cancellation::PrintEvent() { Printing(s_).PrintSentEvents(); }
 EventOutcome Cancellation::Outcome(bool recorded) const {
   EventOutcome o;
   o.Sent = compositionFailed_.empty() ? !pending_.Kind.empty() : true;
-  o.Registered = pending_.StatusCode == 135;
+  o.Registered = webservices::EventoRegistrado(pending_.StatusCode);
   o.Recorded = recorded;
   o.StatusCode = pending_.StatusCode;
   o.StatusReason = pending_.StatusReason;
