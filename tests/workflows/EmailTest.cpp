@@ -363,6 +363,16 @@ TEST_F(Email, TheCommandLineSendsTheLastNoteOfAnOrderTheSameWay) {
   ASSERT_EQ(sink->Envelopes().size(), 1u);
   EXPECT_EQ(sink->Envelopes()[0][1], "financeiro@alfa.com.br");
   ExpectAttachments(Received(), {xml, danfe});
+
+  // A refused address is told and, with no other answer to give, the command sends nothing.
+  EXPECT_EQ(run({QStringLiteral("email"), QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--para"),
+                 QStringLiteral("financeiro.alfa.com.br")},
+                out, err),
+            1)
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("'financeiro.alfa.com.br' não é um endereço de e-mail válido.")))
+      << err.toStdString();
+  EXPECT_EQ(sink->Envelopes().size(), 1u);
 }
 
 } // namespace pravex::workflows::test
