@@ -40,10 +40,10 @@ QLineEdit* Edit(const QString& name, QWidget* parent, const QString& mask = {}) 
 
 // Certificates live in the program's own store on Linux: the way to put one there and pick it. The
 // "..." button offers the PFX import itself while the store is empty.
-const QString kInstrucaoCertificado = QStringLiteral(
-    "Informe o número de série do certificado\rDo repositório de certificados do programa:\r"
-    "escolha-o no botão \"...\"; com o repositório vazio, o botão\r"
-    "oferece importar o arquivo .pfx (ou use \"pravexnfe-cli cert-importar\")");
+const QString kInstrucaoCertificado =
+    QStringLiteral("Informe o número de série do certificado\rDo repositório de certificados do programa:\r"
+                   "escolha-o no botão \"...\"; com o repositório vazio, o botão\r"
+                   "oferece importar o arquivo .pfx (ou use \"pravexnfe-cli cert-importar\")");
 
 } // namespace
 

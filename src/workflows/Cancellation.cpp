@@ -44,7 +44,7 @@ bool AlreadyCancelled(const SelectedRow& note) {
 bool CancellationRecorded(erp::Dm_NFe& dm, long long returnId) {
   const erp::Rows record = dm.EditarRetorno(returnId);
   return !record.empty() && webservices::CancelamentoRegistrado(
-                                  QString::fromStdString(record.front().text("NFSR_CANCELA_CODSTATUS")).toInt());
+                                QString::fromStdString(record.front().text("NFSR_CANCELA_CODSTATUS")).toInt());
 }
 
 long long OrderOfRecord(erp::Dm_NFe& dm, long long returnId) {
@@ -85,7 +85,8 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
     return Outcome(!compositionFailed_.empty());
   }
   return RecordAndFinish(direction, note, [&] {
-    const long long order = outgoing && webservices::EventoRegistrado(pending_.StatusCode) ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
+    const long long order =
+        outgoing && webservices::EventoRegistrado(pending_.StatusCode) ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
     return Record([&] {
       s_.Dm().EditarRetornoApply(currentReturnId_, CancellationFields());
       if (order > 0) s_.Dm().DeleteOrder(order);

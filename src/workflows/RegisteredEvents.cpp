@@ -51,8 +51,8 @@ bool RecordRegisteredEvents(IssuerSession& s) {
   QString told;
 
   const auto* cancellation = LatestRegistered(consulta.procEventoNFe, "110111");
-  if (cancellation && webservices::CstatCancelada(consulta.cStat) && !webservices::CancelamentoRegistrado(
-                                                                QString::fromStdString(record->text("NFSR_CANCELA_CODSTATUS")).toInt())) {
+  if (cancellation && webservices::CstatCancelada(consulta.cStat) &&
+      !webservices::CancelamentoRegistrado(QString::fromStdString(record->text("NFSR_CANCELA_CODSTATUS")).toInt())) {
     fields = {{"NFSR_CANCELA_TIPO", std::string(kCancelWithXml)},
               {"NFSR_CANCELA_DATA", DateValue(DateText(s.OnIssuerClock(cancellation->dhRegEvento)))},
               {"NFSR_CANCELA_HORA", TimeValue(TimeText(s.OnIssuerClock(cancellation->dhRegEvento)))},

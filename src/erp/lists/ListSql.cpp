@@ -155,12 +155,13 @@ QString OrderJoin(bool last30Days) { return last30Days ? QStringLiteral("JOIN") 
 // Part A: notes not cancelled, joined to the live orders.
 QString IssuedPartA(ModeloDF model, bool last30Days) {
   const QString value = model == moNFe ? QStringLiteral("N.NFS_VLR_TOTAL_NFARR") : QStringLiteral("N.NFS_VLR_TOTAL_NF");
-  QString sql = IssuedSelect({QStringLiteral("NFS_ID"), kPedidoAsInteger, value, QStringLiteral("N.NFS_LKCLIENTE_NOME")}) +
-                QStringLiteral("FROM EMP_NFS_RETORNO R %2 EMP_NFS N ON R.NFSR_FKNFS_ID = N.NFS_ID "
-                               "WHERE R.NFSR_RECIBO_CODSTATUS <> '0' "
-                               "AND (R.NFSR_CANCELA_CODSTATUS NOT IN (%3) OR R.NFSR_CANCELA_CODSTATUS IS NULL) "
-                               "AND R.NFSR_NF_MODELO = %1 ")
-                    .arg(ModelText(model), OrderJoin(last30Days), RegisteredCancellationCodes());
+  QString sql =
+      IssuedSelect({QStringLiteral("NFS_ID"), kPedidoAsInteger, value, QStringLiteral("N.NFS_LKCLIENTE_NOME")}) +
+      QStringLiteral("FROM EMP_NFS_RETORNO R %2 EMP_NFS N ON R.NFSR_FKNFS_ID = N.NFS_ID "
+                     "WHERE R.NFSR_RECIBO_CODSTATUS <> '0' "
+                     "AND (R.NFSR_CANCELA_CODSTATUS NOT IN (%3) OR R.NFSR_CANCELA_CODSTATUS IS NULL) "
+                     "AND R.NFSR_NF_MODELO = %1 ")
+          .arg(ModelText(model), OrderJoin(last30Days), RegisteredCancellationCodes());
   if (last30Days) sql += QStringLiteral("AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30 ");
   return sql;
 }
