@@ -26,12 +26,12 @@ protected:
     Select(List::NFs, "CODIGO", returnId);
   }
   erp::Row Record() { return ReturnRecords(1001).front(); }
-  // Whether the issued-notes list of that filter shows the record.
-  bool ListedAs(erp::lists::IssuedStatus status) {
+  // The record's row in the issued-notes list of that filter, if it shows it.
+  SelectedRow RowAs(erp::lists::IssuedStatus status) {
     return erp::lists::FindRow(dm->MyDB(), erp::lists::IssuedFiltered(moNFe, std::nullopt, std::nullopt, status),
-                               QStringLiteral("CODIGO"), QVariant::fromValue(returnId))
-        .has_value();
+                               QStringLiteral("CODIGO"), QVariant::fromValue(returnId));
   }
+  bool ListedAs(erp::lists::IssuedStatus status) { return RowAs(status).has_value(); }
 
   std::string key;
   long long returnId = 0;
@@ -74,9 +74,9 @@ TEST_F(LateCancellation, EachRegisteredStatusOnTheRecordLeavesTheNoteCancelled) 
     EXPECT_TRUE(ListedAs(erp::lists::IssuedStatus::Cancelled));
     EXPECT_FALSE(ListedAs(erp::lists::IssuedStatus::Authorized));
 
+    // the row as "Todas as Notas" shows it: the order was not moved out as a cancellation does
     op = ScriptedOperator();
-    Select(List::NFs, "CODIGO", returnId);
-    EXPECT_FALSE(Cancellation(S()).btnCancXMLClick(Selected(List::NFs)).Sent);
+    EXPECT_FALSE(Cancellation(S()).btnCancXMLClick(RowAs(erp::lists::IssuedStatus::All)).Sent);
     EXPECT_EQ(LastMessage(), "Essa Nota Fiscal já encontra-se permanentemente cancelada!");
   }
   // a refused status is no cancellation

@@ -162,7 +162,7 @@ TEST_F(NoteImportTest, EntryNoteIsLinkedToTheEntryAndListedInNfesDeEntradas) {
   op.Yes()
       .Answer(QString::fromStdString(TextFile()))
       .Answer(QString::fromStdString(kTxtKey))
-      .Answer(QStringLiteral("1"));
+      .Answer(QStringLiteral("135250000099999"));
 
   const long long returnId = import->btnImpXmlEntradasClick(Selected(List::Entradas));
 
