@@ -119,8 +119,9 @@ TEST_F(ModesWindow, ANoteGeneratedInHomologationIsNotSentInProductionAndIsGenera
   ASSERT_EQ(generated.size(), 1u) << Told();
   const std::string number = Order(1002).text("NFS_NF_NUM");
 
+  op.Yes(); // leaving homologation is confirmed
   window->Settings->RGTipoAmb->setItemIndex(0);
-  ASSERT_EQ(window->Session().Engine().Configuracoes().WebServices().Ambiente, taProducao);
+  ASSERT_EQ(window->Session().Engine().Configuracoes().WebServices().Ambiente, taProducao) << Told();
   op = OverlayAwareOperator();
   op.Yes();
   ASSERT_NO_FATAL_FAILURE(Select(List::XmlSaidas, generated.front().integer("NFSR_ID")));
