@@ -16,11 +16,14 @@ namespace {
 
 using namespace pravex;
 
-// Answers the recipient box with the address given, or keeps the registered one.
+// Answers the recipient box with the address given, or keeps the registered one; a box asked again
+// (the address was refused) is cancelled, since the command has no other answer.
 class RecipientOperator : public HeadlessOperator {
 public:
   explicit RecipientOperator(QString to) : to_(std::move(to)) {}
-  std::optional<QString> InputQuery(const QString&, const QString& prompt, const QString& value) override {
+  std::optional<QString> InputQuery(const QString& title, const QString& prompt, const QString& value) override {
+    if (answered_) return HeadlessOperator::InputQuery(title, prompt, value);
+    answered_ = true;
     const QString answer = to_.isEmpty() ? value : to_;
     std::cerr << (prompt + QStringLiteral(" → ") + answer).toStdString() << "\n";
     return answer;
@@ -28,6 +31,7 @@ public:
 
 private:
   QString to_;
+  bool answered_ = false;
 };
 
 int email(cli::Args args) {

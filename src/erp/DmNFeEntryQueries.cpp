@@ -2,6 +2,7 @@
 #include "erp/DmNFe.h"
 
 #include "erp/NfCode.h"
+#include "erp/RegisteredCancellation.h"
 #include "erp/Sql.h"
 
 namespace pravex::erp {
@@ -147,7 +148,8 @@ Rows Dm_NFe::AuthorizedNotesOfCounterpart(long long NUMERO_NF) {
       "SELECT FIRST 10 R.NFSR_CHAVEACESSO AS CHAVE, R.NFSR_NF_NUMERO AS NUMERO, R.NFSR_NF_SERIE AS SERIE, "
       "R.NFSR_NF_MODELO AS MODELO, R.NFSR_DATA_AUTORIZACAO AS DATA_AUTORIZACAO "
       "FROM EMP_ENTRADA NE JOIN EMP_NFS_RETORNO R ON R.NFSR_RECIBO_CODSTATUS IN ('100', '150') "
-      "AND (R.NFSR_CANCELA_CODSTATUS IS NULL OR R.NFSR_CANCELA_CODSTATUS NOT IN ('101', '135', '155')) "
+      "AND (R.NFSR_CANCELA_CODSTATUS IS NULL OR R.NFSR_CANCELA_CODSTATUS NOT IN (" +
+      RegisteredCancellationCodes().toStdString() + ")) "
       "LEFT JOIN EMP_NFS N ON N.NFS_ID = R.NFSR_FKNFS_ID "
       "LEFT JOIN EMP_ENTRADA O ON O.NFE_ID = R.NFSR_FKNFE_ID "
       "WHERE NE.NFE_ID = ? AND (N.NFS_FKCLIENTE_ID = NE.NFE_FKEMITENTE_ID "

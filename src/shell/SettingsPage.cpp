@@ -38,11 +38,12 @@ QLineEdit* Edit(const QString& name, QWidget* parent, const QString& mask = {}) 
   return edit;
 }
 
-// Certificates live in the program's own store on Linux: the way to put one there and pick it.
-const QString kInstrucaoCertificado = QStringLiteral(
-    "Informe o número de série do certificado\rDo repositório de certificados do programa:\r"
-    "importe o arquivo .pfx com \"pravexnfe-cli cert-importar\"\r"
-    "e escolha-o no botão \"...\" (ou veja os números com \"pravexnfe-cli cert-listar\")");
+// Certificates live in the program's own store on Linux: the way to put one there and pick it. The
+// "..." button offers the PFX import itself while the store is empty.
+const QString kInstrucaoCertificado =
+    QStringLiteral("Informe o número de série do certificado\rDo repositório de certificados do programa:\r"
+                   "escolha-o no botão \"...\"; com o repositório vazio, o botão\r"
+                   "oferece importar o arquivo .pfx (ou use \"pravexnfe-cli cert-importar\")");
 
 } // namespace
 

@@ -3,9 +3,11 @@
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
 #include "engine/key/ChaveAcesso.h"
+#include "engine/webservices/CodigosStatus.h"
 #include "erp/Sql.h"
 #include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
+#include "workflows/AnswerChecks.h"
 #include "workflows/Consultations.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/NoteFolders.h"
@@ -26,35 +28,23 @@ namespace {
 const QString kTitle = QStringLiteral("WebServices Eventos: Cancelamento");
 const QString kXmlFilter = QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*");
 
-// The checks of the key way's prompts, made as each answer is typed: nothing leaves with a datum
-// the authority would refuse.
-QString KeyRefusal(const QString& text) {
-  if (ValidarChave(SomenteNumeros(text.trimmed().toStdString()))) return {};
-  return QStringLiteral("Atenção: Chave de acesso inválida! Informe os 44 dígitos da chave da NF-e.");
-}
-
+// The author's check, made as it is typed; the key's and the protocol's are shared with the import.
 QString AuthorRefusal(const QString& text) {
   const std::size_t digits = SomenteNumeros(text.toStdString()).size();
   if (digits == 11 || digits == 14) return {};
   return QStringLiteral("Atenção: Informe o CNPJ (14 dígitos) ou o CPF (11 dígitos) do autor do evento.");
 }
 
-QString ProtocolRefusal(const QString& text) {
-  const std::string typed = text.trimmed().toStdString();
-  if (typed.size() == 15 && SomenteNumeros(typed) == typed) return {};
-  return QStringLiteral("Atenção: O protocolo de autorização tem 15 dígitos.");
-}
-
-// A row with both a cancellation protocol and a status was cancelled by the authority before.
+// A row whose cancellation status is a registered one was cancelled by the authority before.
 bool AlreadyCancelled(const SelectedRow& note) {
-  return note && !note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() &&
-         !note->Text(QStringLiteral("CANCELA_CODSTATUS")).isEmpty();
+  return note && webservices::CancelamentoRegistrado(note->Text(QStringLiteral("CANCELA_CODSTATUS")).toInt());
 }
 
 // A registered cancellation on the record is never overwritten by a later refusal or failure.
 bool CancellationRecorded(erp::Dm_NFe& dm, long long returnId) {
   const erp::Rows record = dm.EditarRetorno(returnId);
-  return !record.empty() && record.front().text("NFSR_CANCELA_CODSTATUS") == "135";
+  return !record.empty() && webservices::CancelamentoRegistrado(
+                                QString::fromStdString(record.front().text("NFSR_CANCELA_CODSTATUS")).toInt());
 }
 
 long long OrderOfRecord(erp::Dm_NFe& dm, long long returnId) {
@@ -95,7 +85,8 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
     return Outcome(!compositionFailed_.empty());
   }
   return RecordAndFinish(direction, note, [&] {
-    const long long order = outgoing && pending_.StatusCode == 135 ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
+    const long long order =
+        outgoing && webservices::EventoRegistrado(pending_.StatusCode) ? OrderOfRecord(s_.Dm(), currentReturnId_) : 0;
     return Record([&] {
       s_.Dm().EditarRetornoApply(currentReturnId_, CancellationFields());
       if (order > 0) s_.Dm().DeleteOrder(order);
@@ -106,7 +97,7 @@ EventOutcome Cancellation::WithXml(Direction direction, const SelectedRow& note)
 EventOutcome Cancellation::RecordAndFinish(Direction direction, const SelectedRow& attachTo,
                                            const std::function<bool()>& record) {
   const bool outgoing = direction == Direction::Outgoing;
-  const bool registered = pending_.StatusCode == 135;
+  const bool registered = webservices::EventoRegistrado(pending_.StatusCode);
   if (!registered)
     s_.Op().ShowMessage(QString::number(pending_.StatusCode) + QStringLiteral(" - ") +
                         QString::fromStdString(pending_.StatusReason));
@@ -152,7 +143,7 @@ EventOutcome Cancellation::ByKey(Direction direction, const SelectedRow& note) {
 
 bool Cancellation::RecordByKey(Direction direction) {
   const bool outgoing = direction == Direction::Outgoing;
-  const bool registered = pending_.StatusCode == 135;
+  const bool registered = webservices::EventoRegistrado(pending_.StatusCode);
   // The note's own record: the one of its number and key (a record of the same number in another
   // series or model is another note).
   long long found = 0;
@@ -194,7 +185,7 @@ bool Cancellation::Record(const std::function<void()>& writes) {
     erp::atomically(s_.Dm().Connection(), writes);
     return true;
   } catch (const std::exception& e) {
-    if (pending_.StatusCode != 135) throw; // nothing the authority holds is lost
+    if (!webservices::EventoRegistrado(pending_.StatusCode)) throw; // nothing the authority holds is lost
     s_.Op().CloseWaitOverlay();
     TellEventNotRecorded(s_, QStringLiteral("O cancelamento"), pending_.EventProtocol, e);
     return false;
@@ -218,7 +209,7 @@ void Cancellation::PrintEvent() { Printing(s_).PrintSentEvents(); }
 EventOutcome Cancellation::Outcome(bool recorded) const {
   EventOutcome o;
   o.Sent = compositionFailed_.empty() ? !pending_.Kind.empty() : true;
-  o.Registered = pending_.StatusCode == 135;
+  o.Registered = webservices::EventoRegistrado(pending_.StatusCode);
   o.Recorded = recorded;
   o.StatusCode = pending_.StatusCode;
   o.StatusReason = pending_.StatusReason;

@@ -8,7 +8,8 @@
 
 namespace pravex::workflows {
 
-// What a cancellation came to; Registered only when the authority registered it (135).
+// What a cancellation came to; Registered only when the authority registered it
+// (135, 136, or 155 past the deadline).
 struct EventOutcome {
   bool Sent = false;
   bool Registered = false;

@@ -2,12 +2,14 @@
 
 #include "engine/core/EDFeException.h"
 #include "mail/MailClient.h"
+#include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/PdfStaging.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/WorkflowEnd.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -42,6 +44,14 @@ QString MailFailure(const QString& TipoEmail, const QString& error) {
   const QString why = error.startsWith(kMailError) ? error.mid(kMailError.size()) : error;
   return (evento ? QStringLiteral("O evento está registrado na SEFAZ") : QStringLiteral("A NF-e está autorizada")) +
          QStringLiteral("; só o e-mail não foi enviado: ") + why;
+}
+
+// One address: the mail client takes a single recipient. Empty is accepted: it sends nothing.
+QString RecipientRefusal(const QString& text) {
+  static const QRegularExpression kAddress(QStringLiteral("^[^@\\s;,]+@[^@\\s;,]+\\.[^@\\s;,]+$"));
+  const QString to = text.trimmed();
+  if (to.isEmpty() || kAddress.match(to).hasMatch()) return {};
+  return QStringLiteral("'") + to + QStringLiteral("' não é um endereço de e-mail válido.");
 }
 
 } // namespace
@@ -85,9 +95,11 @@ QString EmailDelivery::EnviarEmail(long long Pedido, long long Retorno, const QS
   for (const erp::Row& r : dest)
     if (r.integer("NFSR_ID") == Retorno) row = &r;
 
+  // A mistyped address is asked again as typed rather than left to the mail server; an empty
+  // answer is the operator's way of sending nothing.
   const std::optional<QString> typed =
-      s_.Op().InputQuery(QStringLiteral("Enviar Email"), QStringLiteral("Digite o e-mail do destinatário:"),
-                         row ? QString::fromStdString(row->text("EMAIL_CADASTRO")) : QString());
+      InputChecked(s_.Op(), QStringLiteral("Enviar Email"), QStringLiteral("Digite o e-mail do destinatário:"),
+                   row ? QString::fromStdString(row->text("EMAIL_CADASTRO")) : QString(), RecipientRefusal);
   if (!typed) return QStringLiteral("Envio cancelado pelo usuário.");
   const QString to = typed->trimmed();
   if (to.isEmpty()) return QStringLiteral("Nenhum e-mail informado.");

@@ -2,9 +2,10 @@
 
 #include "composition/Messages.h"
 #include "engine/core/DocumentoFiscal.h"
-#include "engine/core/EDFeException.h"
-#include "engine/key/ChaveAcesso.h"
 #include "erp/Sql.h"
+#include "operator/CheckedPrompt.h"
+#include "workflows/AnswerChecks.h"
+#include "workflows/EventSend.h"
 #include "workflows/ImportedNote.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
@@ -77,13 +78,12 @@ long long NoteImport::Import(const Side& side, const SelectedRow& row) {
 long long NoteImport::ChosenOrderId(const ListRow& row) {
   if (s_.Op().Confirm(QStringLiteral("ATENÇÃO! Esta importação corresponde ao \"PEDIDO\" selecionado?")))
     return row.Value(QStringLiteral("CODIGO")).toLongLong();
-  const std::optional<QString> typed = s_.Op().InputQuery(QStringLiteral("IMPORTAR TXT/XML (Apenas para duplicidade)"),
-                                                          QStringLiteral("Informe o Número do Pedido"), {});
+  const std::optional<QString> typed =
+      InputChecked(s_.Op(), QStringLiteral("IMPORTAR TXT/XML (Apenas para duplicidade)"),
+                   QStringLiteral("Informe o Número do Pedido"), {},
+                   [](const QString& text) { return IntegerRefusal(text, "número de pedido"); });
   if (!typed) throw SilentAbort();
-  bool ok = false;
-  const long long orderId = typed->trimmed().toLongLong(&ok);
-  if (!ok) throw EDFeException("'" + typed->toStdString() + "' não é um número inteiro válido");
-  return orderId;
+  return typed->trimmed().toLongLong();
 }
 
 std::string NoteImport::ChosenFile() {
@@ -99,23 +99,16 @@ std::string NoteImport::ChosenFile() {
 long long NoteImport::Record(const Side& side, ImportedNote& imported, long long orderId) {
   const NFe& note = imported.Note();
   const ProcNFe& prot = note.procNFe;
-  s_.Op().MyFormAguarde();
-
+  // The typed key names the stored file and the record, and the protocol fills a column of 15
+  // digits: each is asked until it is one.
   std::string key = prot.chNFe;
   if (key.empty()) {
     const std::optional<QString> confirmed =
-        s_.Op().InputQuery(QString::fromUtf8(kIncompleteTitle), QStringLiteral("Favor, confirme a chave da NF"),
-                           QString::fromStdString(SomenteNumeros(note.infNFe.Id)));
+        InputChecked(s_.Op(), QString::fromUtf8(kIncompleteTitle), QStringLiteral("Favor, confirme a chave da NF"),
+                     QString::fromStdString(SomenteNumeros(note.infNFe.Id)), KeyRefusal);
     if (!confirmed) return 0;
-    key = confirmed->trimmed().toStdString();
-    // the typed key names the stored file and the record: it must be a key, and a new one
-    if (!ValidarChave(key)) {
-      s_.Op().CloseWaitOverlay();
-      s_.Op().ShowMessage(QStringLiteral("Chave de acesso inválida: ") + QString::fromStdString(key));
-      return 0;
-    }
+    key = SomenteNumeros(confirmed->trimmed().toStdString());
     if (!s_.Dm().NFSRetornoByKey(key).empty()) {
-      s_.Op().CloseWaitOverlay();
       s_.Op().ShowMessage(QStringLiteral(
           "Esse arquivo XML já encontra-se registrado na base de dados. Favor verifique e tente novamente."));
       return 0;
@@ -123,11 +116,12 @@ long long NoteImport::Record(const Side& side, ImportedNote& imported, long long
   }
   std::string protocol = prot.nProt;
   if (protocol.empty()) {
-    const std::optional<QString> typed =
-        s_.Op().InputQuery(QString::fromUtf8(kIncompleteTitle), QStringLiteral("Informe o nº do protocolo"), {});
+    const std::optional<QString> typed = InputChecked(s_.Op(), QString::fromUtf8(kIncompleteTitle),
+                                                      QStringLiteral("Informe o nº do protocolo"), {}, ProtocolRefusal);
     if (!typed) return 0;
     protocol = typed->trimmed().toStdString();
   }
+  s_.Op().MyFormAguarde();
 
   const bool hasProtocol = !prot.chNFe.empty();
   const DateTime authorized = s_.OnIssuerClock(prot.dhRecbto.isNull() ? note.ide.dEmi : prot.dhRecbto);

@@ -15,8 +15,8 @@ class NoteImport {
 public:
   explicit NoteImport(IssuerSession& s) : s_(s) {}
 
-  // The new NFSR_ID; 0 when the import stopped at a message or a cancelled prompt. A typed order
-  // number that is not an integer and database failures raise, with nothing written.
+  // The new NFSR_ID; 0 when the import stopped at a message or a cancelled prompt. A typed answer
+  // that is refused is asked again; database failures raise, with nothing written.
   long long btnImpXMLClick(const SelectedRow& order);         // "Saídas"
   long long btnImpXmlEntradasClick(const SelectedRow& entry); // "Entradas"
 

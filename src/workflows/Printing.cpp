@@ -1,6 +1,7 @@
 #include "workflows/Printing.h"
 
 #include "engine/core/EDFeException.h"
+#include "engine/webservices/CodigosStatus.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/NoteFolders.h"
 
@@ -116,7 +117,7 @@ PendingEventResult LastEventOf(const SelectedRow& note) {
   last.Kind = kCancelWithXml;
   if (!note) return last;
   last.EventDate = DateTextOf(note->Value(QStringLiteral("CANCELA_DT")));
-  if (note->Text(QStringLiteral("CANCELA_CODSTATUS")) == QLatin1String("135")) return last;
+  if (webservices::CancelamentoRegistrado(note->Text(QStringLiteral("CANCELA_CODSTATUS")).toInt())) return last;
   last.CorrectionStatusCode = note->Text(QStringLiteral("CORR_CODSTATUS")).toInt();
   last.CorrectionSequence = note->Text(QStringLiteral("NUM_SEQEVENTO")).toInt();
   last.CorrectionDate = DateTextOf(note->Value(QStringLiteral("CORR_DT")));

@@ -51,13 +51,14 @@ bool RecordRegisteredEvents(IssuerSession& s) {
   QString told;
 
   const auto* cancellation = LatestRegistered(consulta.procEventoNFe, "110111");
-  if (cancellation && webservices::CstatCancelada(consulta.cStat) && record->text("NFSR_CANCELA_CODSTATUS") != "135") {
+  if (cancellation && webservices::CstatCancelada(consulta.cStat) &&
+      !webservices::CancelamentoRegistrado(QString::fromStdString(record->text("NFSR_CANCELA_CODSTATUS")).toInt())) {
     fields = {{"NFSR_CANCELA_TIPO", std::string(kCancelWithXml)},
               {"NFSR_CANCELA_DATA", DateValue(DateText(s.OnIssuerClock(cancellation->dhRegEvento)))},
               {"NFSR_CANCELA_HORA", TimeValue(TimeText(s.OnIssuerClock(cancellation->dhRegEvento)))},
               {"NFSR_CANCELA_PROTOCOLO", cancellation->nProt},
               {"NFSR_CANCELA_JUSTIF", Truncated(ElementText(cancellation->XML, "xJust"), 300)},
-              {"NFSR_CANCELA_CODSTATUS", std::string("135")},
+              {"NFSR_CANCELA_CODSTATUS", std::to_string(cancellation->cStat)},
               {"NFSR_CANCELA_DESCSTATUS", Truncated(cancellation->xMotivo, 255)}};
     if (!record->isNull("NFSR_FKNFS_ID"))
       order = QString::fromStdString(record->text("NFSR_PED_NUMERO")).trimmed().toLongLong();

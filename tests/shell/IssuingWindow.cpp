@@ -6,6 +6,7 @@ namespace pravex::shell::test {
 
 void IssuingWindow::SetUp() {
   MakeHome(homeName_.c_str());
+  PrepareHome();
   OpenWindow(op);
   window->Session().Danfe.PrintToPdf = true;
   window->Settings->RGTipoAmb->setItemIndex(1);

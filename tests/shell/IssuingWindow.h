@@ -29,6 +29,8 @@ protected:
 
   void SetUp() override;
   void TearDown() override { CloseWindow(); }
+  // Changes the copy's database before the window first reads it.
+  virtual void PrepareHome() {}
   // Refreshes the list and selects the row whose CODIGO is `id`.
   void Select(session::List list, long long id) { ASSERT_TRUE(DemoCopyDesk::Select(list, id)); }
 

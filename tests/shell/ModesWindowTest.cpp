@@ -1,25 +1,18 @@
 // The " Modo " radio, the model of an order, the environment of a generated note and the e-mail of
 // an NFC-e as the operator meets them in the window: the buttons of the lists on a demo ERP
 // database of the test's own, the tax-authority stand-in and an SMTP server on the loopback.
-#include "erp/Dm.h"
-#include "erp/DmNFe.h"
+#include "IssuingWindow.h"
+
 #include "erp/Sql.h"
-#include "session/DataModuleSource.h"
-#include "shell/F_PravexNFe.h"
 #include "shell/IssuerSettingsView.h"
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
 #include "support/CommandOutput.h"
-#include "support/DemoHome.h"
-#include "support/IssuerTestHome.h"
-#include "support/ScriptedOperator.h"
-#include "support/SefazSim.h"
 #include "support/SmtpSink.h"
 
 #include <QPushButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
@@ -29,68 +22,27 @@ namespace {
 
 using session::List;
 
-class ModesWindow : public ::testing::Test {
+class ModesWindow : public IssuingWindow {
 protected:
-  void SetUp() override {
-    static int homes = 0;
-    home = pravex::test::CopyDemoHome("modes-" + std::to_string(++homes));
-    sim = std::make_unique<pravex::test::SefazSim>();
-    sim->WriteTable(home.string());
-    pravex::test::WriteIssuerSettings(home);
-    dm = std::make_unique<erp::Dm>(home);
-    dm->connect();
-    dmNFe = std::make_unique<erp::Dm_NFe>(dm->MyDB());
-    Exec("UPDATE EMP_CONF_NFE SET CONF_NFCE_CSC_ID = '7', CONF_NFCE_CSC = 'CSC-DA-JANELA-0007', CONF_MSG_EMAIL = 'F'");
-    erp = std::make_unique<session::DataModuleSource>(*dm, *dmNFe);
-    F_PravexNFe::Context ctx;
-    ctx.baseFolder = QString::fromStdString(home.string());
-    ctx.settingsFile = QString::fromStdString((home / "pravexnfe.ini").string());
-    ctx.erp = erp.get();
-    ctx.op = &op;
-    ctx.askAccessCode = [this] { return accessCode; };
-    ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-    ctx.openDocument = [](const QString&) { return true; };
-    window = std::make_unique<F_PravexNFe>(ctx);
-    window->Session().Danfe.PrintToPdf = true;
-    window->Settings->RGTipoAmb->setItemIndex(1);
-    ASSERT_TRUE(window->Session().Logado());
-    window->Session().Engine().Aguardar = [](int) {};
-  }
-  void TearDown() override {
-    window.reset();
-    erp.reset();
-    dmNFe.reset();
-    dm.reset();
-    sim.reset();
+  ModesWindow() : IssuingWindow("modes") {}
+  void PrepareHome() override {
+    erp::Dm db(home);
+    db.connect();
+    erp::executeAtomic(
+        db.MyDB(),
+        "UPDATE EMP_CONF_NFE SET CONF_NFCE_CSC_ID = '7', CONF_NFCE_CSC = 'CSC-DA-JANELA-0007', CONF_MSG_EMAIL = 'F'");
   }
   void Exec(const std::string& sql, const erp::Params& params = {}) { erp::executeAtomic(dm->MyDB(), sql, params); }
   erp::Row Order(long long id) { return dmNFe->EditarPedido(id).front(); }
-  erp::Rows ReturnRecords(long long order) {
-    return erp::openQuery(dm->MyDB(), "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = ? ORDER BY NFSR_ID",
-                          {order});
-  }
   long long Counter(const char* column) {
     return erp::openQuery(dm->MyDB(), std::string("SELECT ") + column + " AS N FROM EMP_CONF_NFE").front().integer("N");
-  }
-  bool Select(List list, long long code) {
-    window->Refresh(list);
-    return window->SelectRow(list, QStringLiteral("CODIGO"), QVariant::fromValue(code));
   }
   // The window at the size of the operators' screens, for the eye.
   void Shot(const char* name) {
     window->setFixedSize(1366, 768);
     window->grab().save(QStringLiteral("/work/shots/modes/") + QString::fromLatin1(name) + QStringLiteral(".png"));
   }
-  std::string Told() const { return op.texts().join(QStringLiteral(" | ")).toStdString(); }
-
-  std::filesystem::path home;
-  ScriptedOperator op;
-  std::optional<QString> accessCode = QString::fromLatin1(pravex::test::kTestAccessCode);
-  std::unique_ptr<pravex::test::SefazSim> sim;
-  std::unique_ptr<erp::Dm> dm;
-  std::unique_ptr<erp::Dm_NFe> dmNFe;
-  std::unique_ptr<session::DataModuleSource> erp;
-  std::unique_ptr<F_PravexNFe> window;
+  std::string Told() const { return Shown().toStdString(); }
 };
 
 TEST_F(ModesWindow, TheModeRadioSwitchesTheEngineItsCscTheDanfeTheFoldersAndTheListsAtOnce) {
@@ -132,7 +84,7 @@ TEST_F(ModesWindow, AnOrderOfTheOtherModelIsRefusedBeforeItsNumberIsTaken) {
   lists::DocumentLists& l = *window->Lists;
   window->Settings->RGTipoEmis->setItemIndex(1);
   const long long nfce = Counter("CONF_NFCE_NUMERO_FINAL"), nfe = Counter("CONF_NFE_NUMERO_FINAL");
-  ASSERT_TRUE(Select(List::Saidas, 1001)); // a company's order, model 55
+  ASSERT_NO_FATAL_FAILURE(Select(List::Saidas, 1001)); // a company's order, model 55
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(op.texts(), QStringList{QStringLiteral(
                             "Atenção: Esse pedido é de NF-e (modelo 55) e o modo de emissão atual é NFC-e. Nenhum "
@@ -143,14 +95,14 @@ TEST_F(ModesWindow, AnOrderOfTheOtherModelIsRefusedBeforeItsNumberIsTaken) {
 
   // Back in NF-e mode the same order goes through, and a consumer's sale is refused there.
   window->Settings->RGTipoEmis->setItemIndex(0);
-  ASSERT_TRUE(Select(List::Saidas, 1003));
+  ASSERT_NO_FATAL_FAILURE(Select(List::Saidas, 1003));
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(
       op.texts().value(op.texts().size() - 1),
       QStringLiteral("Atenção: Esse pedido é de NFC-e (modelo 65) e o modo de emissão atual é NF-e. Nenhum número "
                      "foi usado: altere o modo de emissão para NFC-e e tente novamente."));
   EXPECT_EQ(Order(1003).text("NFS_NF_NUM"), "");
-  ASSERT_TRUE(Select(List::Saidas, 1001));
+  ASSERT_NO_FATAL_FAILURE(Select(List::Saidas, 1001));
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(Order(1001).text("NFS_NF_RET"), "Autorizado o uso da NF-e") << Told();
   EXPECT_EQ(Counter("CONF_NFE_NUMERO_FINAL"), nfe + 1);
@@ -159,7 +111,7 @@ TEST_F(ModesWindow, AnOrderOfTheOtherModelIsRefusedBeforeItsNumberIsTaken) {
 
 TEST_F(ModesWindow, ANoteGeneratedInHomologationIsNotSentInProductionAndIsGeneratedAgain) {
   lists::DocumentLists& l = *window->Lists;
-  ASSERT_TRUE(Select(List::Saidas, 1002));
+  ASSERT_NO_FATAL_FAILURE(Select(List::Saidas, 1002));
   l.btnGerarXML->setEnabled(true);
   l.btnEnviarXML->setEnabled(true);
   l.btnGerarXML->click();
@@ -167,11 +119,12 @@ TEST_F(ModesWindow, ANoteGeneratedInHomologationIsNotSentInProductionAndIsGenera
   ASSERT_EQ(generated.size(), 1u) << Told();
   const std::string number = Order(1002).text("NFS_NF_NUM");
 
+  op.Yes(); // leaving homologation is confirmed
   window->Settings->RGTipoAmb->setItemIndex(0);
-  ASSERT_EQ(window->Session().Engine().Configuracoes().WebServices().Ambiente, taProducao);
-  op = ScriptedOperator();
+  ASSERT_EQ(window->Session().Engine().Configuracoes().WebServices().Ambiente, taProducao) << Told();
+  op = OverlayAwareOperator();
   op.Yes();
-  ASSERT_TRUE(Select(List::XmlSaidas, generated.front().integer("NFSR_ID")));
+  ASSERT_NO_FATAL_FAILURE(Select(List::XmlSaidas, generated.front().integer("NFSR_ID")));
   l.btnEnviarXML->click();
   ASSERT_EQ(op.texts().size(), 3) << Told();
   EXPECT_EQ(op.texts()[0], QStringLiteral("Este XML foi gerado no ambiente de Homologação e o ambiente atual é "
@@ -185,9 +138,8 @@ TEST_F(ModesWindow, ANoteGeneratedInHomologationIsNotSentInProductionAndIsGenera
   Shot("environment-order-back-in-saidas");
 
   // Generated and sent again in homologation: the number it had.
-  accessCode = QString::fromLatin1(pravex::test::kTestAccessCode);
   window->Settings->RGTipoAmb->setItemIndex(1);
-  ASSERT_TRUE(Select(List::Saidas, 1002));
+  ASSERT_NO_FATAL_FAILURE(Select(List::Saidas, 1002));
   l.btnGerarEnviarNFe->click();
   EXPECT_EQ(Order(1002).text("NFS_NF_RET"), "Autorizado o uso da NF-e") << Told();
   ASSERT_EQ(ReturnRecords(1002).size(), 1u);
@@ -202,13 +154,13 @@ TEST_F(ModesWindow, ReenviarEmailOfAnNFCeAttachesItsReceipt) {
        {std::to_string(sink.Port())});
   window->Configuracao->LoadIssuerSettings();
   window->Settings->RGTipoEmis->setItemIndex(1);
-  ASSERT_TRUE(Select(List::Saidas, 1003));
+  ASSERT_NO_FATAL_FAILURE(Select(List::Saidas, 1003));
   l.btnGerarEnviarNFe->click();
   ASSERT_EQ(Order(1003).text("NFS_NF_RET"), "Autorizado o uso da NF-e") << Told();
   const std::string key = Order(1003).text("NFS_NF_CHAVEACESSO");
 
-  ASSERT_TRUE(Select(List::NFs, ReturnRecords(1003).back().integer("NFSR_ID")));
-  op = ScriptedOperator();
+  ASSERT_NO_FATAL_FAILURE(Select(List::NFs, ReturnRecords(1003).back().integer("NFSR_ID")));
+  op = OverlayAwareOperator();
   op.Answer(QStringLiteral("cliente@exemplo.com.br"));
   l.btnReenviarEmail->click();
   EXPECT_EQ(op.texts().value(op.texts().size() - 1).toStdString(), "E-mail da NF-e enviado com sucesso!");

@@ -242,6 +242,10 @@ TEST_F(OperatorDesk, TheLogPaneShowsTheEnginesLogLinesAndTheCertificateCaptionTh
   const QString caption = w.Settings->lblCertificado->text();
   EXPECT_FALSE(caption.contains(QStringLiteral("Internet Explorer")));
   EXPECT_TRUE(caption.startsWith(QStringLiteral("Informe o número de série do certificado\n")));
+  // the "..." button imports a PFX into an empty store: the caption sends the operator there first
+  EXPECT_TRUE(caption.contains(QStringLiteral("escolha-o no botão \"...\"; com o repositório vazio, o botão\n"
+                                              "oferece importar o arquivo .pfx")))
+      << caption.toStdString();
   EXPECT_TRUE(caption.contains(QStringLiteral("pravexnfe-cli cert-importar")));
 }
 

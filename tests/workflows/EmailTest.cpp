@@ -180,11 +180,11 @@ TEST_F(Email, EachRefusalShowsItsTextAndLeavesTheReturnRowAsItWas) {
        {},
        typed,
        "A NF-e está autorizada; só o e-mail não foi enviado: 550 5.1.1 Destinatario recusado: compras@alfa.com.br"},
-      {"invalid address",
+      {"invalid address, refused at the prompt and then cancelled",
        {},
        {},
-       [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br\r\nBcc: x@y.br")); },
-       "A NF-e está autorizada; só o e-mail não foi enviado: Endereço de e-mail inválido: compras@alfa.com.br"},
+       [](ScriptedOperator& o) { o.Answer(QStringLiteral("compras@alfa.com.br\r\nBcc: x@y.br")).Cancel(); },
+       "A NF-e está autorizada; só o e-mail não foi enviado: Envio cancelado pelo usuário."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,6 +204,28 @@ TEST_F(Email, EachRefusalShowsItsTextAndLeavesTheReturnRowAsItWas) {
   EXPECT_EQ(LastMessage().rfind("A NF-e está autorizada; só o e-mail não foi enviado: ", 0), 0u) << LastMessage();
   EXPECT_NE(LastMessage().find("certificate"), std::string::npos) << LastMessage();
   EXPECT_EQ(Recorded(), "");
+}
+
+// A mistyped recipient is told in a box of its own and the prompt comes back holding it, so that
+// the operator corrects it instead of starting over; the corrected address is the one mailed.
+TEST_F(Email, AMistypedRecipientIsAskedAgainAsTypedAndTheCorrectedOneIsMailed) {
+  ASSERT_NO_FATAL_FAILURE(IssueAndServe());
+  SelectNote();
+  const QString mistyped = QStringLiteral("compras.alfa.com.br");
+  op.Answer(mistyped).Answer(QStringLiteral("compras@alfa.com.br"));
+
+  Mail().btnReenviarEmailClick(Selected(List::NFs));
+
+  ASSERT_EQ(op.shown().size(), 4u) << op.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(op.shown()[1].kind, ScriptedOperator::Kind::Message);
+  EXPECT_EQ(op.shown()[1].text, QStringLiteral("'compras.alfa.com.br' não é um endereço de e-mail válido."));
+  EXPECT_EQ(op.shown()[2].kind, ScriptedOperator::Kind::Input);
+  EXPECT_EQ(op.shown()[2].text.toStdString(), "Digite o e-mail do destinatário:");
+  EXPECT_EQ(op.shown()[2].value, mistyped);
+  EXPECT_EQ(LastMessage(), "E-mail da NF-e enviado com sucesso!");
+  ASSERT_EQ(sink->Envelopes().size(), 1u);
+  EXPECT_EQ(sink->Envelopes()[0][1], "compras@alfa.com.br");
+  EXPECT_EQ(Recorded(), "compras@alfa.com.br");
 }
 
 TEST_F(Email, ACorrectionLetterOfSequenceTwoGoesWithItsOwnFilesAndACancellationWithItsFour) {
@@ -341,6 +363,16 @@ TEST_F(Email, TheCommandLineSendsTheLastNoteOfAnOrderTheSameWay) {
   ASSERT_EQ(sink->Envelopes().size(), 1u);
   EXPECT_EQ(sink->Envelopes()[0][1], "financeiro@alfa.com.br");
   ExpectAttachments(Received(), {xml, danfe});
+
+  // A refused address is told and, with no other answer to give, the command sends nothing.
+  EXPECT_EQ(run({QStringLiteral("email"), QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--para"),
+                 QStringLiteral("financeiro.alfa.com.br")},
+                out, err),
+            1)
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("'financeiro.alfa.com.br' não é um endereço de e-mail válido.")))
+      << err.toStdString();
+  EXPECT_EQ(sink->Envelopes().size(), 1u);
 }
 
 } // namespace pravex::workflows::test

@@ -4,7 +4,6 @@
 #include "WorkflowFixture.h"
 
 #include "composition/Messages.h"
-#include "engine/core/EDFeException.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/NoteImport.h"
 
@@ -163,7 +162,7 @@ TEST_F(NoteImportTest, EntryNoteIsLinkedToTheEntryAndListedInNfesDeEntradas) {
   op.Yes()
       .Answer(QString::fromStdString(TextFile()))
       .Answer(QString::fromStdString(kTxtKey))
-      .Answer(QStringLiteral("1"));
+      .Answer(QStringLiteral("135250000099999"));
 
   const long long returnId = import->btnImpXmlEntradasClick(Selected(List::Entradas));
 
@@ -205,11 +204,25 @@ TEST_F(NoteImportTest, StopsWithNothingWritten) {
        "Arquivo NFe Inválido\nErro ao ler o campo vProd. Conteúdo inválido = 24x9.12 (registro I, linha 11)"},
       {"key prompt cancelled", order,
        [&](ScriptedOperator& o) { o.Yes().Answer(QString::fromStdString(TextFile())).Cancel(); }, ""},
-      {"key with a wrong check digit", order,
+      {"key with a wrong check digit, then cancelled", order,
        [&](ScriptedOperator& o) {
-         o.Yes().Answer(QString::fromStdString(TextFile())).Answer(QString::fromStdString(kTxtKey.substr(0, 43) + "9"));
+         o.Yes()
+             .Answer(QString::fromStdString(TextFile()))
+             .Answer(QString::fromStdString(kTxtKey.substr(0, 43) + "9"))
+             .Cancel();
        },
-       "Chave de acesso inválida: 3525011122233300018155001000000100112345678"},
+       ""},
+      {"order number that is no integer, then cancelled", order,
+       [](ScriptedOperator& o) { o.No().Answer(QStringLiteral("12a")).Cancel(); }, ""},
+      {"protocol of 19 digits, then cancelled", order,
+       [&](ScriptedOperator& o) {
+         o.Yes()
+             .Answer(QString::fromStdString(TextFile()))
+             .Answer(QString::fromStdString(kTxtKey))
+             .Answer(QStringLiteral("1352500000999990000"))
+             .Cancel();
+       },
+       ""},
       {"protocol prompt cancelled", order,
        [&](ScriptedOperator& o) {
          o.Yes().Answer(QString::fromStdString(TextFile())).Answer(QString::fromStdString(kTxtKey)).Cancel();
@@ -229,23 +242,70 @@ TEST_F(NoteImportTest, StopsWithNothingWritten) {
       EXPECT_TRUE(op.texts().isEmpty() || op.shown().back().kind != ScriptedOperator::Kind::Message)
           << Shown().toStdString();
   }
-  // a typed order number that is not a number reaches the error dialog
-  op = ScriptedOperator();
-  op.No().Answer(QStringLiteral("12a"));
-  EXPECT_THROW(import->btnImpXMLClick(order), EDFeException);
-  EXPECT_FALSE(op.waitOverlayOpen());
-
   EXPECT_EQ(Query("SELECT COUNT(*) AS N FROM EMP_NFS_RETORNO").front().integer("N"), before);
   EXPECT_FALSE(fs::exists(StoredFile(kTxtKey, 2025, 1)));
 }
 
+// Each typed answer of the import is checked as it is given: a refused one is told in a box of its
+// own and the prompt comes back holding it; the corrected answers are the ones recorded.
+TEST_F(NoteImportTest, ARefusedAnswerIsToldAndAskedAgainAsTyped) {
+  const QString wrongDigit = QString::fromStdString(kTxtKey.substr(0, 43) + "9");
+  struct Case {
+    const char* name;
+    int prompt; // of the three inputs: order, key, protocol
+    QString answer;
+    QString told;
+  };
+  const Case cases[] = {
+      {"order number", 0, QStringLiteral("12a"), QStringLiteral("'12a' não é um número de pedido válido.")},
+      {"key", 1, wrongDigit,
+       QStringLiteral("Atenção: Chave de acesso inválida! Informe os 44 dígitos da chave da NF-e.")},
+      {"protocol", 2, QStringLiteral("1352500000999990000"),
+       QStringLiteral("Atenção: O protocolo de autorização tem 15 dígitos.")},
+  };
+  const QString good[] = {QStringLiteral("1234"), QString::fromStdString(kTxtKey), QStringLiteral("135250000099999")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM EMP_NFS_RETORNO WHERE NFSR_CHAVEACESSO = ?", {kTxtKey});
+    op = ScriptedOperator();
+    Select(List::Saidas, "CODIGO", 1001);
+    op.No();
+    for (int p = 0; p < 3; ++p) {
+      if (p == c.prompt) op.Answer(c.answer);
+      op.Answer(good[p]);
+      if (p == 0) op.Answer(QString::fromStdString(TextFile()));
+    }
+
+    ASSERT_GT(import->btnImpXMLClick(Selected(List::Saidas)), 0) << Shown().toStdString();
+
+    std::vector<ScriptedOperator::Shown> inputs;
+    for (std::size_t i = 0; i < op.shown().size(); ++i) {
+      const ScriptedOperator::Shown& s = op.shown()[i];
+      if (s.kind != ScriptedOperator::Kind::Input) continue;
+      if (!inputs.empty() && inputs.back().text == s.text) {
+        EXPECT_EQ(op.shown()[i - 1].kind, ScriptedOperator::Kind::Message);
+        EXPECT_EQ(op.shown()[i - 1].text, c.told);
+        EXPECT_EQ(s.value, c.answer); // asked again holding what was typed
+      }
+      inputs.push_back(s);
+    }
+    ASSERT_EQ(inputs.size(), 4u) << Shown().toStdString();
+    EXPECT_EQ(inputs[c.prompt].text, inputs[c.prompt + 1].text);
+    const erp::Row r = Records(kTxtKey).at(0);
+    EXPECT_EQ(r.integer("NFSR_FKNFS_ID"), 1234);
+    EXPECT_EQ(r.text("NFSR_RECIBO_PROTOCOLO"), "135250000099999");
+    EXPECT_FALSE(op.waitOverlayOpen());
+  }
+}
+
 TEST_F(NoteImportTest, RefusedRecordLeavesNeitherRowNorFile) {
   Select(List::Saidas, "CODIGO", 1001);
-  // NFSR_RECIBO_PROTOCOLO holds 15 characters: the database refuses the row
-  op.Yes()
+  // NFSR_PED_NUMERO holds 6 characters: the database refuses the row of order 1234567
+  op.No()
+      .Answer(QStringLiteral("1234567"))
       .Answer(QString::fromStdString(TextFile()))
       .Answer(QString::fromStdString(kTxtKey))
-      .Answer(QStringLiteral("1352500000999990000"));
+      .Answer(QStringLiteral("135250000099999"));
 
   EXPECT_ANY_THROW(import->btnImpXMLClick(Selected(List::Saidas)));
 

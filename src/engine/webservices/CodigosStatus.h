@@ -21,6 +21,20 @@ constexpr ClasseStatus ClasseDoStatus(int cStat) {
   return ClasseStatus::Outra;
 }
 
+// A cancellation status on a record that leaves the note cancelled: the answers of a registered
+// event (135 linked to the note, 136 registered but not linked, 155 past the cancellation
+// deadline), or 101, the note's own status once cancelled. Read here and, as SQL, by the lists.
+constexpr int kCancelamentoRegistrado[] = {101, 135, 136, 155};
+
+constexpr bool CancelamentoRegistrado(int cStat) {
+  for (const int c : kCancelamentoRegistrado)
+    if (c == cStat) return true;
+  return false;
+}
+
+// An event's answer that says the authority registered it: all of the above but the note's 101.
+constexpr bool EventoRegistrado(int cStat) { return cStat != 101 && CancelamentoRegistrado(cStat); }
+
 constexpr bool CstatConfirmada(int cStat) { return ClasseDoStatus(cStat) == ClasseStatus::Autorizado; }
 constexpr bool CstatCancelada(int cStat) { return ClasseDoStatus(cStat) == ClasseStatus::Cancelado; }
 

@@ -4,6 +4,7 @@
 // procEventoNFe of every registered event composed and saved.
 #include "engine/events/EventoNFe.h"
 #include "engine/schema/ListaSchemas.h"
+#include "engine/webservices/CodigosStatus.h"
 #include "engine/webservices/NFeWebService.h"
 
 namespace pravex {
@@ -25,9 +26,6 @@ struct RetEventoNFe {
 
 // Reads the answer of a batch of events as received; raises on text that is not XML.
 RetEventoNFe LerRetEnvEvento(const std::string& xml);
-
-// 135, 136 and 155: the event was registered (155 after the deadline).
-constexpr bool EventoRegistrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
 
 class NFeEnvEvento : public NFeWebService {
 public:

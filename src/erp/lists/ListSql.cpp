@@ -1,5 +1,7 @@
 #include "erp/lists/ListSql.h"
 
+#include "erp/RegisteredCancellation.h"
+
 #include <array>
 
 namespace pravex::erp::lists {
@@ -67,11 +69,12 @@ ListQuery DateClause(const QString& head, std::optional<QDate> from, std::option
 // a note whose cancellation it registered (101, or 155 past the deadline) in place of the
 // authorization's 100. `prefix` is the table's alias with its dot, or nothing in a search.
 QString ShownStatus(const QString& prefix, bool code) {
-  return QStringLiteral("CASE WHEN %1NFSR_CANCELA_CODSTATUS IN ('101', '135') THEN %2 "
-                        "WHEN %1NFSR_CANCELA_CODSTATUS = '155' THEN %3 ELSE %1%4 END")
+  return QStringLiteral("CASE WHEN %1NFSR_CANCELA_CODSTATUS = '155' THEN %3 "
+                        "WHEN %1NFSR_CANCELA_CODSTATUS IN (%5) THEN %2 ELSE %1%4 END")
       .arg(prefix, code ? QStringLiteral("'101'") : QStringLiteral("'Cancelamento de NF-e homologado'"),
            code ? QStringLiteral("'155'") : QStringLiteral("'Cancelamento homologado fora de prazo'"),
-           code ? QStringLiteral("NFSR_RECIBO_CODSTATUS") : QStringLiteral("NFSR_RECIBO_DESCSTATUS"));
+           code ? QStringLiteral("NFSR_RECIBO_CODSTATUS") : QStringLiteral("NFSR_RECIBO_DESCSTATUS"),
+           RegisteredCancellationCodes());
 }
 
 struct IssuedColumn {
@@ -152,12 +155,13 @@ QString OrderJoin(bool last30Days) { return last30Days ? QStringLiteral("JOIN") 
 // Part A: notes not cancelled, joined to the live orders.
 QString IssuedPartA(ModeloDF model, bool last30Days) {
   const QString value = model == moNFe ? QStringLiteral("N.NFS_VLR_TOTAL_NFARR") : QStringLiteral("N.NFS_VLR_TOTAL_NF");
-  QString sql = IssuedSelect({QStringLiteral("NFS_ID"), kPedidoAsInteger, value, QStringLiteral("N.NFS_LKCLIENTE_NOME")}) +
-                QStringLiteral("FROM EMP_NFS_RETORNO R %2 EMP_NFS N ON R.NFSR_FKNFS_ID = N.NFS_ID "
-                               "WHERE R.NFSR_RECIBO_CODSTATUS <> '0' "
-                               "AND (R.NFSR_CANCELA_CODSTATUS <> '135' OR R.NFSR_CANCELA_CODSTATUS IS NULL) "
-                               "AND R.NFSR_NF_MODELO = %1 ")
-                    .arg(ModelText(model), OrderJoin(last30Days));
+  QString sql =
+      IssuedSelect({QStringLiteral("NFS_ID"), kPedidoAsInteger, value, QStringLiteral("N.NFS_LKCLIENTE_NOME")}) +
+      QStringLiteral("FROM EMP_NFS_RETORNO R %2 EMP_NFS N ON R.NFSR_FKNFS_ID = N.NFS_ID "
+                     "WHERE R.NFSR_RECIBO_CODSTATUS <> '0' "
+                     "AND (R.NFSR_CANCELA_CODSTATUS NOT IN (%3) OR R.NFSR_CANCELA_CODSTATUS IS NULL) "
+                     "AND R.NFSR_NF_MODELO = %1 ")
+          .arg(ModelText(model), OrderJoin(last30Days), RegisteredCancellationCodes());
   if (last30Days) sql += QStringLiteral("AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30 ");
   return sql;
 }
@@ -167,8 +171,8 @@ QString IssuedPartB(ModeloDF model, bool last30Days) {
   QString sql = IssuedSelect({QStringLiteral("NFS_ID"), kPedidoAsInteger, QStringLiteral("N.NFS_VLR_TOTAL_NF"),
                               QStringLiteral("N.NFS_LKCLIENTE_NOME")}) +
                 QStringLiteral("FROM EMP_NFS_RETORNO R %3 EMP_NFSLX N ON %1 = N.NFS_ID "
-                               "WHERE R.NFSR_CANCELA_CODSTATUS = '135' AND R.NFSR_NF_MODELO = %2 ")
-                    .arg(kPedidoAsInteger, ModelText(model), OrderJoin(last30Days));
+                               "WHERE R.NFSR_CANCELA_CODSTATUS IN (%4) AND R.NFSR_NF_MODELO = %2 ")
+                    .arg(kPedidoAsInteger, ModelText(model), OrderJoin(last30Days), RegisteredCancellationCodes());
   if (last30Days) sql += QStringLiteral("AND N.NFS_PED_DTENTREGA >= CURRENT_DATE - 30 ");
   return sql;
 }
