@@ -2,6 +2,7 @@
 // registry for the selected row's party, a cancelled note as the lists and "CONSULTAR XML" tell it.
 #include "IssuingWindow.h"
 
+#include "erp/Sql.h"
 #include "shell/F_NFeInutilizacao.h"
 #include "shell/IssuerSettingsView.h"
 #include "shell/ResponsePanes.h"
@@ -105,7 +106,7 @@ TEST_F(ListsImportConsultations, AStoredNfeProcIsImportedFromAnyFolderAndAsOther
     Exec("DELETE FROM EMP_NFS_RETORNO WHERE NFSR_CHAVEACESSO = ?", {key});
     fs::remove(stored);
     Select(session::List::Saidas, 1001);
-    op = ScriptedOperator();
+    op = OverlayAwareOperator();
     op.Yes().Answer(QString::fromStdString(c.file.string()));
     window->Lists->btnImpXML->click();
 

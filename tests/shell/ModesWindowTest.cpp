@@ -49,7 +49,7 @@ protected:
     ctx.op = &op;
     ctx.askAccessCode = [this] { return accessCode; };
     ctx.defaultPrinter = [] { return QStringLiteral("Não há impressora instalada!"); };
-    ctx.openDocument = [](const QString&) {};
+    ctx.openDocument = [](const QString&) { return true; };
     window = std::make_unique<F_PravexNFe>(ctx);
     window->Session().Danfe.PrintToPdf = true;
     window->Settings->RGTipoAmb->setItemIndex(1);
