@@ -63,7 +63,6 @@ protected:
 };
 
 TEST_F(EntriesRoadWindow, AfterAnEntrysSendTheFirstBoxSaysTheOutcomeThenWhereTheDanfeWent) {
-  lists::DocumentLists& l = *window->Lists;
   // No printer is installed. "GERAR XML E ENVIAR" makes the DANFE's PDF and no printout; "ENVIAR XML"
   // prints, for want of a printer into the same PDF, which is offered.
   struct Case {
@@ -86,6 +85,7 @@ TEST_F(EntriesRoadWindow, AfterAnEntrysSendTheFirstBoxSaysTheOutcomeThenWhereThe
       SetUp();
       opened.clear();
     }
+    lists::DocumentLists& l = *window->Lists; // each case opens a window of its own
     window->Session().Danfe.PrintToPdf = false;
     std::size_t from = 0;
     if (c.viaXmlEntradas) {
