@@ -51,10 +51,16 @@ TpImp EngineDanfe::TipoDANFE() const {
 
 void EngineDanfe::Printed(const QString& document, const QString& printer, bool withoutPrinter) {
   if (!holdOffers_) return; // nobody asks for them
-  // A PDF written again (the printout's own, then "Gerar PDF") is told once.
-  if (printer.isEmpty() && std::any_of(printouts_.begin(), printouts_.end(),
-                                       [&](const Printout& p) { return p.Printer.isEmpty() && p.PdfFile == arquivoPDF_; }))
-    return;
+  // A PDF written again ("Gerar PDF", then the printout's own) is told once, and offered when one
+  // of its writes was for want of a printer.
+  if (printer.isEmpty()) {
+    const auto same = std::find_if(printouts_.begin(), printouts_.end(),
+                                   [&](const Printout& p) { return p.Printer.isEmpty() && p.PdfFile == arquivoPDF_; });
+    if (same != printouts_.end()) {
+      same->WithoutPrinter = same->WithoutPrinter || withoutPrinter;
+      return;
+    }
+  }
   printouts_.push_back({document, printer, printer.isEmpty() ? arquivoPDF_ : std::string(), withoutPrinter});
 }
 

@@ -357,12 +357,13 @@ EmissionOutcome EntryEmission::btn_EnviarDevClick(const SelectedRow& xml) {
       outcome = Outcome(state_.CurrentReturnId);
       state_.Values = ReturnValues{};
     }
-    // Printed once recorded, while the note is loaded; the outcome first, then the DANFE.
-    PrintThenTell(s_, SendOutcomeText(outcome, moNFe), [&] {
-      PrintAuthorized();
-      Printing(s_).btnGerarPDFClick();
-    });
   }
+  // Printed once recorded, the outcome first, then the DANFE. "Gerar PDF" loads the stored note,
+  // which is printed and stays loaded for the engine-operations panel.
+  PrintThenTell(s_, SendOutcomeText(outcome, moNFe), [&] {
+    Printing(s_).btnGerarPDFClick();
+    PrintAuthorized();
+  });
   s_.View().BringToFront(pgNfsEntradas);
   return outcome;
 }
