@@ -167,6 +167,7 @@ TEST_F(ModesWindow, ANoteGeneratedInHomologationIsNotSentInProductionAndIsGenera
   ASSERT_EQ(generated.size(), 1u) << Told();
   const std::string number = Order(1002).text("NFS_NF_NUM");
 
+  op.Yes(); // the switch to production is confirmed
   window->Settings->RGTipoAmb->setItemIndex(0);
   ASSERT_EQ(window->Session().Engine().Configuracoes().WebServices().Ambiente, taProducao);
   op = ScriptedOperator();
