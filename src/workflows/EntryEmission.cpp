@@ -13,10 +13,10 @@
 #include "workflows/OrderValue.h"
 #include "workflows/OutcomeNotice.h"
 #include "workflows/OutcomeTexts.h"
-#include "workflows/SelectionRequired.h"
 #include "workflows/Printing.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/ReturnReference.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/SendAnswer.h"
 #include "workflows/WorkflowEnd.h"
 

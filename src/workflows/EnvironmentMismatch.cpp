@@ -76,8 +76,8 @@ bool EnvironmentMismatch::GoBack(long long documentId, long long generationRetur
     if (!removed) return;
     // The number, its model and the random code stay: the new generation uses them again.
     (s_.Dm().*road.apply)(documentId, {{road.statusColumn, QStringLiteral("XML gerado em %1 descartado: gerar de novo")
-                                                                 .arg(EnvironmentName(generatedIn))
-                                                                 .toStdString()}});
+                                                               .arg(EnvironmentName(generatedIn))
+                                                               .toStdString()}});
   });
   return removed;
 }

@@ -24,9 +24,8 @@ QString SendOutcomeText(const EmissionOutcome& o, ModeloDF model) {
   const QString id = QString::number(o.OrderId);
   if (!o.CodStatus.empty())
     return (model == moNFCe ? QStringLiteral("NFC-e nº ") : QStringLiteral("NF-e nº ")) +
-           QString::fromStdString(o.NoteNumber) + QStringLiteral(" (") + QString::fromUtf8(w.name) +
-           QLatin1Char(' ') + id + QStringLiteral("): ") +
-           StatusText(QString::fromStdString(o.CodStatus), o.DescStatus, o.Protocol);
+           QString::fromStdString(o.NoteNumber) + QStringLiteral(" (") + QString::fromUtf8(w.name) + QLatin1Char(' ') +
+           id + QStringLiteral("): ") + StatusText(QString::fromStdString(o.CodStatus), o.DescStatus, o.Protocol);
   if (!o.Failure.empty())
     return QString::fromUtf8(w.Name) + QLatin1Char(' ') + id + QLatin1Char(' ') + QString::fromUtf8(w.notSent) +
            QStringLiteral(": ") + QString::fromStdString(o.Failure);

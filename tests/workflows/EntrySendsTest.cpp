@@ -175,7 +175,8 @@ TEST_F(EntrySends, ANoteOfEntryGeneratedInTheOtherEnvironmentIsNotSentAndItsEntr
   op = ScriptedOperator();
   op.Yes();
   EXPECT_THROW(EntryEmission(S()).btn_EnviarDevClick(row), SilentAbort);
-  EXPECT_EQ(op.texts(), (QStringList{told, offer, QStringLiteral("A entrada voltou para \"Entradas\": gere o XML de novo.")}));
+  EXPECT_EQ(op.texts(),
+            (QStringList{told, offer, QStringLiteral("A entrada voltou para \"Entradas\": gere o XML de novo.")}));
   EXPECT_TRUE(EntryRecords().empty());
   EXPECT_TRUE(Listed(List::Entradas, "CODIGO", kEntry));
   EXPECT_FALSE(Listed(List::XmlEntradas, "CODIGO", generationId));
