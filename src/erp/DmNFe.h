@@ -55,8 +55,9 @@ public:
   // NFSRetorno: appends one record under a new key and returns the key.
   long long NFSRetornoAppend(const Fields& fields);
   Rows NFSRetornoByKey(const std::string& accessKey);
-  // Removes a generated note's record that was never sent (status 0), so that its order goes
-  // back to "Saídas"; a record that was sent or voided stays. True when the record went.
+  // Removes a generated note's record that was never sent (status 0), so that its order or entry
+  // goes back to "Saídas" or "Entradas"; a record that was sent or voided stays. True when the
+  // record went.
   bool DeleteUnsentRecord(long long NFSR_ID);
   Rows EditarRetorno(long long CODIGO);
   void EditarRetornoApply(long long CODIGO, const Fields& fields);

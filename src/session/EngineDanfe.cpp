@@ -5,6 +5,8 @@
 #include "reports/DANFeReport.h"
 #include "reports/SaidaRelatorio.h"
 
+#include <algorithm>
+
 namespace pravex::session {
 
 namespace {
@@ -49,6 +51,16 @@ TpImp EngineDanfe::TipoDANFE() const {
 
 void EngineDanfe::Printed(const QString& document, const QString& printer, bool withoutPrinter) {
   if (!holdOffers_) return; // nobody asks for them
+  // A PDF written again ("Gerar PDF", then the printout's own) is told once, and offered when one
+  // of its writes was for want of a printer.
+  if (printer.isEmpty()) {
+    const auto same = std::find_if(printouts_.begin(), printouts_.end(),
+                                   [&](const Printout& p) { return p.Printer.isEmpty() && p.PdfFile == arquivoPDF_; });
+    if (same != printouts_.end()) {
+      same->WithoutPrinter = same->WithoutPrinter || withoutPrinter;
+      return;
+    }
+  }
   printouts_.push_back({document, printer, printer.isEmpty() ? arquivoPDF_ : std::string(), withoutPrinter});
 }
 
@@ -62,18 +74,21 @@ bool EngineDanfe::SavedAsPdf(const QString& printer, const QString& document, co
 
 void EngineDanfe::ImprimirDANFE(NotaFiscal& nota) {
   const QString document = QStringLiteral("DANFE");
-  if (PrintToPdf) {
-    ImprimirDANFEPDF(nota);
-    return Printed(document, {});
-  }
+  if (PrintToPdf) return ImprimirDANFEPDF(nota);
   const QString& printer = Receipt() ? reports_.DANFCeReport1.Impressora : reports_.DANFeReport1.Impressora;
-  if (SavedAsPdf(printer, document, [&] { ImprimirDANFEPDF(nota); })) return;
+  if (SavedAsPdf(printer, document, [&] { WriteDanfePdf(nota); })) return;
   if (Receipt()) ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFE(nota.NFe);
   else ReportOf(reports_.DANFeReport1).ImprimirDANFE(nota);
   Printed(document, printer);
 }
 
 void EngineDanfe::ImprimirDANFEPDF(NotaFiscal& nota) {
+  WriteDanfePdf(nota);
+  // Also when asked for the PDF alone ("Gerar PDF"): the operator is told where it went.
+  Printed(QStringLiteral("DANFE"), {});
+}
+
+void EngineDanfe::WriteDanfePdf(NotaFiscal& nota) {
   if (Receipt()) {
     arquivoPDF_ = ReceiptOf(reports_.DANFCeReport1, nota).ImprimirDANFEPDF(nota.NFe);
     return;

@@ -45,6 +45,8 @@ private:
   // Without a printer and with a face to offer the file: writes the PDF, offers it, true.
   bool SavedAsPdf(const QString& printer, const QString& document, const std::function<void()>& writePdf);
 
+  // The DANFE or the NFC-e receipt into its PDF file, noting nothing.
+  void WriteDanfePdf(NotaFiscal& nota);
   // Notes one printout done on `printer`, or saved as PDF when it is empty.
   void Printed(const QString& document, const QString& printer, bool withoutPrinter = false);
 

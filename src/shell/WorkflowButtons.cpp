@@ -187,10 +187,12 @@ void WorkflowButtons::btnImprimirCCeClick() {
 void WorkflowButtons::btnGerarEntradaClick() { Entradas.btnGerarEntradaClick(w_.SelectedRow(List::Entradas)); }
 
 void WorkflowButtons::btnGerarEnviarEntradaClick() {
-  Entradas.btnGerarEnviarEntradaClick(w_.SelectedRow(List::Entradas));
+  ShowOutcome(Entradas.btnGerarEnviarEntradaClick(w_.SelectedRow(List::Entradas)));
 }
 
-void WorkflowButtons::btn_EnviarDevClick() { Entradas.btn_EnviarDevClick(w_.SelectedRow(List::XmlEntradas)); }
+void WorkflowButtons::btn_EnviarDevClick() {
+  ShowOutcome(Entradas.btn_EnviarDevClick(w_.SelectedRow(List::XmlEntradas)));
+}
 
 void WorkflowButtons::btnAdicionarProtNFeClick() { Protocolo.btnAdicionarProtNFeClick(w_.SelectedRow(List::NFs)); }
 

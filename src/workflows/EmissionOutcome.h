@@ -1,5 +1,5 @@
 #pragma once
-// What a button of the main road hands back to the face that pressed it.
+// What a button of the main road, or of the entries' road, hands back to the face that pressed it.
 #include <string>
 
 namespace pravex::workflows {
@@ -18,6 +18,8 @@ struct EmissionOutcome {
   // The note's number and what the authority answered (status code and text, protocol); empty
   // where there was none.
   std::string NoteNumber, CodStatus, DescStatus, Protocol;
+  // The issuer's note of entry for an entry of "Entradas": OrderId is then the entry's NFE_ID.
+  bool OfEntry = false;
 };
 
 } // namespace pravex::workflows

@@ -8,12 +8,15 @@
 #include "erp/Sql.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/ComposeOrder.h"
+#include "workflows/EnvironmentMismatch.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
-#include "workflows/SelectionRequired.h"
+#include "workflows/OutcomeNotice.h"
+#include "workflows/OutcomeTexts.h"
 #include "workflows/Printing.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/ReturnReference.h"
+#include "workflows/SelectionRequired.h"
 #include "workflows/SendAnswer.h"
 #include "workflows/WorkflowEnd.h"
 
@@ -43,6 +46,8 @@ EntryEmission::EntryEmission(IssuerSession& s)
 // --- the buttons of "Entradas" ---
 
 bool EntryEmission::Accepts(const SelectedRow& entry, bool offlineRefused) {
+  // The buttons keep one EntryEmission: nothing of the last press may reach this one's outcome.
+  state_.ResetReturnValues();
   if (!RowSelected(s_, entry, RowKind::Order)) return false;
   if (OrderValue(*entry) <= 0) {
     s_.Op().ShowMessage(QString::fromUtf8(composition::msg::kOrderValueZero));
@@ -108,10 +113,14 @@ EmissionOutcome EntryEmission::btnGerarEnviarEntradaClick(const SelectedRow& ent
     s_.Last = {state_.AccessKey, folderYear_, folderMonth_};
   }
   const bool offline = s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine;
-  // The DANFE once the outcome is recorded: a printer failure must not undo an authorization.
-  if (!offline) Printing(s_).btnGerarPDFClick();
+  // The DANFE once the outcome is recorded: a printer failure must not undo an authorization. The
+  // operator reads the outcome first, then what became of the DANFE.
+  const EmissionOutcome outcome = Outcome(returnId);
+  PrintThenTell(s_, SendOutcomeText(outcome, moNFe), [&] {
+    if (!offline) Printing(s_).btnGerarPDFClick();
+  });
   s_.View().BringToFront(offline ? pgXmlEntradas : pgNfsEntradas);
-  return Outcome(returnId);
+  return outcome;
 }
 
 bool EntryEmission::ReferenceChosen(const std::string& given) {
@@ -321,6 +330,7 @@ EmissionOutcome EntryEmission::btn_EnviarDevClick(const SelectedRow& xml) {
     s_.View().Refresh(List::XmlEntradas);
     s_.View().Refresh(List::NfsEntradas);
   });
+  EmissionOutcome outcome;
   {
     WorkflowEnd end(s_);
     s_.Paths();
@@ -344,13 +354,18 @@ EmissionOutcome EntryEmission::btn_EnviarDevClick(const SelectedRow& xml) {
         s_.Dm().EditarRetornoApply(state_.CurrentReturnId, record);
       });
       records_.RecordSendEnded();
+      outcome = Outcome(state_.CurrentReturnId);
       state_.Values = ReturnValues{};
     }
-    PrintAuthorized();
   }
-  Printing(s_).btnGerarPDFClick();
+  // Printed once recorded, the outcome first, then the DANFE. "Gerar PDF" loads the stored note,
+  // which is printed and stays loaded for the engine-operations panel.
+  PrintThenTell(s_, SendOutcomeText(outcome, moNFe), [&] {
+    Printing(s_).btnGerarPDFClick();
+    PrintAuthorized();
+  });
   s_.View().BringToFront(pgNfsEntradas);
-  return Outcome(state_.CurrentReturnId);
+  return outcome;
 }
 
 void EntryEmission::CarregarXMLDevEnviar(const SelectedRow& xml) {
@@ -378,6 +393,10 @@ void EntryEmission::CarregarXMLDevEnviar(const SelectedRow& xml) {
     notas.LoadFromFile(chosen->toStdString());
   }
   if (notas.Count() == 0) throw EDFeException("NFe não encontrada no XML");
+  // Sent to the other environment's authority it would be refused, or worse: it stays here.
+  if (notas[0].NFe.ide.tpAmb != s_.Engine().Configuracoes().WebServices().Ambiente)
+    EnvironmentMismatch(s_, erp::NoteSource::Entry)
+        .Refuse(state_.CurrentOrderId, state_.CurrentReturnId, notas[0].NFe.ide.tpAmb);
   state_.AccessKey = notas[0].NumID();
   collector_.LabelsFromGeneration(notas[0].NFe);
   bool authorized = false;
@@ -414,7 +433,12 @@ EmissionOutcome EntryEmission::Outcome(long long returnId) const {
           state_.LastFailure,
           returnId,
           folderYear_,
-          folderMonth_};
+          folderMonth_,
+          state_.Composition.NoteNumberText,
+          state_.Values.CODSTATUS,
+          state_.Values.DESCSTATUS,
+          state_.Values.PROTOCOLO,
+          true};
 }
 
 } // namespace pravex::workflows

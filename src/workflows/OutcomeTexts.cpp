@@ -15,15 +15,21 @@ QString StatusText(const QString& status, const std::string& reason, const std::
 
 QString SendOutcomeText(const EmissionOutcome& o, ModeloDF model) {
   if (o.OrderId == 0) return {};
-  const QString order = QStringLiteral("pedido ") + QString::number(o.OrderId);
+  // What the note was issued for, as the lists name it.
+  struct Words {
+    const char *name, *Name, *notSent;
+  };
+  static constexpr Words kOrder{"pedido", "Pedido", "não enviado"}, kEntry{"entrada", "Entrada", "não enviada"};
+  const Words& w = o.OfEntry ? kEntry : kOrder;
+  const QString id = QString::number(o.OrderId);
   if (!o.CodStatus.empty())
     return (model == moNFCe ? QStringLiteral("NFC-e nº ") : QStringLiteral("NF-e nº ")) +
-           QString::fromStdString(o.NoteNumber) + QStringLiteral(" (") + order + QStringLiteral("): ") +
-           StatusText(QString::fromStdString(o.CodStatus), o.DescStatus, o.Protocol);
+           QString::fromStdString(o.NoteNumber) + QStringLiteral(" (") + QString::fromUtf8(w.name) + QLatin1Char(' ') +
+           id + QStringLiteral("): ") + StatusText(QString::fromStdString(o.CodStatus), o.DescStatus, o.Protocol);
   if (!o.Failure.empty())
-    return QStringLiteral("Pedido ") + QString::number(o.OrderId) + QStringLiteral(" não enviado: ") +
-           QString::fromStdString(o.Failure);
-  return o.Stopped ? QStringLiteral("Pedido ") + QString::number(o.OrderId) + QStringLiteral(": emissão interrompida.")
+    return QString::fromUtf8(w.Name) + QLatin1Char(' ') + id + QLatin1Char(' ') + QString::fromUtf8(w.notSent) +
+           QStringLiteral(": ") + QString::fromStdString(o.Failure);
+  return o.Stopped ? QString::fromUtf8(w.Name) + QLatin1Char(' ') + id + QStringLiteral(": emissão interrompida.")
                    : QString();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The outcome of a send, event or voiding in one line, as the operator reads it first and the
 // window's status line keeps it: the note's number, the authority's status and protocol, or why
-// the order stopped.
+// the order or entry stopped.
 #include "engine/config/ConfigTypes.h"
 #include "workflows/EmissionOutcome.h"
 
