@@ -1,23 +1,10 @@
 #include "engine/rules/BusinessRules.h"
+#include "engine/rules/RuleRow.h"
 
 #include <cmath>
-#include <functional>
 
 namespace pravex::rules {
 namespace {
-
-using Values = std::vector<std::pair<std::string, std::string>>;
-using Check = std::function<std::optional<Values>(const NFe&, const DateTime&)>;
-
-struct Rule {
-  int cStat;
-  const char* xMotivo;
-  Check check;
-};
-
-// The authority sees the amounts as the layout writes them: two decimals.
-Decimal Cents(Decimal v) { return v.rounded(2); }
-std::string Text(Decimal v) { return Cents(v).toString(2); }
 
 // Items taxed by the municipality (ISSQN) stay out of the ICMS sums.
 bool SubjectToIcms(const Det& d) { return d.imposto.ISSQN.cListServ.empty(); }
@@ -33,8 +20,8 @@ Decimal SumOfItems(const NFe& n, Decimal (*item)(const Det&), bool (*counts)(con
 
 // A total of ICMSTot against the sum of the same amount over the items.
 Rule TotalOfItems(int cStat, const char* xMotivo, const char* tag, Decimal IcmsTot::*total,
-                  Decimal (*item)(const Det&), bool (*counts)(const Det&) = AnyItem) {
-  return {cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
+                  Decimal (*item)(const Det&), bool (*counts)(const Det&) = AnyItem, const char* id = "") {
+  return {id, cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
             const Decimal declared = Cents(n.total.ICMSTot.*total);
             const Decimal sum = SumOfItems(n, item, counts);
             if (declared == sum) return std::nullopt;
@@ -83,35 +70,36 @@ Values PaymentValues(const NFe& n) {
 }
 
 const std::vector<Rule>& Table() {
-  static const std::vector<Rule> table = {
-      {703, "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento",
+  static const std::vector<Rule> table = [] {
+    std::vector<Rule> rows = {
+      {"", 703, "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento",
        [](const NFe& n, const DateTime& receipt) -> std::optional<Values> {
          if (n.ide.dEmi.wallSeconds() <= receipt.wallSeconds() + 5 * 60) return std::nullopt;
          return Values{{"dhEmi", n.ide.dEmi.isoDateTime()}, {"dhRecbto", receipt.isoDateTime()}};
        }},
-      {228, "Rejeicao: Data de Emissao muito atrasada",
+      {"", 228, "Rejeicao: Data de Emissao muito atrasada",
        [](const NFe& n, const DateTime& receipt) -> std::optional<Values> {
          if (n.ide.dEmi.wallSeconds() >= receipt.wallSeconds() - 30 * 86400LL) return std::nullopt;
          return Values{{"dhEmi", n.ide.dEmi.isoDateTime()}, {"dhRecbto", receipt.isoDateTime()}};
        }},
-      {232, "Rejeicao: IE do destinatario nao informada",
+      {"", 232, "Rejeicao: IE do destinatario nao informada",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if (n.dest.indIEDest != inContribuinte || !n.dest.IE.empty()) return std::nullopt;
          return Values{{"indIEDest", "1"}, {"IE", ""}};
        }},
-      {791, "Rejeicao: NF-e com indicacao de destinatario isento de IE, com a informacao da IE do destinatario",
+      {"", 791, "Rejeicao: NF-e com indicacao de destinatario isento de IE, com a informacao da IE do destinatario",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if (n.dest.indIEDest != inIsento || n.dest.IE.empty()) return std::nullopt;
          return Values{{"indIEDest", "2"}, {"IE", n.dest.IE}};
        }},
-      {696, "Rejeicao: Operacao com nao contribuinte deve indicar operacao com consumidor final",
+      {"", 696, "Rejeicao: Operacao com nao contribuinte deve indicar operacao com consumidor final",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if (n.dest.indIEDest != inNaoContribuinte || n.ide.indFinal == cfConsumidorFinal ||
              n.ide.idDest == doExterior)
            return std::nullopt;
          return Values{{"indIEDest", "9"}, {"indFinal", "0"}};
        }},
-      {629, "Rejeicao: Valor do Produto difere do produto Valor Unitario de Comercializacao e Quantidade Comercial",
+      {"", 629, "Rejeicao: Valor do Produto difere do produto Valor Unitario de Comercializacao e Quantidade Comercial",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          for (const Det& d : n.det) {
            const double product = d.prod.qCom.toDouble() * d.prod.vUnCom;
@@ -141,7 +129,7 @@ const std::vector<Rule>& Table() {
                    "vFCPSTRet", &IcmsTot::vFCPSTRet, [](const Det& d) { return d.imposto.ICMS.vFCPSTRet; },
                    SubjectToIcms),
       TotalOfItems(564, "Rejeicao: Total do Produto / Servico difere do somatorio dos itens", "vProd",
-                   &IcmsTot::vProd, [](const Det& d) { return d.prod.vProd; }, CountsInVProd),
+                   &IcmsTot::vProd, [](const Det& d) { return d.prod.vProd; }, CountsInVProd, "W07-10"),
       TotalOfItems(535, "Rejeicao: Total do Frete difere do somatorio dos itens", "vFrete", &IcmsTot::vFrete,
                    [](const Det& d) { return d.prod.vFrete; }),
       TotalOfItems(536, "Rejeicao: Total do Seguro difere do somatorio dos itens", "vSeg", &IcmsTot::vSeg,
@@ -158,7 +146,7 @@ const std::vector<Rule>& Table() {
                    &IcmsTot::vCOFINS, [](const Det& d) { return d.imposto.COFINS.vCOFINS; }, SubjectToIcms),
       TotalOfItems(604, "Rejeicao: Total do vOutro difere do somatorio dos itens", "vOutro", &IcmsTot::vOutro,
                    [](const Det& d) { return d.prod.vOutro; }),
-      {610, "Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF.",
+      {"", 610, "Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF.",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          const Decimal expected = ExpectedVNF(n);
          if (Cents(n.total.ICMSTot.vNF) == expected) return std::nullopt;
@@ -166,7 +154,7 @@ const std::vector<Rule>& Table() {
        }},
       TotalOfItems(685, "Rejeicao: Total do Valor Aproximado dos Tributos difere do somatorio dos itens", "vTotTrib",
                    &IcmsTot::vTotTrib, [](const Det& d) { return d.imposto.vTotTrib; }),
-      {851, "Rejeicao: Soma do valor das parcelas difere do Valor Liquido da Fatura",
+      {"", 851, "Rejeicao: Soma do valor das parcelas difere do Valor Liquido da Fatura",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if (n.cobr.dup.empty() || n.cobr.fat.vLiq.isZero()) return std::nullopt;
          Decimal sum;
@@ -174,29 +162,42 @@ const std::vector<Rule>& Table() {
          if (sum == Cents(n.cobr.fat.vLiq)) return std::nullopt;
          return Values{{"somaVDup", Text(sum)}, {"vLiq", Text(n.cobr.fat.vLiq)}};
        }},
-      {871, "Rejeicao: O campo Meio de Pagamento deve ser preenchido com a opcao Sem Pagamento",
+      {"", 871, "Rejeicao: O campo Meio de Pagamento deve ser preenchido com a opcao Sem Pagamento",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if ((n.ide.finNFe != fnAjuste && n.ide.finNFe != fnDevolucao) || WithoutPayment(n)) return std::nullopt;
          return Values{{"finNFe", n.ide.finNFe == fnAjuste ? "3" : "4"}};
        }},
-      {865, "Rejeicao: Total dos pagamentos menor que o total da nota",
+      {"", 865, "Rejeicao: Total dos pagamentos menor que o total da nota",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if (WithoutPayment(n) || SumOfPayments(n) >= Cents(n.total.ICMSTot.vNF)) return std::nullopt;
          return PaymentValues(n);
        }},
-      {866, "Rejeicao: Ausencia de troco quando o valor dos pagamentos informados for maior que o total da nota",
+      {"", 866, "Rejeicao: Ausencia de troco quando o valor dos pagamentos informados for maior que o total da nota",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if (SumOfPayments(n) <= Cents(n.total.ICMSTot.vNF) || !Cents(n.pag.vTroco).isZero()) return std::nullopt;
          return PaymentValues(n);
        }},
-      {869, "Rejeicao: Valor do troco incorreto",
+      {"", 869, "Rejeicao: Valor do troco incorreto",
        [](const NFe& n, const DateTime&) -> std::optional<Values> {
          if (Cents(n.pag.vTroco).isZero() || Cents(n.pag.vTroco) == SumOfPayments(n) - Cents(n.total.ICMSTot.vNF))
            return std::nullopt;
          return PaymentValues(n);
        }},
-  };
+    };
+    for (Rule& rule : ReformRules()) rows.push_back(std::move(rule));
+    return rows;
+  }();
   return table;
+}
+
+// The authority's text names the item it judged where the note's table prints "[nItem: 999]".
+BrokenRule Broken(const Rule& rule, Values values) {
+  std::string xMotivo = rule.xMotivo;
+  constexpr std::string_view kItemPlaceholder = "[nItem: 999]";
+  if (const auto at = xMotivo.find(kItemPlaceholder); at != std::string::npos)
+    for (const auto& [name, value] : values)
+      if (name == "nItem") xMotivo.replace(at, kItemPlaceholder.size(), "[nItem: " + value + "]");
+  return {rule.cStat, std::move(xMotivo), std::move(values), rule.id};
 }
 
 } // namespace
@@ -204,14 +205,13 @@ const std::vector<Rule>& Table() {
 std::vector<BrokenRule> BrokenRules(const NFe& nfe, const DateTime& receipt) {
   std::vector<BrokenRule> broken;
   for (const Rule& rule : Table())
-    if (std::optional<Values> values = rule.check(nfe, receipt))
-      broken.push_back({rule.cStat, rule.xMotivo, std::move(*values)});
+    if (std::optional<Values> values = rule.check(nfe, receipt)) broken.push_back(Broken(rule, std::move(*values)));
   return broken;
 }
 
 std::optional<BrokenRule> FirstBrokenRule(const NFe& nfe, const DateTime& receipt) {
   for (const Rule& rule : Table())
-    if (std::optional<Values> values = rule.check(nfe, receipt)) return BrokenRule{rule.cStat, rule.xMotivo, *values};
+    if (std::optional<Values> values = rule.check(nfe, receipt)) return Broken(rule, std::move(*values));
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The authority's business rules on a note (totals against its items, payments, billing, dates,
-// the recipient's registration): one table of rejection codes, texts and conditions.
+// the recipient's registration, the tax reform's IBS/CBS/IS): one table of rejection codes, texts and
+// conditions.
 #include "engine/core/DateTime.h"
 #include "engine/model/NFeModel.h"
 
@@ -11,11 +12,13 @@
 
 namespace pravex::rules {
 
-// A rule the note breaks: the authority's answer and the values it compared, by name.
+// A rule the note breaks: the authority's answer and the values it compared, by name. `id` is the
+// technical note's rule id where the rule has one (several rules answer the same cStat).
 struct BrokenRule {
   int cStat = 0;
   std::string xMotivo;
   std::vector<std::pair<std::string, std::string>> values;
+  std::string id;
 };
 
 // Every rule the note breaks, in the table's order. `receipt` is the time the authority receives

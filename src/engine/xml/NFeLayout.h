@@ -714,14 +714,14 @@ template <class V> void ipi(V& v, Ipi& i) {
 }
 
 template <class V> void gDifDevRed(V& v, GDif& dif, GDevTrib& dev, GRed& red) {
-  if (v.when(dif.pDif > 0 || dif.vDif > Decimal()))
+  if (v.when(Informado(dif)))
     v.g("gDif", [&] {
       v.f(tcDe4, "", "pDif", 1, 8, 1, dif.pDif);
       v.f(tcDe2, "", "vDif", 1, 15, 1, dif.vDif);
     });
-  if (v.when(dev.vDevTrib > Decimal()))
+  if (v.when(Informado(dev)))
     v.g("gDevTrib", [&] { v.f(tcDe2, "", "vDevTrib", 1, 15, 1, dev.vDevTrib); });
-  if (v.when(red.pRedAliq > 0 || red.pAliqEfet > 0))
+  if (v.when(Informado(red)))
     v.g("gRed", [&] {
       v.f(tcDe4, "", "pRedAliq", 1, 8, 1, red.pRedAliq);
       v.f(tcDe4, "", "pAliqEfet", 1, 8, 1, red.pAliqEfet);
@@ -743,11 +743,8 @@ template <class V> void ibscbs(V& v, IbsCbs& i) {
     v.f(tcStr, "UB13a", "indDoacao", 1, 1, 0, i.indDoacao);
     GIBSCBS& g = i.gIBSCBS;
     GIBSCBSMono& m = i.gIBSCBSMono;
-    const bool mono = anyPositive({m.vTotIBSMonoItem, m.vTotCBSMonoItem, m.gMonoPadrao.qBCMono,
-                                   m.gMonoReten.qBCMonoReten, m.gMonoRet.qBCMonoRet});
-    const bool transf = anyPositive({i.gTransfCred.vIBS, i.gTransfCred.vCBS});
-    const bool ajuste = !i.gAjusteCompet.competApur.empty();
-    if (v.when(!mono && !transf && !ajuste))
+    const GrupoIbsCbs grupo = GrupoEscrito(i);
+    if (v.when(grupo == GrupoIbsCbs::gIBSCBS))
       v.g("gIBSCBS", [&] {
         v.f(tcDe2, "UB15", "vBC", 1, 15, 1, g.vBC);
         v.gr("gIBSUF", [&] {
@@ -779,8 +776,7 @@ template <class V> void ibscbs(V& v, IbsCbs& i) {
             v.f(tcDe2, "UB76", "vTribRegCBS", 1, 15, 1, r.vTribRegCBS);
           });
         GTribCompraGov& cg = g.gTribCompraGov;
-        if (v.when(anyPositive({cg.pAliqIBSUF, cg.pAliqIBSMun, cg.pAliqCBS}) ||
-                   anyPositive({cg.vTribIBSUF, cg.vTribIBSMun, cg.vTribCBS})))
+        if (v.when(Informado(cg)))
           v.g("gTribCompraGov", [&] {
             v.f(tcDe4, "UB82a", "pAliqIBSUF", 1, 8, 1, cg.pAliqIBSUF);
             v.f(tcDe2, "UB82b", "vTribIBSUF", 1, 15, 1, cg.vTribIBSUF);
@@ -790,7 +786,7 @@ template <class V> void ibscbs(V& v, IbsCbs& i) {
             v.f(tcDe2, "UB82f", "vTribCBS", 1, 15, 1, cg.vTribCBS);
           });
       });
-    if (v.when(mono))
+    if (v.when(grupo == GrupoIbsCbs::gIBSCBSMono))
       v.g("gIBSCBSMono", [&] {
         v.g("gMonoPadrao", [&] {
           v.f(tcDe4, "", "qBCMono", 1, 15, 1, m.gMonoPadrao.qBCMono);
@@ -822,12 +818,12 @@ template <class V> void ibscbs(V& v, IbsCbs& i) {
         v.f(tcDe2, "", "vTotIBSMonoItem", 1, 15, 1, m.vTotIBSMonoItem);
         v.f(tcDe2, "", "vTotCBSMonoItem", 1, 15, 1, m.vTotCBSMonoItem);
       });
-    if (v.when(transf && !mono))
+    if (v.when(grupo == GrupoIbsCbs::gTransfCred))
       v.g("gTransfCred", [&] {
         v.f(tcDe2, "", "vIBS", 1, 15, 1, i.gTransfCred.vIBS);
         v.f(tcDe2, "", "vCBS", 1, 15, 1, i.gTransfCred.vCBS);
       });
-    if (v.when(ajuste && !mono && !transf))
+    if (v.when(grupo == GrupoIbsCbs::gAjusteCompet))
       v.g("gAjusteCompet", [&] {
         v.f(tcStr, "", "competApur", 7, 7, 1, i.gAjusteCompet.competApur);
         v.f(tcDe2, "", "vIBS", 1, 15, 1, i.gAjusteCompet.vIBS);
@@ -845,7 +841,7 @@ template <class V> void ibscbs(V& v, IbsCbs& i) {
         if (v.when(c.gIBSCredPres.pCredPres > 0)) credPres(v, "gIBSCredPres", c.gIBSCredPres);
         if (v.when(c.gCBSCredPres.pCredPres > 0)) credPres(v, "gCBSCredPres", c.gCBSCredPres);
       });
-    if (v.when(i.gCredPresOper.cCredPres.empty() && !i.gCredPresIBSZFM.tpCredPresIBSZFM.empty()))
+    if (v.when(TemCredPresIBSZFM(i)))
       v.g("gCredPresIBSZFM", [&] {
         v.f(tcStr, "", "competApur", 7, 7, 1, i.gCredPresIBSZFM.competApur);
         v.f(tcStr, "", "tpCredPresIBSZFM", 1, 1, 1, i.gCredPresIBSZFM.tpCredPresIBSZFM);
