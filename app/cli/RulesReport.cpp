@@ -26,7 +26,10 @@ int ReportBrokenRules(const std::string& file, std::ostream& out) {
   const std::vector<rules::BrokenRule> broken = rules::BrokenRules(nfe, rules::AtOffsetOf(dhEmi));
   out << "regras=" << broken.size() << "\n";
   for (const rules::BrokenRule& rule : broken) {
-    out << "regra=" << rule.cStat << "\nxMotivo=" << rule.xMotivo << "\n";
+    out << "regra=" << rule.cStat << "\n";
+    // Several rules answer the same code: the rule's own id tells which one.
+    if (!rule.id.empty()) out << "id=" << rule.id << "\n";
+    out << "xMotivo=" << rule.xMotivo << "\n";
     for (const auto& [name, value] : rule.values) out << name << "=" << value << "\n";
   }
   return static_cast<int>(broken.size());

@@ -255,11 +255,31 @@ inline NFe notaCompleta(RegimeTributario crt) {
 
 // A note the authority accepts: issued now, two items (ICMS 00 and 10) whose amounts add up to the
 // totals, payments with change and two installments that cover the total. The NFC-e has no IPI.
+// The IBS/CBS rates fixed for the year of the note's emission: 0.10/0/0.90 up to 2026, then
+// 0.05/0.05 for the state and the municipality. On the items' base of 10.00 the amounts stay
+// within a cent of the note's 0.01 and 0.00 either way.
+inline void aliquotasReformaDoAno(NFe& n) {
+  const bool transicao = n.ide.dEmi.year >= 2027;
+  for (Det& d : n.det) {
+    GIBSCBS& g = d.imposto.IBSCBS.gIBSCBS;
+    g.gIBSUF.pIBSUF = transicao ? 0.05 : 0.1;
+    g.gIBSMun.pIBSMun = transicao ? 0.05 : 0;
+  }
+}
+
+// A plain sale whose every total and computed amount agrees with its items, for the authority's rules.
 inline NFe notaConsistente(int modelo = 55) {
   NFe n = notaCompleta(crtRegimeNormal);
   n.ide.dEmi = n.ide.dSaiEnt = DateTime::nowLocal();
+  n.ide.gCompraGov = {};
   n.det.resize(2);
   n.det[1].imposto.ICMSUFDest = {};
+  for (Det& d : n.det) {
+    GIBSCBS& g = d.imposto.IBSCBS.gIBSCBS;
+    g.gTribCompraGov = {};
+    g.gIBSMun = {};
+  }
+  aliquotasReformaDoAno(n);
   IcmsTot& t = n.total.ICMSTot;
   t = {};
   t.vBC = Decimal::parse("20.00");

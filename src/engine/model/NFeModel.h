@@ -651,18 +651,6 @@ struct IbsCbs {
   GCredPresIBSZFM gCredPresIBSZFM;
 };
 
-// What of the item's IBS/CBS the layout writes. A group holding no value is left out, so these say
-// which groups a note carries, for the writer and for the authority's rules alike.
-enum class GrupoIbsCbs { Nenhum, gIBSCBS, gIBSCBSMono, gTransfCred, gAjusteCompet };
-GrupoIbsCbs GrupoEscrito(const IbsCbs& i);
-bool Informado(const GDif& g);
-bool Informado(const GDevTrib& g);
-bool Informado(const GRed& g);
-bool Informado(const GTribCompraGov& g);
-bool Informado(const GEstornoCred& g);
-// gCredPresIBSZFM goes only where no gCredPresOper does.
-bool TemCredPresIBSZFM(const IbsCbs& i);
-
 struct Is {
   std::string CSTIS;
   std::string cClassTribIS;

@@ -9,6 +9,7 @@
 //   g(tag, body), l(tag, vector, body), attr(name, value), when(condition)
 // gr(tag, body) is a group the layout requires once its parent is written.
 // `when` gates what only the writer decides (the reader reads whatever is present).
+#include "engine/model/GruposIbsCbs.h"
 #include "engine/model/NFeModel.h"
 #include "engine/xml/TipoCampo.h"
 
