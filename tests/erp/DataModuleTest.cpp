@@ -106,6 +106,21 @@ TEST_F(DataModule, ReturnRecordKeysStartAtOneAndFollowTheLargest) {
   EXPECT_TRUE(module->CorreDup("65").empty());
 }
 
+// The tax reform's rejections have four digits (1000-1178): every status column keeps the whole code.
+TEST_F(DataModule, EveryStatusColumnKeepsAFourDigitCode) {
+  const long long id = module->NFSRetornoAppend({{"NFSR_NF_NUMERO", std::string("000000122")},
+                                                  {"NFSR_NF_MODELO", std::string("55")},
+                                                  {"NFSR_RECIBO_CODSTATUS", std::string("1091")}});
+  module->EditarRetornoApply(id, {{"NFSR_CANCELA_CODSTATUS", std::string("1178")},
+                                  {"NFSR_CORR_CODSTATUS", std::string("1113")},
+                                  {"NFSR_INUT_CODSTATUS", std::string("1150")}});
+  const Row record = module->EditarRetorno(id).at(0);
+  EXPECT_EQ(record.text("NFSR_RECIBO_CODSTATUS"), "1091");
+  EXPECT_EQ(record.text("NFSR_CANCELA_CODSTATUS"), "1178");
+  EXPECT_EQ(record.text("NFSR_CORR_CODSTATUS"), "1113");
+  EXPECT_EQ(record.text("NFSR_INUT_CODSTATUS"), "1150");
+}
+
 TEST_F(DataModule, AdditionalInformationGetsTheKeyTheDatabaseAssigns) {
   const std::string longText = std::string(4990, 'x') + "ção!!";
   long long a = module->InfAdicAppend("Valor aproximado dos tributos: R$ 1,00");

@@ -128,6 +128,10 @@ TEST(ListColours, EachRuleOfEachList) {
       {"order already issued 539", ListKind::Orders, false, order, {"000000123", "539 - Duplicidade"}, {kLime, kWindowFrame}},
       {"entry already issued 204", ListKind::Entries, false, order, {"", "204 - Duplicidade"}, {kLime, kWindowFrame}},
       {"order rejected otherwise", ListKind::Orders, false, order, {"", "225 - Falha"}, {}},
+      // Four-digit codes of the tax reform are rejections, whatever digits they begin with.
+      {"order rejected by the reform", ListKind::Orders, false, order, {"", "1091 - Rejeição: Total de CBS"}, {}},
+      {"four digits beginning like 539", ListKind::Orders, false, order, {"", "5391 - Rejeição"}, {}},
+      {"four digits beginning like 204", ListKind::Entries, false, order, {"", "2041 - Rejeição"}, {}},
       {"voided number", ListKind::Xmls, false, xml, {"Inutilização sem vínculo", today, QTime(8, 0), "102"}, {kSilver, kSilver}},
       {"entry xml voided", ListKind::XmlsEntries, false, xml, {gerado, today, QTime(8, 0), "102"}, {kSilver, kSilver}},
       {"nfe xml old but model 55", ListKind::Xmls, false, xml, {gerado, today, QTime(8, 0), ""}, {}},
@@ -143,6 +147,7 @@ TEST(ListColours, EachRuleOfEachList) {
       {"corrected", ListKind::IssuedEntries, false, issued, {"", "", "135", "135000000000002"}, {kGreen, kGreen}},
       {"corrected then cancelled", ListKind::Issued, false, issued, {"1350001", "135", "135", "1350002"}, {kRed, kRed}},
       {"half cancelled is not corrected", ListKind::Issued, false, issued, {"1350001", "", "135", "1350002"}, {}},
+      {"cancellation refused with four digits", ListKind::Issued, false, issued, {"", "1178", "", ""}, {}},
   };
   for (const ColourCase& c : cases) {
     const auto d = Rows(c.kind, c.fields, {c.row});

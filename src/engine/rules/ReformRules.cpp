@@ -240,14 +240,6 @@ bool ReturnWithoutReference(const std::string& cfop) {
   return false;
 }
 
-// Issuers of the free-trade areas that may take the ZFM presumed credit.
-bool FreeTradeIssuer(const NFe& n) {
-  const Endereco& e = n.emit.enderEmit;
-  for (const char* uf : {"AC", "AM", "RO", "RR"})
-    if (e.UF == uf) return true;
-  return e.UF == "AP" && (e.cMun == 1600303 || e.cMun == 1600600);
-}
-
 } // namespace
 
 std::vector<Rule> ReformRules() {

@@ -10,8 +10,12 @@ RowColours OnOwn(const QColor& colour) { return {colour, colour}; }
 RowColours OrderColours(const ListDataset& rows, int row) {
   RowColours c;
   if (!rows.text(row, QStringLiteral("NF_NUM")).isEmpty()) c = Painted(kHotLight, kWindowFrame);
+  // The answer's code is the number it opens with; four-digit codes must not pass for three-digit ones.
   const QString ret = rows.text(row, QStringLiteral("NF_RET"));
-  if (ret.startsWith(QLatin1String("539")) || ret.startsWith(QLatin1String("204"))) c = Painted(kLime, kWindowFrame);
+  qsizetype digits = 0;
+  while (digits < ret.size() && ret.at(digits).isDigit()) ++digits;
+  const QStringView code = QStringView(ret).left(digits);
+  if (code == QLatin1String("539") || code == QLatin1String("204")) c = Painted(kLime, kWindowFrame);
   return c;
 }
 

@@ -1,5 +1,6 @@
 // The authority's business rules: the stand-in rejects a note breaking one of them with its code and
-// text, and `validar --regras` names every rule a note file breaks with the values it compared.
+// text (the tax reform's with four digits), and `validar --regras` names every rule a note file breaks
+// with the values it compared.
 #include "AutorizacaoFixture.h"
 
 #include <array>
@@ -105,6 +106,16 @@ const RuleCase kRuleCases[] = {
     {866, "Rejeicao: Ausencia de troco quando o valor dos pagamentos informados for maior que o total da nota",
      [](NFe& n) { n.pag.vTroco = Decimal(); }},
     {869, "Rejeicao: Valor do troco incorreto", [](NFe& n) { n.pag.vTroco = D("4"); }},
+    // The tax reform's rules answer with four digits and the item they judged.
+    {1091, "Rejeição: Total de CBS difere da soma dos itens",
+     [](NFe& n) { n.total.IBSCBSTot.gCBS.vCBS = D("0.19"); }},
+    {1069, "Rejeição: Valor da CBS difere do calculado [nItem: 1]",
+     [](NFe& n) {
+       n.det[0].imposto.IBSCBS.gIBSCBS.gCBS.vCBS = D("0.12");
+       n.total.IBSCBSTot.gCBS.vCBS = D("0.21");
+     }},
+    {1119, "Rejeição: Total de IBS e CBS não informado", [](NFe& n) { n.total.IBSCBSTot = {}; }},
+    {1163, "Rejeição: Tipo de nota de crédito informado indevidamente", [](NFe& n) { n.ide.tpNFCredito = "01"; }},
     // Breaking two rules: the first in the authority's order answers.
     {610, "Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF.",
      [](NFe& n) { n.total.ICMSTot.vNF = D("30"); }},
@@ -185,6 +196,19 @@ TEST_F(BusinessRules, ValidarRegrasNamesEveryBrokenRuleWithItsValues) {
                          "somaVPag=25.72\n"
                          "vNF=30.00\n"
                          "vTroco=0.00\n"),
+            std::string::npos)
+      << run.out;
+
+  // A reform rule: its code, its id (several rules share a code) and both values compared.
+  const std::string cbs = signedNote("cbs.xml", [](NFe& n) { n.total.IBSCBSTot.gCBS.vCBS = D("0.19"); });
+  run = Validar(cbs);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("regras=1\n"
+                         "regra=1091\n"
+                         "id=W56-10\n"
+                         "xMotivo=Rejeição: Total de CBS difere da soma dos itens\n"
+                         "vCBS=0.19\n"
+                         "somaItens=0.18\n"),
             std::string::npos)
       << run.out;
 
