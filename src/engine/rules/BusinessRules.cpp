@@ -20,8 +20,8 @@ Decimal SumOfItems(const NFe& n, Decimal (*item)(const Det&), bool (*counts)(con
 
 // A total of ICMSTot against the sum of the same amount over the items.
 Rule TotalOfItems(int cStat, const char* xMotivo, const char* tag, Decimal IcmsTot::*total,
-                  Decimal (*item)(const Det&), bool (*counts)(const Det&) = AnyItem, const char* id = "") {
-  return {id, cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
+                  Decimal (*item)(const Det&), bool (*counts)(const Det&) = AnyItem) {
+  return {"", cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
             const Decimal declared = Cents(n.total.ICMSTot.*total);
             const Decimal sum = SumOfItems(n, item, counts);
             if (declared == sum) return std::nullopt;
@@ -129,7 +129,7 @@ const std::vector<Rule>& Table() {
                    "vFCPSTRet", &IcmsTot::vFCPSTRet, [](const Det& d) { return d.imposto.ICMS.vFCPSTRet; },
                    SubjectToIcms),
       TotalOfItems(564, "Rejeicao: Total do Produto / Servico difere do somatorio dos itens", "vProd",
-                   &IcmsTot::vProd, [](const Det& d) { return d.prod.vProd; }, CountsInVProd, "W07-10"),
+                   &IcmsTot::vProd, [](const Det& d) { return d.prod.vProd; }, CountsInVProd),
       TotalOfItems(535, "Rejeicao: Total do Frete difere do somatorio dos itens", "vFrete", &IcmsTot::vFrete,
                    [](const Det& d) { return d.prod.vFrete; }),
       TotalOfItems(536, "Rejeicao: Total do Seguro difere do somatorio dos itens", "vSeg", &IcmsTot::vSeg,
@@ -190,13 +190,16 @@ const std::vector<Rule>& Table() {
   return table;
 }
 
-// The authority's text names the item it judged where the note's table prints "[nItem: 999]".
+// The authority's text names the item it judged where the technical note prints "[nItem: 999]".
 BrokenRule Broken(const Rule& rule, Values values) {
   std::string xMotivo = rule.xMotivo;
   constexpr std::string_view kItemPlaceholder = "[nItem: 999]";
   if (const auto at = xMotivo.find(kItemPlaceholder); at != std::string::npos)
     for (const auto& [name, value] : values)
-      if (name == "nItem") xMotivo.replace(at, kItemPlaceholder.size(), "[nItem: " + value + "]");
+      if (name == "nItem") {
+        xMotivo.replace(at, kItemPlaceholder.size(), "[nItem: " + value + "]");
+        break;
+      }
   return {rule.cStat, std::move(xMotivo), std::move(values), rule.id};
 }
 

@@ -268,7 +268,6 @@ const Case kCases[] = {
        Debito(n, "04"), n.ide.NFref.clear();
        Referencia(n, 0, kKey, 1), Referencia(n, 1, kKey, 0);
      }},
-    {"W07-10", [](NFe& n) { n.det[1].prod.indTot = itNaoSomaTotalNFe; }},
     {"W31-10", [](NFe& n) { n.total.ISTot = D("1.00"); }},
     {"W31-20", [](NFe& n) { n.det[0].imposto.IS.CSTIS = "000", n.det[0].imposto.IS.cClassTribIS = "000001"; }},
     {"W34-10", [](NFe& n) {
