@@ -109,8 +109,8 @@ TEST_F(DataModule, ReturnRecordKeysStartAtOneAndFollowTheLargest) {
 // The tax reform's rejections have four digits (1000-1178): every status column keeps the whole code.
 TEST_F(DataModule, EveryStatusColumnKeepsAFourDigitCode) {
   const long long id = module->NFSRetornoAppend({{"NFSR_NF_NUMERO", std::string("000000122")},
-                                                  {"NFSR_NF_MODELO", std::string("55")},
-                                                  {"NFSR_RECIBO_CODSTATUS", std::string("1091")}});
+                                                 {"NFSR_NF_MODELO", std::string("55")},
+                                                 {"NFSR_RECIBO_CODSTATUS", std::string("1091")}});
   module->EditarRetornoApply(id, {{"NFSR_CANCELA_CODSTATUS", std::string("1178")},
                                   {"NFSR_CORR_CODSTATUS", std::string("1113")},
                                   {"NFSR_INUT_CODSTATUS", std::string("1150")}});

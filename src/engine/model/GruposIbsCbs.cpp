@@ -5,8 +5,8 @@ namespace pravex {
 GrupoIbsCbs GrupoEscrito(const IbsCbs& i) {
   if (i.CST == cstIBSCBSVazio) return GrupoIbsCbs::Nenhum;
   const GIBSCBSMono& m = i.gIBSCBSMono;
-  for (Decimal v : {m.vTotIBSMonoItem, m.vTotCBSMonoItem, m.gMonoPadrao.qBCMono, m.gMonoReten.qBCMonoReten,
-                    m.gMonoRet.qBCMonoRet})
+  for (Decimal v :
+       {m.vTotIBSMonoItem, m.vTotCBSMonoItem, m.gMonoPadrao.qBCMono, m.gMonoReten.qBCMonoReten, m.gMonoRet.qBCMonoRet})
     if (v > Decimal()) return GrupoIbsCbs::gIBSCBSMono;
   if (i.gTransfCred.vIBS > Decimal() || i.gTransfCred.vCBS > Decimal()) return GrupoIbsCbs::gTransfCred;
   if (!i.gAjusteCompet.competApur.empty()) return GrupoIbsCbs::gAjusteCompet;

@@ -69,9 +69,8 @@ Values PaymentValues(const NFe& n) {
   return {{"somaVPag", Text(SumOfPayments(n))}, {"vNF", Text(n.total.ICMSTot.vNF)}, {"vTroco", Text(n.pag.vTroco)}};
 }
 
-const std::vector<Rule>& Table() {
-  static const std::vector<Rule> table = [] {
-    std::vector<Rule> rows = {
+std::vector<Rule> OlderRules() {
+  return {
       {"", 703, "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento",
        [](const NFe& n, const DateTime& receipt) -> std::optional<Values> {
          if (n.ide.dEmi.wallSeconds() <= receipt.wallSeconds() + 5 * 60) return std::nullopt;
@@ -183,7 +182,12 @@ const std::vector<Rule>& Table() {
            return std::nullopt;
          return PaymentValues(n);
        }},
-    };
+  };
+}
+
+const std::vector<Rule>& Table() {
+  static const std::vector<Rule> table = [] {
+    std::vector<Rule> rows = OlderRules();
     for (Rule& rule : ReformRules()) rows.push_back(std::move(rule));
     return rows;
   }();

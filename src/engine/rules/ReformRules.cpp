@@ -40,12 +40,29 @@ bool HasDFeRef(const Det& d) { return !d.DFeReferenciado.chaveAcesso.empty(); }
 bool GovernmentPurchase(const NFe& n) { return n.ide.gCompraGov.tpEnteGov != tcgNenhum; }
 bool HasIbsCbsTotal(const NFe& n) {
   const IbsCbsTot& t = n.total.IBSCBSTot;
-  for (Decimal v : {t.vBCIBSCBS, t.gIBS.gIBSUF.vDif, t.gIBS.gIBSUF.vDevTrib, t.gIBS.gIBSUF.vIBSUF,
-                    t.gIBS.gIBSMun.vDif, t.gIBS.gIBSMun.vDevTrib, t.gIBS.gIBSMun.vIBSMun, t.gIBS.vIBS,
-                    t.gIBS.vCredPres, t.gIBS.vCredPresCondSus, t.gCBS.vDif, t.gCBS.vDevTrib, t.gCBS.vCBS,
-                    t.gCBS.vCredPres, t.gCBS.vCredPresCondSus, t.gMono.vIBSMono, t.gMono.vCBSMono,
-                    t.gMono.vIBSMonoReten, t.gMono.vCBSMonoReten, t.gMono.vIBSMonoRet, t.gMono.vCBSMonoRet,
-                    t.gEstornoCred.vIBSEstCred, t.gEstornoCred.vCBSEstCred})
+  for (Decimal v : {t.vBCIBSCBS,
+                    t.gIBS.gIBSUF.vDif,
+                    t.gIBS.gIBSUF.vDevTrib,
+                    t.gIBS.gIBSUF.vIBSUF,
+                    t.gIBS.gIBSMun.vDif,
+                    t.gIBS.gIBSMun.vDevTrib,
+                    t.gIBS.gIBSMun.vIBSMun,
+                    t.gIBS.vIBS,
+                    t.gIBS.vCredPres,
+                    t.gIBS.vCredPresCondSus,
+                    t.gCBS.vDif,
+                    t.gCBS.vDevTrib,
+                    t.gCBS.vCBS,
+                    t.gCBS.vCredPres,
+                    t.gCBS.vCredPresCondSus,
+                    t.gMono.vIBSMono,
+                    t.gMono.vCBSMono,
+                    t.gMono.vIBSMonoReten,
+                    t.gMono.vCBSMonoReten,
+                    t.gMono.vIBSMonoRet,
+                    t.gMono.vCBSMonoRet,
+                    t.gEstornoCred.vIBSEstCred,
+                    t.gEstornoCred.vCBSEstCred})
     if (!v.isZero()) return true;
   return false;
 }
@@ -90,16 +107,17 @@ Rule ItemRule(const char* id, int cStat, const char* xMotivo, ItemCheck check) {
 using Expected = std::optional<double> (*)(const NFe&, const Det&);
 Rule ItemComputation(const char* id, int cStat, const char* xMotivo, const char* tag, Decimal (*declared)(const Det&),
                      Expected expected) {
-  return {id, cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
-            for (const Det& d : n.det) {
-              const std::optional<double> e = expected(n, d);
-              if (!e) continue;
-              const Decimal written = Cents(declared(d));
-              if (std::fabs(written.toDouble() - *e) <= kCent) continue;
-              return Values{{"nItem", Number(d.nItem)}, {tag, Text(written)}, {"calculado", Text(Decimal::fromDouble(*e))}};
-            }
-            return std::nullopt;
-          }};
+  return {
+      id, cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
+        for (const Det& d : n.det) {
+          const std::optional<double> e = expected(n, d);
+          if (!e) continue;
+          const Decimal written = Cents(declared(d));
+          if (std::fabs(written.toDouble() - *e) <= kCent) continue;
+          return Values{{"nItem", Number(d.nItem)}, {tag, Text(written)}, {"calculado", Text(Decimal::fromDouble(*e))}};
+        }
+        return std::nullopt;
+      }};
 }
 
 // A total of IBSCBSTot against the sum of the same amount over the items that carry it. Judged
@@ -149,8 +167,8 @@ Rule FixedRate(const char* id, int cStat, const char* xMotivo, const char* tag, 
 // pAliqEfet = p × (1 − pRedAliq/100) [× (1 − pRedutor/100) in a government purchase], 4 decimals,
 // rounded on the last.
 double Round4(double v) { return std::floor(v * 10000 + 0.5 + 1e-7) / 10000; }
-template <class G> Rule EffectiveRate(const char* id, int cStat, const char* xMotivo, G GIBSCBS::*group,
-                                      double G::*rate) {
+template <class G>
+Rule EffectiveRate(const char* id, int cStat, const char* xMotivo, G GIBSCBS::*group, double G::*rate) {
   return {id, cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
             for (const Det& d : n.det) {
               const GIBSCBS* g = Normal(d);
@@ -160,16 +178,15 @@ template <class G> Rule EffectiveRate(const char* id, int cStat, const char* xMo
               if (GovernmentPurchase(n)) expected *= 1 - n.ide.gCompraGov.pRedutor / 100;
               expected = Round4(expected);
               if (std::fabs(Round4(s.gRed.pAliqEfet) - expected) < 1e-9) continue;
-              return Values{{"nItem", Number(d.nItem)}, {"pAliqEfet", Rate(s.gRed.pAliqEfet)}, {"calculado", Rate(expected)}};
+              return Values{
+                  {"nItem", Number(d.nItem)}, {"pAliqEfet", Rate(s.gRed.pAliqEfet)}, {"calculado", Rate(expected)}};
             }
             return std::nullopt;
           }};
 }
 
 // The rate an item's amount is computed with: the effective one when the rate is reduced.
-template <class G> double RateOf(const G& s, double G::*rate) {
-  return Informado(s.gRed) ? s.gRed.pAliqEfet : s.*rate;
-}
+template <class G> double RateOf(const G& s, double G::*rate) { return Informado(s.gRed) ? s.gRed.pAliqEfet : s.*rate; }
 // vIBSUF, vIBSMun, vCBS = vBC × rate / 100 − vDif − vDevTrib.
 template <class G, double G::*rate, G GIBSCBS::*group> std::optional<double> SphereAmount(const NFe&, const Det& d) {
   const GIBSCBS* g = Normal(d);
@@ -263,13 +280,15 @@ std::vector<Rule> ReformRules() {
                  if (DayOf(n.ide.dPrevEntrega) >= DayOf(DeliveryBase(n))) return std::nullopt;
                  return Values{{"dPrevEntrega", n.ide.dPrevEntrega.isoDate()}, {"limite", DeliveryBase(n).isoDate()}};
                }),
-      NoteRule("B10a-40", 1156, "Rejeição: Data de previsão de entrega não permitida para a finalidade de emissão informada",
+      NoteRule("B10a-40", 1156,
+               "Rejeição: Data de previsão de entrega não permitida para a finalidade de emissão informada",
                [](const NFe& n, const DateTime&) -> std::optional<Values> {
                  if (n.ide.dPrevEntrega.isNull() || n.ide.finNFe == fnNormal || n.ide.finNFe == fnDevolucao)
                    return std::nullopt;
                  return Values{{"dPrevEntrega", n.ide.dPrevEntrega.isoDate()}, {"finNFe", Code(n.ide.finNFe)}};
                }),
-      NoteRule("B10a-50", 1157, "Rejeição: Data de previsão de entrega não permitida para a modalidade de frete informada",
+      NoteRule("B10a-50", 1157,
+               "Rejeição: Data de previsão de entrega não permitida para a modalidade de frete informada",
                [](const NFe& n, const DateTime&) -> std::optional<Values> {
                  const ModFrete m = n.transp.modFrete;
                  if (n.ide.dPrevEntrega.isNull() ||
@@ -287,7 +306,8 @@ std::vector<Rule> ReformRules() {
       NoteRule("B25-40", 255, "Rejeição: NF-e possui mais de uma NF referenciada",
                [](const NFe& n, const DateTime&) -> std::optional<Values> {
                  if (!RefersToOneNote(n) || n.ide.NFref.size() <= 1) return std::nullopt;
-                 return Values{{"finNFe", Code(n.ide.finNFe)}, {"tpNFCredito", n.ide.tpNFCredito},
+                 return Values{{"finNFe", Code(n.ide.finNFe)},
+                               {"tpNFCredito", n.ide.tpNFCredito},
                                {"NFref", Number(static_cast<int>(n.ide.NFref.size()))}};
                }),
       NoteRule("B25-50", 269, "Rejeição: CNPJ/CPF Emitente da NF-e difere do CNPJ/CPF da NF Referenciada",
@@ -385,11 +405,12 @@ std::vector<Rule> ReformRules() {
                  return Values{{"indPres", "5"}, {"cMunFGIBS", ""}};
                }),
       // --- ide: government purchase ---------------------------------------------------------------
-      NoteRule("B31-10", 1006, "Rejeição: NFCe com grupo de compra governamental",
-               [](const NFe& n, const DateTime&) -> std::optional<Values> {
-                 if (!Model65(n) || !GovernmentPurchase(n)) return std::nullopt;
-                 return Values{{"mod", "65"}, {"tpEnteGov", std::string(codeOf(kTpEnteGov, n.ide.gCompraGov.tpEnteGov))}};
-               }),
+      NoteRule(
+          "B31-10", 1006, "Rejeição: NFCe com grupo de compra governamental",
+          [](const NFe& n, const DateTime&) -> std::optional<Values> {
+            if (!Model65(n) || !GovernmentPurchase(n)) return std::nullopt;
+            return Values{{"mod", "65"}, {"tpEnteGov", std::string(codeOf(kTpEnteGov, n.ide.gCompraGov.tpEnteGov))}};
+          }),
       ItemRule("B32-10", 1008,
                "Rejeição: Nota de compra governamental e alíquota dos outros entes informada incorretamente",
                [](const NFe& n, const Det& d, const DateTime&) -> std::optional<Values> {
@@ -407,7 +428,9 @@ std::vector<Rule> ReformRules() {
                  }
                  if (!wrong) return std::nullopt;
                  return Values{{"tpEnteGov", std::string(codeOf(kTpEnteGov, n.ide.gCompraGov.tpEnteGov))},
-                               {"pIBSUF", Rate(uf)}, {"pIBSMun", Rate(mun)}, {"pCBS", Rate(cbs)}};
+                               {"pIBSUF", Rate(uf)},
+                               {"pIBSMun", Rate(mun)},
+                               {"pCBS", Rate(cbs)}};
                }),
       NoteRule("B34-10", 1140,
                "Rejeição: NF-e de recebimento de pagamento do ente governamental sem nota de fornecimento "
@@ -436,31 +459,37 @@ std::vector<Rule> ReformRules() {
                  return Values{{"cClassTrib", "620005"}, {"finNFe", Code(n.ide.finNFe)}};
                }),
       // --- items: IBS of the state ---------------------------------------------------------------
-      FixedRate("UB18-10", 1026, "Rejeição: Alíquota do IBS da UF inválida [nItem: 999]", "pIBSUF",
-                [](const GIBSCBS& g) { return g.gIBSUF.pIBSUF; },
-                [](const FixedRates& r) -> std::optional<double> { return r.pIBSUF; }),
-      ItemComputation("UB23-10", 1031, "Rejeição: Valor do Diferimento da UF difere do calculado [nItem: 999]", "vDif",
-                      [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSUF.gDif.vDif; },
-                      Deferral<GIBSUF, &GIBSUF::pIBSUF, &GIBSCBS::gIBSUF>),
+      FixedRate(
+          "UB18-10", 1026, "Rejeição: Alíquota do IBS da UF inválida [nItem: 999]", "pIBSUF",
+          [](const GIBSCBS& g) { return g.gIBSUF.pIBSUF; },
+          [](const FixedRates& r) -> std::optional<double> { return r.pIBSUF; }),
+      ItemComputation(
+          "UB23-10", 1031, "Rejeição: Valor do Diferimento da UF difere do calculado [nItem: 999]", "vDif",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSUF.gDif.vDif; },
+          Deferral<GIBSUF, &GIBSUF::pIBSUF, &GIBSCBS::gIBSUF>),
       EffectiveRate("UB28-10", 1035,
                     "Rejeição: Valor da Alíquota Efetiva do IBS da UF calculado incorretamente [nItem: 999]",
                     &GIBSCBS::gIBSUF, &GIBSUF::pIBSUF),
-      ItemComputation("UB35-10", 1041, "Rejeição: Valor do IBS da UF difere do calculado [nItem: 999]", "vIBSUF",
-                      [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSUF.vIBSUF; },
-                      SphereAmount<GIBSUF, &GIBSUF::pIBSUF, &GIBSCBS::gIBSUF>),
+      ItemComputation(
+          "UB35-10", 1041, "Rejeição: Valor do IBS da UF difere do calculado [nItem: 999]", "vIBSUF",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSUF.vIBSUF; },
+          SphereAmount<GIBSUF, &GIBSUF::pIBSUF, &GIBSCBS::gIBSUF>),
       // --- items: IBS of the municipality --------------------------------------------------------
-      FixedRate("UB37-10", 1036, "Rejeição: Alíquota do IBS do Município inválida [nItem: 999]", "pIBSMun",
-                [](const GIBSCBS& g) { return g.gIBSMun.pIBSMun; },
-                [](const FixedRates& r) -> std::optional<double> { return r.pIBSMun; }),
-      ItemComputation("UB42-10", 1045, "Rejeição: Valor do Diferimento do Município difere do calculado [nItem: 999]",
-                      "vDif", [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSMun.gDif.vDif; },
-                      Deferral<GIBSMun, &GIBSMun::pIBSMun, &GIBSCBS::gIBSMun>),
+      FixedRate(
+          "UB37-10", 1036, "Rejeição: Alíquota do IBS do Município inválida [nItem: 999]", "pIBSMun",
+          [](const GIBSCBS& g) { return g.gIBSMun.pIBSMun; },
+          [](const FixedRates& r) -> std::optional<double> { return r.pIBSMun; }),
+      ItemComputation(
+          "UB42-10", 1045, "Rejeição: Valor do Diferimento do Município difere do calculado [nItem: 999]", "vDif",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSMun.gDif.vDif; },
+          Deferral<GIBSMun, &GIBSMun::pIBSMun, &GIBSCBS::gIBSMun>),
       EffectiveRate("UB47-10", 1047,
                     "Rejeição: Valor da Alíquota Efetiva do IBS do Município calculado incorretamente [nItem: 999]",
                     &GIBSCBS::gIBSMun, &GIBSMun::pIBSMun),
-      ItemComputation("UB54-10", 1052, "Rejeição: Valor do IBS Municipal difere do calculado [nItem: 999]", "vIBSMun",
-                      [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSMun.vIBSMun; },
-                      SphereAmount<GIBSMun, &GIBSMun::pIBSMun, &GIBSCBS::gIBSMun>),
+      ItemComputation(
+          "UB54-10", 1052, "Rejeição: Valor do IBS Municipal difere do calculado [nItem: 999]", "vIBSMun",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gIBSMun.vIBSMun; },
+          SphereAmount<GIBSMun, &GIBSMun::pIBSMun, &GIBSCBS::gIBSMun>),
       // vIBS = vIBSUF + vIBSMun − vCredPres; whether the presumed credit is deducted is the cCredPres
       // table's to say, so with a presumed credit either sum stands.
       ItemRule("UB54a-10", 1150, "Rejeição: Valor do IBS do Item (vIBS) difere do calculado [nItem: 999]",
@@ -475,28 +504,32 @@ std::vector<Rule> ReformRules() {
                  return Values{{"vIBS", Text(g->vIBS)}, {"calculado", Text(gross - credit)}};
                }),
       // --- items: CBS -----------------------------------------------------------------------------
-      FixedRate("UB56-10", 1037, "Rejeição: Alíquota da CBS inválida [nItem: 999]", "pCBS",
-                [](const GIBSCBS& g) { return g.gCBS.pCBS; }, [](const FixedRates& r) { return r.pCBS; }),
-      ItemComputation("UB61-10", 1062, "Rejeição: Valor do Diferimento da CBS difere do calculado [nItem: 999]", "vDif",
-                      [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gCBS.gDif.vDif; },
-                      Deferral<GCBS, &GCBS::pCBS, &GIBSCBS::gCBS>),
+      FixedRate(
+          "UB56-10", 1037, "Rejeição: Alíquota da CBS inválida [nItem: 999]", "pCBS",
+          [](const GIBSCBS& g) { return g.gCBS.pCBS; }, [](const FixedRates& r) { return r.pCBS; }),
+      ItemComputation(
+          "UB61-10", 1062, "Rejeição: Valor do Diferimento da CBS difere do calculado [nItem: 999]", "vDif",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gCBS.gDif.vDif; },
+          Deferral<GCBS, &GCBS::pCBS, &GIBSCBS::gCBS>),
       EffectiveRate("UB66-10", 1064, "Rejeição: Valor da Alíquota Efetiva da CBS calculado incorretamente [nItem: 999]",
                     &GIBSCBS::gCBS, &GCBS::pCBS),
-      ItemComputation("UB67-10", 1069, "Rejeição: Valor da CBS difere do calculado [nItem: 999]", "vCBS",
-                      [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gCBS.vCBS; },
-                      SphereAmount<GCBS, &GCBS::pCBS, &GIBSCBS::gCBS>),
+      ItemComputation(
+          "UB67-10", 1069, "Rejeição: Valor da CBS difere do calculado [nItem: 999]", "vCBS",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gCBS.vCBS; },
+          SphereAmount<GCBS, &GCBS::pCBS, &GIBSCBS::gCBS>),
       // --- items: regular taxation ---------------------------------------------------------------
-      ItemComputation("UB72-10", 1040, "Rejeição: Valor do Tributo Regular da UF difere do calculado [nItem: 999]",
-                      "vTribRegIBSUF", [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gTribRegular.vTribRegIBSUF; },
-                      RegularAmount<&GTribRegular::pAliqEfetRegIBSUF>),
-      ItemComputation("UB72b-10", 1051,
-                      "Rejeição: Valor do Tributo Regular do Município difere do calculado [nItem: 999]",
-                      "vTribRegIBSMun",
-                      [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gTribRegular.vTribRegIBSMun; },
-                      RegularAmount<&GTribRegular::pAliqEfetRegIBSMun>),
-      ItemComputation("UB72d-10", 1068, "Rejeição: Valor do Tributo Regular da CBS difere do calculado [nItem: 999]",
-                      "vTribRegCBS", [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gTribRegular.vTribRegCBS; },
-                      RegularAmount<&GTribRegular::pAliqEfetRegCBS>),
+      ItemComputation(
+          "UB72-10", 1040, "Rejeição: Valor do Tributo Regular da UF difere do calculado [nItem: 999]", "vTribRegIBSUF",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gTribRegular.vTribRegIBSUF; },
+          RegularAmount<&GTribRegular::pAliqEfetRegIBSUF>),
+      ItemComputation(
+          "UB72b-10", 1051, "Rejeição: Valor do Tributo Regular do Município difere do calculado [nItem: 999]",
+          "vTribRegIBSMun", [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gTribRegular.vTribRegIBSMun; },
+          RegularAmount<&GTribRegular::pAliqEfetRegIBSMun>),
+      ItemComputation(
+          "UB72d-10", 1068, "Rejeição: Valor do Tributo Regular da CBS difere do calculado [nItem: 999]", "vTribRegCBS",
+          [](const Det& d) { return d.imposto.IBSCBS.gIBSCBS.gTribRegular.vTribRegCBS; },
+          RegularAmount<&GTribRegular::pAliqEfetRegCBS>),
       // --- items: government purchase ------------------------------------------------------------
       ItemRule("UB82a-10", 1141,
                "Rejeição: Grupo de informações da composição do valor do IBS e da CBS em compras governamentais "
@@ -554,7 +587,8 @@ std::vector<Rule> ReformRules() {
                  if (!Model65(n) || !HasIbsCbs(d) || !HasCredPresOper(d)) return std::nullopt;
                  return Values{{"mod", "65"}, {"cCredPres", d.imposto.IBSCBS.gCredPresOper.cCredPres}};
                }),
-      ItemRule("UB125-10", 1107, "Rejeição: Valor do Crédito Presumido do IBS não pode ser superior a vProd [nItem: 999]",
+      ItemRule("UB125-10", 1107,
+               "Rejeição: Valor do Crédito Presumido do IBS não pode ser superior a vProd [nItem: 999]",
                [](const NFe&, const Det& d, const DateTime&) -> std::optional<Values> {
                  const GCredPres* c = CredPres(d, &GCredPresOper::gIBSCredPres);
                  if (!HasIbsCbs(d) || !c || CredPresCode(d) != 4 || Cents(c->vCredPres) <= Cents(d.prod.vProd))
@@ -572,7 +606,8 @@ std::vector<Rule> ReformRules() {
                  return Values{{"vCredPresCondSus", Text(c->vCredPresCondSus)},
                                {"cCredPres", d.imposto.IBSCBS.gCredPresOper.cCredPres}};
                }),
-      ItemRule("UB129-10", 1124, "Rejeição: Valor do Crédito Presumido da CBS não pode ser superior a vProd [nItem: 999]",
+      ItemRule("UB129-10", 1124,
+               "Rejeição: Valor do Crédito Presumido da CBS não pode ser superior a vProd [nItem: 999]",
                [](const NFe&, const Det& d, const DateTime&) -> std::optional<Values> {
                  const GCredPres* c = CredPres(d, &GCredPresOper::gCBSCredPres);
                  if (!HasIbsCbs(d) || !c || CredPresCode(d) != 4 || Cents(c->vCredPres) <= Cents(d.prod.vProd))
@@ -589,7 +624,8 @@ std::vector<Rule> ReformRules() {
                                {"cCredPres", d.imposto.IBSCBS.gCredPresOper.cCredPres}};
                }),
       // --- items: presumed credit of the free-trade zone ----------------------------------------
-      ItemRule("UB131-10", 1138, "Rejeição: Não é permitido o uso de Crédito Presumido ZFM na NFC-e modelo 65 [nItem: 999]",
+      ItemRule("UB131-10", 1138,
+               "Rejeição: Não é permitido o uso de Crédito Presumido ZFM na NFC-e modelo 65 [nItem: 999]",
                [](const NFe& n, const Det& d, const DateTime&) -> std::optional<Values> {
                  if (!Model65(n) || !HasZfm(d)) return std::nullopt;
                  return Values{{"mod", "65"}, {"tpCredPresIBSZFM", d.imposto.IBSCBS.gCredPresIBSZFM.tpCredPresIBSZFM}};
@@ -627,8 +663,8 @@ std::vector<Rule> ReformRules() {
                    const std::string& type = d.imposto.IBSCBS.gCredPresIBSZFM.tpCredPresIBSZFM;
                    const auto [at, inserted] = first.emplace(type, d.nItem);
                    if (!inserted)
-                     return Values{{"tpCredPresIBSZFM", type}, {"nItem", Number(at->second)},
-                                   {"nItemRepetido", Number(d.nItem)}};
+                     return Values{
+                         {"tpCredPresIBSZFM", type}, {"nItem", Number(at->second)}, {"nItemRepetido", Number(d.nItem)}};
                  }
                  return std::nullopt;
                }),
@@ -731,69 +767,90 @@ std::vector<Rule> ReformRules() {
                    if (HasIbsCbs(d)) return Values{{"IBSCBSTot", ""}, {"nItemComIBSCBS", Number(d.nItem)}};
                  return std::nullopt;
                }),
-      IbsCbsTotal("W35-10", 1076, "Rejeição: Total da BC do IBS e da CBS difere da soma dos itens", "vBCIBSCBS",
-                  [](const IbsCbsTot& t) { return t.vBCIBSCBS; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.vBC; }); }),
-      IbsCbsTotal("W38-10", 1077, "Rejeição: Total de Diferimento do IBS UF difere da soma dos itens", "vDif",
-                  [](const IbsCbsTot& t) { return t.gIBS.gIBSUF.vDif; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSUF.gDif.vDif; }); }),
-      IbsCbsTotal("W39-10", 1078, "Rejeição: Total Devolvido do IBS UF difere da soma dos itens", "vDevTrib",
-                  [](const IbsCbsTot& t) { return t.gIBS.gIBSUF.vDevTrib; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSUF.gDevTrib.vDevTrib; }); }),
-      IbsCbsTotal("W41-10", 1080, "Rejeição: Total de IBS UF difere da soma dos itens", "vIBSUF",
-                  [](const IbsCbsTot& t) { return t.gIBS.gIBSUF.vIBSUF; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSUF.vIBSUF; }); }),
-      IbsCbsTotal("W43-10", 1081, "Rejeição: Total de Diferimento do IBS Municipal difere da soma dos itens", "vDif",
-                  [](const IbsCbsTot& t) { return t.gIBS.gIBSMun.vDif; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSMun.gDif.vDif; }); }),
-      IbsCbsTotal("W44-10", 1082, "Rejeição: Total Devolvido do IBS Municipal difere da soma dos itens", "vDevTrib",
-                  [](const IbsCbsTot& t) { return t.gIBS.gIBSMun.vDevTrib; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSMun.gDevTrib.vDevTrib; }); }),
-      IbsCbsTotal("W46-10", 1084, "Rejeição: Total de IBS Municipal difere da soma dos itens", "vIBSMun",
-                  [](const IbsCbsTot& t) { return t.gIBS.gIBSMun.vIBSMun; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSMun.vIBSMun; }); }),
-      IbsCbsTotal("W47-10", 1085, "Rejeição: Total do IBS difere da soma do vIBS dos itens", "vIBS",
-                  [](const IbsCbsTot& t) { return t.gIBS.vIBS; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.vIBS; }); }),
-      IbsCbsTotal("W48-10", 1086, "Rejeição: Total de Crédito Presumido do IBS UF difere da soma dos itens",
-                  "vCredPres", [](const IbsCbsTot& t) { return t.gIBS.vCredPres; },
-                  [](const Det& d) { return WrittenCredPres(d, &GCredPresOper::gIBSCredPres); }),
-      IbsCbsTotal("W53-10", 1088, "Rejeição: Total de Diferimento da CBS difere da soma dos itens", "vDif",
-                  [](const IbsCbsTot& t) { return t.gCBS.vDif; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gCBS.gDif.vDif; }); }),
-      IbsCbsTotal("W54-10", 1089, "Rejeição: Total Devolvido da CBS difere da soma dos itens", "vDevTrib",
-                  [](const IbsCbsTot& t) { return t.gCBS.vDevTrib; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gCBS.gDevTrib.vDevTrib; }); }),
-      IbsCbsTotal("W56-10", 1091, "Rejeição: Total de CBS difere da soma dos itens", "vCBS",
-                  [](const IbsCbsTot& t) { return t.gCBS.vCBS; },
-                  [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gCBS.vCBS; }); }),
-      IbsCbsTotal("W56a-10", 1087, "Rejeição: Total de Crédito Presumido da CBS difere da soma dos itens",
-                  "vCredPres", [](const IbsCbsTot& t) { return t.gCBS.vCredPres; },
-                  [](const Det& d) { return WrittenCredPres(d, &GCredPresOper::gCBSCredPres); }),
-      IbsCbsTotal("W58-10", 1092, "Rejeição: Total do IBS monofásico difere da soma dos itens", "vIBSMono",
-                  [](const IbsCbsTot& t) { return t.gMono.vIBSMono; },
-                  [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoPadrao.vIBSMono; }); }),
-      IbsCbsTotal("W59-10", 1093, "Rejeição: Total da CBS monofásica difere da soma dos itens", "vCBSMono",
-                  [](const IbsCbsTot& t) { return t.gMono.vCBSMono; },
-                  [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoPadrao.vCBSMono; }); }),
-      IbsCbsTotal("W59a-10", 1120, "Rejeição: Total do IBS monofásico sujeito a retenção difere da soma dos itens",
-                  "vIBSMonoReten", [](const IbsCbsTot& t) { return t.gMono.vIBSMonoReten; },
-                  [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoReten.vIBSMonoReten; }); }),
-      IbsCbsTotal("W59b-10", 1121, "Rejeição: Total da CBS monofásica sujeita a retenção difere da soma dos itens",
-                  "vCBSMonoReten", [](const IbsCbsTot& t) { return t.gMono.vCBSMonoReten; },
-                  [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoReten.vCBSMonoReten; }); }),
-      IbsCbsTotal("W59c-10", 1122, "Rejeição: Total do IBS monofásico retido anteriormente difere da soma dos itens",
-                  "vIBSMonoRet", [](const IbsCbsTot& t) { return t.gMono.vIBSMonoRet; },
-                  [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoRet.vIBSMonoRet; }); }),
-      IbsCbsTotal("W59d-10", 1123, "Rejeição: Total da CBS monofásica retida anteriormente difere da soma dos itens",
-                  "vCBSMonoRet", [](const IbsCbsTot& t) { return t.gMono.vCBSMonoRet; },
-                  [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoRet.vCBSMonoRet; }); }),
-      IbsCbsTotal("W59f-10", 1176, "Rejeição: Total do IBS estornado difere da soma dos itens", "vIBSEstCred",
-                  [](const IbsCbsTot& t) { return t.gEstornoCred.vIBSEstCred; },
-                  [](const Det& d) { return d.imposto.IBSCBS.gEstornoCred.vIBSEstCred; }),
-      IbsCbsTotal("W59g-10", 1177, "Rejeição: Total da CBS estornada difere da soma dos itens", "vCBSEstCred",
-                  [](const IbsCbsTot& t) { return t.gEstornoCred.vCBSEstCred; },
-                  [](const Det& d) { return d.imposto.IBSCBS.gEstornoCred.vCBSEstCred; }),
+      IbsCbsTotal(
+          "W35-10", 1076, "Rejeição: Total da BC do IBS e da CBS difere da soma dos itens", "vBCIBSCBS",
+          [](const IbsCbsTot& t) { return t.vBCIBSCBS; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.vBC; }); }),
+      IbsCbsTotal(
+          "W38-10", 1077, "Rejeição: Total de Diferimento do IBS UF difere da soma dos itens", "vDif",
+          [](const IbsCbsTot& t) { return t.gIBS.gIBSUF.vDif; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSUF.gDif.vDif; }); }),
+      IbsCbsTotal(
+          "W39-10", 1078, "Rejeição: Total Devolvido do IBS UF difere da soma dos itens", "vDevTrib",
+          [](const IbsCbsTot& t) { return t.gIBS.gIBSUF.vDevTrib; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSUF.gDevTrib.vDevTrib; }); }),
+      IbsCbsTotal(
+          "W41-10", 1080, "Rejeição: Total de IBS UF difere da soma dos itens", "vIBSUF",
+          [](const IbsCbsTot& t) { return t.gIBS.gIBSUF.vIBSUF; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSUF.vIBSUF; }); }),
+      IbsCbsTotal(
+          "W43-10", 1081, "Rejeição: Total de Diferimento do IBS Municipal difere da soma dos itens", "vDif",
+          [](const IbsCbsTot& t) { return t.gIBS.gIBSMun.vDif; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSMun.gDif.vDif; }); }),
+      IbsCbsTotal(
+          "W44-10", 1082, "Rejeição: Total Devolvido do IBS Municipal difere da soma dos itens", "vDevTrib",
+          [](const IbsCbsTot& t) { return t.gIBS.gIBSMun.vDevTrib; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSMun.gDevTrib.vDevTrib; }); }),
+      IbsCbsTotal(
+          "W46-10", 1084, "Rejeição: Total de IBS Municipal difere da soma dos itens", "vIBSMun",
+          [](const IbsCbsTot& t) { return t.gIBS.gIBSMun.vIBSMun; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gIBSMun.vIBSMun; }); }),
+      IbsCbsTotal(
+          "W47-10", 1085, "Rejeição: Total do IBS difere da soma do vIBS dos itens", "vIBS",
+          [](const IbsCbsTot& t) { return t.gIBS.vIBS; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.vIBS; }); }),
+      IbsCbsTotal(
+          "W48-10", 1086, "Rejeição: Total de Crédito Presumido do IBS UF difere da soma dos itens", "vCredPres",
+          [](const IbsCbsTot& t) { return t.gIBS.vCredPres; },
+          [](const Det& d) { return WrittenCredPres(d, &GCredPresOper::gIBSCredPres); }),
+      IbsCbsTotal(
+          "W53-10", 1088, "Rejeição: Total de Diferimento da CBS difere da soma dos itens", "vDif",
+          [](const IbsCbsTot& t) { return t.gCBS.vDif; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gCBS.gDif.vDif; }); }),
+      IbsCbsTotal(
+          "W54-10", 1089, "Rejeição: Total Devolvido da CBS difere da soma dos itens", "vDevTrib",
+          [](const IbsCbsTot& t) { return t.gCBS.vDevTrib; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gCBS.gDevTrib.vDevTrib; }); }),
+      IbsCbsTotal(
+          "W56-10", 1091, "Rejeição: Total de CBS difere da soma dos itens", "vCBS",
+          [](const IbsCbsTot& t) { return t.gCBS.vCBS; },
+          [](const Det& d) { return InNormal(d, [](const GIBSCBS& g) { return g.gCBS.vCBS; }); }),
+      IbsCbsTotal(
+          "W56a-10", 1087, "Rejeição: Total de Crédito Presumido da CBS difere da soma dos itens", "vCredPres",
+          [](const IbsCbsTot& t) { return t.gCBS.vCredPres; },
+          [](const Det& d) { return WrittenCredPres(d, &GCredPresOper::gCBSCredPres); }),
+      IbsCbsTotal(
+          "W58-10", 1092, "Rejeição: Total do IBS monofásico difere da soma dos itens", "vIBSMono",
+          [](const IbsCbsTot& t) { return t.gMono.vIBSMono; },
+          [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoPadrao.vIBSMono; }); }),
+      IbsCbsTotal(
+          "W59-10", 1093, "Rejeição: Total da CBS monofásica difere da soma dos itens", "vCBSMono",
+          [](const IbsCbsTot& t) { return t.gMono.vCBSMono; },
+          [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoPadrao.vCBSMono; }); }),
+      IbsCbsTotal(
+          "W59a-10", 1120, "Rejeição: Total do IBS monofásico sujeito a retenção difere da soma dos itens",
+          "vIBSMonoReten", [](const IbsCbsTot& t) { return t.gMono.vIBSMonoReten; },
+          [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoReten.vIBSMonoReten; }); }),
+      IbsCbsTotal(
+          "W59b-10", 1121, "Rejeição: Total da CBS monofásica sujeita a retenção difere da soma dos itens",
+          "vCBSMonoReten", [](const IbsCbsTot& t) { return t.gMono.vCBSMonoReten; },
+          [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoReten.vCBSMonoReten; }); }),
+      IbsCbsTotal(
+          "W59c-10", 1122, "Rejeição: Total do IBS monofásico retido anteriormente difere da soma dos itens",
+          "vIBSMonoRet", [](const IbsCbsTot& t) { return t.gMono.vIBSMonoRet; },
+          [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoRet.vIBSMonoRet; }); }),
+      IbsCbsTotal(
+          "W59d-10", 1123, "Rejeição: Total da CBS monofásica retida anteriormente difere da soma dos itens",
+          "vCBSMonoRet", [](const IbsCbsTot& t) { return t.gMono.vCBSMonoRet; },
+          [](const Det& d) { return InMono(d, [](const GIBSCBSMono& m) { return m.gMonoRet.vCBSMonoRet; }); }),
+      IbsCbsTotal(
+          "W59f-10", 1176, "Rejeição: Total do IBS estornado difere da soma dos itens", "vIBSEstCred",
+          [](const IbsCbsTot& t) { return t.gEstornoCred.vIBSEstCred; },
+          [](const Det& d) { return d.imposto.IBSCBS.gEstornoCred.vIBSEstCred; }),
+      IbsCbsTotal(
+          "W59g-10", 1177, "Rejeição: Total da CBS estornada difere da soma dos itens", "vCBSEstCred",
+          [](const IbsCbsTot& t) { return t.gEstornoCred.vCBSEstCred; },
+          [](const Det& d) { return d.imposto.IBSCBS.gEstornoCred.vCBSEstCred; }),
       // --- payment -----------------------------------------------------------------------------
       NoteRule("11BB01-10", 1146, "Rejeição: NF-e referenciada de pagamento antecipado informada indevidamente",
                [](const NFe& n, const DateTime&) -> std::optional<Values> {

@@ -16,7 +16,7 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 using Check = std::function<std::optional<Values>(const NFe&, const DateTime&)>;
 
 struct Rule {
-  const char* id;  // the technical note's rule id; several rules may answer the same cStat
+  const char* id; // the technical note's rule id; several rules may answer the same cStat
   int cStat;
   const char* xMotivo;
   Check check;

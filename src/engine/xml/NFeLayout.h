@@ -720,8 +720,7 @@ template <class V> void gDifDevRed(V& v, GDif& dif, GDevTrib& dev, GRed& red) {
       v.f(tcDe4, "", "pDif", 1, 8, 1, dif.pDif);
       v.f(tcDe2, "", "vDif", 1, 15, 1, dif.vDif);
     });
-  if (v.when(Informado(dev)))
-    v.g("gDevTrib", [&] { v.f(tcDe2, "", "vDevTrib", 1, 15, 1, dev.vDevTrib); });
+  if (v.when(Informado(dev))) v.g("gDevTrib", [&] { v.f(tcDe2, "", "vDevTrib", 1, 15, 1, dev.vDevTrib); });
   if (v.when(Informado(red)))
     v.g("gRed", [&] {
       v.f(tcDe4, "", "pRedAliq", 1, 8, 1, red.pRedAliq);

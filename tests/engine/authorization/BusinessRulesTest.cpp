@@ -107,8 +107,7 @@ const RuleCase kRuleCases[] = {
      [](NFe& n) { n.pag.vTroco = Decimal(); }},
     {869, "Rejeicao: Valor do troco incorreto", [](NFe& n) { n.pag.vTroco = D("4"); }},
     // The tax reform's rules answer with four digits and the item they judged.
-    {1091, "Rejeição: Total de CBS difere da soma dos itens",
-     [](NFe& n) { n.total.IBSCBSTot.gCBS.vCBS = D("0.19"); }},
+    {1091, "Rejeição: Total de CBS difere da soma dos itens", [](NFe& n) { n.total.IBSCBSTot.gCBS.vCBS = D("0.19"); }},
     {1069, "Rejeição: Valor da CBS difere do calculado [nItem: 1]",
      [](NFe& n) {
        n.det[0].imposto.IBSCBS.gIBSCBS.gCBS.vCBS = D("0.12");

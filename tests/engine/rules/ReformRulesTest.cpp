@@ -1,8 +1,8 @@
 // The tax reform's rules on the document model: one consistent note broken by one rule at a time,
 // answered with the code and text the authority published for that rule id, and the rules' limits
 // (tolerances, rounding, the years' rates).
-#include "support/NFeFixture.h"
 #include "engine/rules/BusinessRules.h"
+#include "support/NFeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ void Referencia(NFe& n, int item, const char* key, int nItem) { n.det[item].DFeR
 void CompraGov(NFe& n, TpEnteGov ente, bool composicao, TpOperGov oper = togFornecimento) {
   n.ide.gCompraGov = {ente, 0, oper};
   if (composicao)
-    for (int i = 0; i < 2; ++i) G(n, i).gTribCompraGov = {G(n, i).gIBSUF.pIBSUF, D("0.01"), 0, Decimal(), 0.9, D("0.09")};
+    for (int i = 0; i < 2; ++i)
+      G(n, i).gTribCompraGov = {G(n, i).gIBSUF.pIBSUF, D("0.01"), 0, Decimal(), 0.9, D("0.09")};
 }
 // The first item leaves gIBSCBS for another group: the totals keep only the second.
 void SoOSegundoItemNoTotal(NFe& n) {
@@ -122,7 +123,8 @@ const Case kCases[] = {
     {"B25-40", [](NFe& n) { n.ide.finNFe = fnComplementar, n.ide.NFref.push_back(n.ide.NFref[0]); }},
     {"B25-50", [](NFe& n) { n.ide.finNFe = fnComplementar, n.ide.NFref[0].refNFe = kKeyOtherIssuer; }},
     {"B25-60", [](NFe& n) { n.ide.finNFe = fnComplementar, n.ide.NFref[0].refNFe = kKeyOtherState; }},
-    {"B25-65", [](NFe& n) {
+    {"B25-65",
+     [](NFe& n) {
        CreditoZfm2029(n, "1", "2");
        n.ide.NFref.push_back(NFRef{kKey});
      }},
@@ -133,7 +135,8 @@ const Case kCases[] = {
     {"B25.1-20", [](NFe& n) { Debito(n, ""); }},
     {"B25.2-10", [](NFe& n) { n.ide.tpNFCredito = "01"; }},
     {"B25.2-20", [](NFe& n) { Credito(n, ""); }},
-    {"B25.2-30", [](NFe& n) {
+    {"B25.2-30",
+     [](NFe& n) {
        CreditoZfm2029(n, "1", "2");
        EmitidaEm(n, 2028, 12);
        for (Det& d : n.det) d.imposto.IBSCBS.gCredPresIBSZFM.competApur = "2028-11";
@@ -149,7 +152,8 @@ const Case kCases[] = {
     {"LA01-30", [](NFe& n) { n.det[1].imposto.IBSCBS.cClassTrib = "620001"; }},
     {"UB14-40", [](NFe& n) { n.det[0].imposto.IBSCBS.cClassTrib = "620005"; }},
     {"UB18-10", [](NFe& n) { G(n, 0).gIBSUF.pIBSUF = 0.15; }},
-    {"UB23-10", [](NFe& n) {
+    {"UB23-10",
+     [](NFe& n) {
        ItemGrande(n);
        // 10% of 1.00 deferred is 0.10; 0.20 with the rest consistent.
        G(n, 0).gIBSUF.gDif = {10, D("0.20")};
@@ -157,13 +161,18 @@ const Case kCases[] = {
        Tot(n).gIBS.gIBSUF.vDif = D("0.20");
        Tot(n).gIBS.gIBSUF.vIBSUF = Tot(n).gIBS.vIBS = D("0.81");
      }},
-    {"UB28-10", [](NFe& n) { G(n, 0).gIBSUF.gRed = {40, 0.07}; }},
-    {"UB35-10", [](NFe& n) {
+    {"UB28-10",
+     [](NFe& n) {
+       G(n, 0).gIBSUF.gRed = {40, 0.07};
+     }},
+    {"UB35-10",
+     [](NFe& n) {
        G(n, 0).gIBSUF.vIBSUF = G(n, 0).vIBS = D("0.03");
        Tot(n).gIBS.gIBSUF.vIBSUF = Tot(n).gIBS.vIBS = D("0.04");
      }},
     {"UB37-10", [](NFe& n) { G(n, 0).gIBSMun.pIBSMun = 0.05; }},
-    {"UB42-10", [](NFe& n) {
+    {"UB42-10",
+     [](NFe& n) {
        // 2027: 0.05 to the state and 0.05 to the municipality of 1000.00; 10% of 0.50 deferred is 0.05.
        EmitidaEm(n, 2027);
        GIBSCBS& g = G(n, 0);
@@ -180,15 +189,20 @@ const Case kCases[] = {
        t.gIBS.vIBS = D("0.93");
        t.gCBS.vCBS = D("9.09");
      }},
-    {"UB47-10", [](NFe& n) { G(n, 0).gIBSMun.gRed = {10, 0.01}; }},
-    {"UB54-10", [](NFe& n) {
+    {"UB47-10",
+     [](NFe& n) {
+       G(n, 0).gIBSMun.gRed = {10, 0.01};
+     }},
+    {"UB54-10",
+     [](NFe& n) {
        G(n, 0).gIBSMun.vIBSMun = Tot(n).gIBS.gIBSMun.vIBSMun = D("0.03");
        G(n, 0).vIBS = D("0.04");
        Tot(n).gIBS.vIBS = D("0.05");
      }},
     {"UB54a-10", [](NFe& n) { G(n, 0).vIBS = D("0.05"), Tot(n).gIBS.vIBS = D("0.06"); }},
     {"UB56-10", [](NFe& n) { G(n, 0).gCBS.pCBS = 0.95; }},
-    {"UB61-10", [](NFe& n) {
+    {"UB61-10",
+     [](NFe& n) {
        ItemGrande(n);
        // 10% of 9.00 deferred is 0.90; 1.00 with the rest consistent.
        G(n, 0).gCBS.gDif = {10, D("1.00")};
@@ -196,54 +210,75 @@ const Case kCases[] = {
        Tot(n).gCBS.vDif = D("1.00");
        Tot(n).gCBS.vCBS = D("8.09");
      }},
-    {"UB66-10", [](NFe& n) {
+    {"UB66-10",
+     [](NFe& n) {
        G(n, 0).gCBS.gRed = {50, 0.5};
        G(n, 0).gCBS.vCBS = D("0.05");
        Tot(n).gCBS.vCBS = D("0.14");
      }},
     {"UB67-10", [](NFe& n) { G(n, 0).gCBS.vCBS = D("0.12"), Tot(n).gCBS.vCBS = D("0.21"); }},
     {"UB72-10", [](NFe& n) { G(n, 0).gTribRegular = {cst000, "000001", 0.1, D("0.05"), 0, Decimal(), 0, Decimal()}; }},
-    {"UB72b-10", [](NFe& n) { G(n, 0).gTribRegular = {cst000, "000001", 0, Decimal(), 0.05, D("0.05"), 0, Decimal()}; }},
+    {"UB72b-10",
+     [](NFe& n) { G(n, 0).gTribRegular = {cst000, "000001", 0, Decimal(), 0.05, D("0.05"), 0, Decimal()}; }},
     {"UB72d-10", [](NFe& n) { G(n, 0).gTribRegular = {cst000, "000001", 0, Decimal(), 0, Decimal(), 0.9, D("0.19")}; }},
     {"UB82a-10", [](NFe& n) { CompraGov(n, tcgUniao, false); }},
     {"UB82a-20", [](NFe& n) { CompraGov(n, tcgUniao, true), G(n, 0).gTribCompraGov.vTribCBS = D("0.20"); }},
     {"UB82a-30", [](NFe& n) { G(n, 0).gTribCompraGov = {0.1, D("0.01"), 0, Decimal(), 0.9, D("0.09")}; }},
     // A credit transfer belongs to a debit note of transfer: a plain sale breaks both.
-    {"UB106-30", [](NFe& n) {
+    {"UB106-30",
+     [](NFe& n) {
        n.det[0].imposto.IBSCBS.gTransfCred = {D("0.01"), D("0.09")};
        SoOSegundoItemNoTotal(n);
-     }, {"UB106-31"}},
-    {"UB106-31", [](NFe& n) {
+     },
+     {"UB106-31"}},
+    {"UB106-31",
+     [](NFe& n) {
        Debito(n, "02");
        n.det[0].imposto.IBSCBS.gTransfCred = {D("0.01"), D("0.09")};
        SoOSegundoItemNoTotal(n);
      }},
-    {"UB112-30", [](NFe& n) {
+    {"UB112-30",
+     [](NFe& n) {
        n.det[0].imposto.IBSCBS.gAjusteCompet = {"2026-02", Decimal(), Decimal()};
        SoOSegundoItemNoTotal(n);
      }},
-    {"UB120-10", [](NFe& n) {
+    {"UB120-10",
+     [](NFe& n) {
        n.ide.mod = 65;
        CredPres(n, "01", &GCredPresOper::gIBSCredPres, {1, D("0.10"), Decimal()});
        Tot(n).gIBS.vCredPres = D("0.10");
      }},
-    {"UB125-10", [](NFe& n) {
+    {"UB125-10",
+     [](NFe& n) {
        CredPres(n, "04", &GCredPresOper::gIBSCredPres, {1, D("11.00"), Decimal()});
        Tot(n).gIBS.vCredPres = D("11.00");
      }},
-    {"UB126-10", [](NFe& n) { CredPres(n, "01", &GCredPresOper::gIBSCredPres, {1, Decimal(), D("0.10")}); }},
-    {"UB129-10", [](NFe& n) {
+    {"UB126-10",
+     [](NFe& n) {
+       CredPres(n, "01", &GCredPresOper::gIBSCredPres, {1, Decimal(), D("0.10")});
+     }},
+    {"UB129-10",
+     [](NFe& n) {
        CredPres(n, "04", &GCredPresOper::gCBSCredPres, {1, D("11.00"), Decimal()});
        Tot(n).gCBS.vCredPres = D("11.00");
      }},
-    {"UB130-10", [](NFe& n) { CredPres(n, "01", &GCredPresOper::gCBSCredPres, {1, Decimal(), D("0.10")}); }},
+    {"UB130-10",
+     [](NFe& n) {
+       CredPres(n, "01", &GCredPresOper::gCBSCredPres, {1, Decimal(), D("0.10")});
+     }},
     // The ZFM credit belongs to a credit note of its own type, which an NFC-e never is.
-    {"UB131-10", [](NFe& n) {
+    {"UB131-10",
+     [](NFe& n) {
        n.ide.mod = 65;
        n.det[0].imposto.IBSCBS.gCredPresIBSZFM = {"2026-02", "1", D("0.10")};
-     }, {"UB131-40"}},
-    {"UB131-40", [](NFe& n) { n.det[0].imposto.IBSCBS.gCredPresIBSZFM = {"2026-02", "1", D("0.10")}; }},
-    {"UB131-50", [](NFe& n) {
+     },
+     {"UB131-40"}},
+    {"UB131-40",
+     [](NFe& n) {
+       n.det[0].imposto.IBSCBS.gCredPresIBSZFM = {"2026-02", "1", D("0.10")};
+     }},
+    {"UB131-50",
+     [](NFe& n) {
        CreditoZfm2029(n, "1", "2");
        n.det[1].imposto.IBSCBS.gCredPresIBSZFM = {};
      }},
@@ -254,23 +289,27 @@ const Case kCases[] = {
     {"VC02-07", [](NFe& n) { Credito(n, "05"), n.ide.NFref.clear(), Referencia(n, 0, kKey, 1); }},
     {"VC02-10", [](NFe& n) { Debito(n, "03"), n.ide.NFref.clear(), Referencia(n, 0, kKey, 0); }},
     {"VC02-14", [](NFe& n) { Devolucao(n), n.ide.NFref.clear(); }},
-    {"VC02-15", [](NFe& n) {
+    {"VC02-15",
+     [](NFe& n) {
        Devolucao(n), n.ide.NFref.clear();
        Referencia(n, 0, kKey, 0), Referencia(n, 1, kKey, 2);
      }},
     {"VC02-20", [](NFe& n) { n.ide.NFref.clear(), Referencia(n, 0, kKey, 1), Referencia(n, 1, kKey, 1); }},
     {"VC02-30", [](NFe& n) { n.ide.NFref.clear(), Referencia(n, 0, kKey, 1), Referencia(n, 1, kKeyOtherNote, 1); }},
-    {"VC03-10", [](NFe& n) {
+    {"VC03-10",
+     [](NFe& n) {
        Debito(n, "03"), n.ide.NFref.clear();
        Referencia(n, 0, kKey, 1), Referencia(n, 1, kKey, 0);
      }},
-    {"VC03-20", [](NFe& n) {
+    {"VC03-20",
+     [](NFe& n) {
        Debito(n, "04"), n.ide.NFref.clear();
        Referencia(n, 0, kKey, 1), Referencia(n, 1, kKey, 0);
      }},
     {"W31-10", [](NFe& n) { n.total.ISTot = D("1.00"); }},
     {"W31-20", [](NFe& n) { n.det[0].imposto.IS.CSTIS = "000", n.det[0].imposto.IS.cClassTribIS = "000001"; }},
-    {"W34-10", [](NFe& n) {
+    {"W34-10",
+     [](NFe& n) {
        for (Det& d : n.det) d.imposto.IBSCBS = {};
      }},
     {"W34-20", [](NFe& n) { Tot(n) = {}; }},
@@ -303,7 +342,7 @@ std::map<std::string, std::pair<int, std::string>> PublishedRules() {
   std::ifstream in(std::string(PRAVEX_SOURCE_DIR) + "/data/rtc/rtc-rules.tsv");
   std::map<std::string, std::pair<int, std::string>> rows;
   std::string line;
-  std::getline(in, line);  // header
+  std::getline(in, line); // header
   while (std::getline(in, line)) {
     std::vector<std::string> f;
     std::stringstream cells(line);
@@ -374,64 +413,91 @@ TEST(ReformRules, LimitsOfTheComputationsAndTheRates) {
       {"total vCBS a cent off", [](NFe& n) { Tot(n).gCBS.vCBS = D("0.17"); }, {"W56-10"}},
       // Item amounts count as written, with two decimals.
       {"item vCBS with four decimals", [](NFe& n) { G(n, 0).gCBS.vCBS = D("0.0949"); }, {}},
-      {"vIBS a cent off the sum of the spheres", [](NFe& n) { G(n, 0).vIBS = D("0.02"), Tot(n).gIBS.vIBS = D("0.03"); },
+      {"vIBS a cent off the sum of the spheres",
+       [](NFe& n) { G(n, 0).vIBS = D("0.02"), Tot(n).gIBS.vIBS = D("0.03"); },
        {}},
       // With a presumed credit either sum stands: whether it is deducted is the cCredPres table's.
-      {"vIBS less the presumed credit", [](NFe& n) {
+      {"vIBS less the presumed credit",
+       [](NFe& n) {
          ItemGrande(n);
          CredPres(n, "01", &GCredPresOper::gIBSCredPres, {10, D("0.50"), Decimal()});
          G(n, 0).vIBS = D("0.50");
          Tot(n).gIBS.vIBS = D("0.51");
          Tot(n).gIBS.vCredPres = D("0.50");
-       }, {}},
+       },
+       {}},
       // The effective rate has four decimals, rounded on the last: 0.1 × (1 − 0.3333) = 0.066670.
-      {"effective rate rounded", [](NFe& n) { G(n, 0).gIBSUF.gRed = {33.33, 0.0667}; }, {}},
-      {"effective rate truncated", [](NFe& n) { G(n, 0).gIBSUF.gRed = {33.33, 0.0666}; }, {"UB28-10"}},
+      {"effective rate rounded",
+       [](NFe& n) {
+         G(n, 0).gIBSUF.gRed = {33.33, 0.0667};
+       },
+       {}},
+      {"effective rate truncated",
+       [](NFe& n) {
+         G(n, 0).gIBSUF.gRed = {33.33, 0.0666};
+       },
+       {"UB28-10"}},
       // A government purchase reduces the rate again: 0.1 × 0.6 × 0.95 = 0.057.
-      {"effective rate of a government purchase", [](NFe& n) {
+      {"effective rate of a government purchase",
+       [](NFe& n) {
          CompraGov(n, tcgUniao, true);
          n.ide.gCompraGov.pRedutor = 5;
          G(n, 0).gIBSUF.gRed = {40, 0.057};
-       }, {}},
-      {"government purchase without its reduction", [](NFe& n) {
+       },
+       {}},
+      {"government purchase without its reduction",
+       [](NFe& n) {
          CompraGov(n, tcgUniao, true);
          n.ide.gCompraGov.pRedutor = 5;
          G(n, 0).gIBSUF.gRed = {40, 0.06};
-       }, {"UB28-10"}},
-      {"composition of a government purchase 0.04 off", [](NFe& n) {
+       },
+       {"UB28-10"}},
+      {"composition of a government purchase 0.04 off",
+       [](NFe& n) {
          CompraGov(n, tcgUniao, true);
          G(n, 0).gTribCompraGov.vTribCBS = D("0.13");
-       }, {}},
+       },
+       {}},
       // Zero is the rate of regular taxation, which only the cClassTrib table tells: it stands.
-      {"rates zero", [](NFe& n) {
+      {"rates zero",
+       [](NFe& n) {
          for (int i = 0; i < 2; ++i) G(n, i).gIBSUF.pIBSUF = G(n, i).gCBS.pCBS = 0;
          for (int i = 0; i < 2; ++i) G(n, i).gIBSUF.vIBSUF = G(n, i).vIBS = G(n, i).gCBS.vCBS = Decimal();
          Tot(n).gIBS.gIBSUF.vIBSUF = Tot(n).gIBS.vIBS = Tot(n).gCBS.vCBS = Decimal();
-       }, {}},
-      {"the rates of 2026 in 2027", [](NFe& n) {
-         n.ide.dEmi = n.ide.dSaiEnt = DateTime{2027, 1, 4, 12, 0, 0};
-       }, {"UB18-10"}},
-      {"rates after 2028 not judged", [](NFe& n) {
+       },
+       {}},
+      {"the rates of 2026 in 2027",
+       [](NFe& n) { n.ide.dEmi = n.ide.dSaiEnt = DateTime{2027, 1, 4, 12, 0, 0}; },
+       {"UB18-10"}},
+      {"rates after 2028 not judged",
+       [](NFe& n) {
          EmitidaEm(n, 2029);
          G(n, 0).gIBSUF.pIBSUF = 0.15;
-       }, {}},
+       },
+       {}},
       // A delivery forecast up to three months after the exit, to the day.
       {"delivery three months after the exit", [](NFe& n) { n.ide.dPrevEntrega = DateTime::date(2026, 6, 10); }, {}},
       {"delivery on the day of the exit", [](NFe& n) { n.ide.dPrevEntrega = DateTime::date(2026, 3, 10); }, {}},
       // A return credit note may refer to an NFC-e.
-      {"return credit note referring to an NFC-e", [](NFe& n) {
+      {"return credit note referring to an NFC-e",
+       [](NFe& n) {
          Credito(n, "03");
          n.ide.NFref[0].refNFe = kKeyNfce;
-       }, {}},
-      {"return of goods with a CFOP that needs no reference", [](NFe& n) {
+       },
+       {}},
+      {"return of goods with a CFOP that needs no reference",
+       [](NFe& n) {
          Devolucao(n), n.ide.NFref.clear();
          for (Det& d : n.det) d.prod.CFOP = "5921";
-       }, {}},
+       },
+       {}},
       // An item without IBS/CBS stays out of the sums and of the item rules.
-      {"an item without IBS/CBS", [](NFe& n) {
+      {"an item without IBS/CBS",
+       [](NFe& n) {
          n.det[0].imposto.IBSCBS = {};
          SoOSegundoItemNoTotal(n);
-       }, {}},
+       },
+       {}},
   };
   for (const Limit& l : limits) {
     SCOPED_TRACE(l.name);
