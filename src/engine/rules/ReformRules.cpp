@@ -121,7 +121,8 @@ Rule ItemComputation(const char* id, int cStat, const char* xMotivo, const char*
 }
 
 // A total of IBSCBSTot against the sum of the same amount over the items that carry it. Judged
-// only when the note and its items carry the groups; either one missing is a rule of its own.
+// only when the note and its items carry the groups: totals without items are a rule of their own, and
+// items never go without totals, which the writer always gives them.
 Rule IbsCbsTotal(const char* id, int cStat, const char* xMotivo, const char* tag, Decimal (*total)(const IbsCbsTot&),
                  Decimal (*item)(const Det&)) {
   return {id, cStat, xMotivo, [=](const NFe& n, const DateTime&) -> std::optional<Values> {
@@ -759,13 +760,6 @@ std::vector<Rule> ReformRules() {
                  for (const Det& d : n.det)
                    if (HasIbsCbs(d)) return std::nullopt;
                  return Values{{"IBSCBSTot", "informado"}, {"itensComIBSCBS", "0"}};
-               }),
-      NoteRule("W34-20", 1119, "Rejeição: Total de IBS e CBS não informado",
-               [](const NFe& n, const DateTime&) -> std::optional<Values> {
-                 if (HasIbsCbsTotal(n)) return std::nullopt;
-                 for (const Det& d : n.det)
-                   if (HasIbsCbs(d)) return Values{{"IBSCBSTot", ""}, {"nItemComIBSCBS", Number(d.nItem)}};
-                 return std::nullopt;
                }),
       IbsCbsTotal(
           "W35-10", 1076, "Rejeição: Total da BC do IBS e da CBS difere da soma dos itens", "vBCIBSCBS",

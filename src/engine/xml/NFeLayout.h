@@ -13,6 +13,7 @@
 #include "engine/model/NFeModel.h"
 #include "engine/xml/TipoCampo.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace pravex::layout {
@@ -941,7 +942,7 @@ template <class V> void total(V& v, NFe& n) {
       v.f(tcDe2, "W30", "vRetPrev", 1, 15, 0, r.vRetPrev);
     });
     v.g("ISTot", [&] { v.f(tcDe2, "W31", "vIS", 1, 15, 0, t.ISTot); });
-    v.g("IBSCBSTot", [&] {
+    const auto ibsCbsTot = [&] {
       IbsCbsTot& b = t.IBSCBSTot;
       v.f(tcDe2, "W34", "vBCIBSCBS", 1, 15, 1, b.vBCIBSCBS);
       v.g("gIBS", [&] {
@@ -978,7 +979,13 @@ template <class V> void total(V& v, NFe& n) {
         v.f(tcDe2, "", "vIBSEstCred", 1, 15, 1, b.gEstornoCred.vIBSEstCred);
         v.f(tcDe2, "", "vCBSEstCred", 1, 15, 1, b.gEstornoCred.vCBSEstCred);
       });
-    });
+    };
+    // Items that carry IBS/CBS need the totals group even when every amount is zero: the authority
+    // rejects the note without it (1119).
+    const bool itensComIbsCbs =
+        std::any_of(n.det.begin(), n.det.end(), [](const Det& d) { return d.imposto.IBSCBS.CST != cstIBSCBSVazio; });
+    if (v.when(itensComIbsCbs)) v.gr("IBSCBSTot", ibsCbsTot);
+    else v.g("IBSCBSTot", ibsCbsTot);
     v.f(tcDe2, "W60", "vNFTot", 1, 15, 0, t.vNFTot);
   });
 }

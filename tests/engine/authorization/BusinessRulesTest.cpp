@@ -113,7 +113,10 @@ const RuleCase kRuleCases[] = {
        n.det[0].imposto.IBSCBS.gIBSCBS.gCBS.vCBS = D("0.12");
        n.total.IBSCBSTot.gCBS.vCBS = D("0.21");
      }},
-    {1119, "Rejeição: Total de IBS e CBS não informado", [](NFe& n) { n.total.IBSCBSTot = {}; }},
+    {1118, "Rejeição: Total de IBS e CBS informado indevidamente",
+     [](NFe& n) {
+       for (Det& d : n.det) d.imposto.IBSCBS = {};
+     }},
     {1163, "Rejeição: Tipo de nota de crédito informado indevidamente", [](NFe& n) { n.ide.tpNFCredito = "01"; }},
     // Breaking two rules: the first in the authority's order answers.
     {610, "Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF.",

@@ -312,7 +312,6 @@ const Case kCases[] = {
      [](NFe& n) {
        for (Det& d : n.det) d.imposto.IBSCBS = {};
      }},
-    {"W34-20", [](NFe& n) { Tot(n) = {}; }},
     {"W35-10", [](NFe& n) { Tot(n).vBCIBSCBS = D("21.00"); }},
     {"W38-10", [](NFe& n) { Tot(n).gIBS.gIBSUF.vDif = D("0.01"); }},
     {"W39-10", [](NFe& n) { Tot(n).gIBS.gIBSUF.vDevTrib = D("0.01"); }},

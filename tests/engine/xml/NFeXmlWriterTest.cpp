@@ -99,6 +99,26 @@ TEST(NFeXmlWriter, ValoresOpcionaisZeradosSomemEObrigatoriosSaemComoZero) {
   EXPECT_EQ(tag(tag(xml, "ICMSTot"), "vFrete"), "0.00");
 }
 
+// Items that carry IBS/CBS with every amount zero (an immune sale, a CST without values) still need
+// the totals group, or the authority rejects the note with 1119; a note without IBS/CBS has none.
+TEST(NFeXmlWriter, IBSCBSTotZeradoSaiQuandoOsItensTemIBSCBS) {
+  NFe n = notaCompleta(crtRegimeNormal);
+  n.total.IBSCBSTot = {};
+  for (Det& d : n.det) d.imposto.IBSCBS.gIBSCBS = {};
+  assinaturaFicticia(n);
+  std::string xml = gerar(n, opcoesDoEngine());
+  EXPECT_EQ(tag(tag(xml, "IBSCBSTot"), "vBCIBSCBS"), "0.00");
+  EXPECT_EQ(tag(tag(tag(xml, "IBSCBSTot"), "gCBS"), "vCBS"), "0.00");
+  EXPECT_EQ(validarContraSchema(xml, "nfe_v4.00.xsd"), "") << xml;
+  NFe lida;
+  NFeXmlReader(lida).LerXml(xml);
+  EXPECT_EQ(lida.total.IBSCBSTot.gCBS.vCBS, Decimal());
+
+  for (Det& d : n.det) d.imposto.IBSCBS = {};
+  xml = gerar(n);
+  EXPECT_EQ(tag(xml, "IBSCBSTot"), "<ausente>");
+}
+
 // The layout requires IPI/vIPIDevol inside impostoDevol even when no IPI was returned.
 TEST(NFeXmlWriter, ImpostoDevolSempreComGrupoIPI) {
   const struct {
