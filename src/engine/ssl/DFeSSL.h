@@ -9,6 +9,7 @@
 #include "engine/ssl/SSLTypes.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,11 +144,15 @@ public:
 
 private:
   void ExigirCrypt() const;
+  std::unique_ptr<Loaded> CarregarDoToken();
+  // The PIN for a token: Senha when set, else the operator through PedirPIN.
+  std::function<std::optional<std::string>(const pravex::DadosCertificado&)> FontePIN();
 
   std::string ArquivoPFX_, DadosPFX_, URLPFX_, NumeroSerie_;
   std::string ModuloPKCS11_, URIPKCS11_;
   std::string SenhaScrambled_, SenhaKey_;
   Loaded* loaded_ = nullptr;
+  bool PINDaSenha_ = false;  // the last PIN offered to a token was Senha
   pravex::DadosCertificado Dados_;
 };
 
