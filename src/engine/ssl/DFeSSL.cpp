@@ -135,7 +135,6 @@ std::vector<pravex::DadosCertificado> DFeSSL::ListarCertificadosToken(const std:
 
 DFeTokenPKCS11::PinFn DFeSSL::FontePIN() {
   return [this](const pravex::DadosCertificado& dados) -> std::optional<std::string> {
-    PINDaSenha_ = !SenhaScrambled_.empty();
     if (PINDaSenha_) return Senha();
     if (!PedirPIN) return std::nullopt;
     std::optional<std::string> pin = PedirPIN(dados);
@@ -146,11 +145,12 @@ DFeTokenPKCS11::PinFn DFeSSL::FontePIN() {
 
 std::unique_ptr<DFeSSL::Loaded> DFeSSL::CarregarDoToken() {
   const DFeTokenPKCS11 token(ModuloPKCS11_);
+  PINDaSenha_ = !SenhaScrambled_.empty();
   try {
-    if (!URIPKCS11_.empty()) return token.CarregarPorURI(URIPKCS11_, FontePIN());
-    return token.CarregarPorSerie(NumeroSerie_, FontePIN());
+    if (!URIPKCS11_.empty()) return token.CarregarPorURI(URIPKCS11_, FontePIN(), &Dados_);
+    return token.CarregarPorSerie(NumeroSerie_, FontePIN(), &Dados_);
   } catch (const EPINRecusado&) {
-    // A PIN the token refused is not offered again.
+    // A PIN the token refused, or a blocked token's, is not offered again.
     if (PINDaSenha_) {
       wipe(SenhaScrambled_);
       SenhaKey_.clear();
@@ -217,12 +217,8 @@ void DFeSSL::CarregarCertificado() {
   } else {
     throw EDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
   }
-  Dados_ = openssl::LerDadosCertificado(novo->cert, novo->tipo);
-  if (novo->tipo == TipoCertificado::tpcA3) {
-    // The token's label and URI, as the listing gives them.
-    for (auto& d : DFeTokenPKCS11(ModuloPKCS11_).Listar())
-      if (d.NumeroSerie == Dados_.NumeroSerie) { Dados_.Token = d.Token; Dados_.URIPKCS11 = d.URIPKCS11; break; }
-  }
+  // A token's certificate came with the listing's data (its token and URI too).
+  if (novo->tipo != TipoCertificado::tpcA3) Dados_ = openssl::LerDadosCertificado(novo->cert, novo->tipo);
   loaded_ = novo.release();
 }
 

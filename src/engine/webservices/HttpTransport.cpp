@@ -82,6 +82,13 @@ CURLcode ajustarContexto(CURL*, void* sslctx, void* user) {
               SSL_CTX_use_PrivateKey(ctx, t->certificado.key) == 1 && SSL_CTX_check_private_key(ctx) == 1;
     for (int i = 0; ok && t->certificado.chain && i < sk_X509_num(t->certificado.chain); ++i)
       ok = SSL_CTX_add1_chain_cert(ctx, sk_X509_value(t->certificado.chain, i)) == 1;
+    // A token's key signs with PKCS#1 v1.5, the one RSA mechanism every token has; RSA-PSS, which TLS 1.3
+    // demands, needs raw RSA that many cards refuse. The authorities speak TLS 1.2, so a token stays there
+    // unless TLS 1.3 was asked for.
+    if (ok && t->certificado.noToken) {
+      ok = SSL_CTX_set1_client_sigalgs_list(ctx, "RSA+SHA256:RSA+SHA384:RSA+SHA512:RSA+SHA1") == 1;
+      if (ok && t->ssl.SSLType != SSLType::LT_TLSv1_3) ok = SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION) == 1;
+    }
     if (!ok) {
       t->falhaCertificado = true;
       t->detalheCertificado = erroOpenSSL();
