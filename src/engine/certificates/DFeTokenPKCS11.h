@@ -17,6 +17,9 @@
 
 namespace pravex {
 
+// What a signature on a token that was pulled out (or stopped answering) fails with, before the detail.
+inline constexpr const char* kTokenInacessivel = "O token do certificado A3 foi removido ou não responde";
+
 // The token refused the PIN (wrong, blocked or another login failure): a stored PIN must be forgotten.
 class EPINRecusado : public EDFeException {
 public:

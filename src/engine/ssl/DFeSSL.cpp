@@ -314,7 +314,15 @@ std::string DFeSSL::Assinar(const std::string& xml, const std::string& docElemen
   p.dgst = SSLDgst;
   p.certificadoDER64 = Dados_.DER64base;
   EVP_PKEY* key = loaded_->key;
-  p.assinarRSA = [key](std::string_view dados, pravex::SSLDgst dgst) { return openssl::AssinarRSA(dados, dgst, key); };
+  const bool noToken = loaded_->tipo == TipoCertificado::tpcA3;
+  p.assinarRSA = [key, noToken](std::string_view dados, pravex::SSLDgst dgst) {
+    try {
+      return openssl::AssinarRSA(dados, dgst, key);
+    } catch (const EDFeException& e) {
+      if (!noToken) throw;
+      throw EDFeException(std::string("Falha ao assinar: ") + kTokenInacessivel + " (" + e.what() + ")");
+    }
+  };
   return assinatura::AssinarXml(xml, p, valores);
 }
 

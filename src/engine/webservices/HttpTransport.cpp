@@ -1,5 +1,7 @@
 #include "engine/webservices/HttpTransport.h"
 
+#include "engine/certificates/DFeTokenPKCS11.h"
+#include "engine/ssl/DFeOpenSSL.h"
 #include "engine/ssl/ServerTrust.h"
 
 #include <curl/curl.h>
@@ -96,6 +98,17 @@ CURLcode ajustarContexto(CURL*, void* sslctx, void* user) {
     }
   }
   return CURLE_OK;
+}
+
+// Whether a token's key still signs: after a failed handshake it tells a token pulled out from a network fault.
+bool tokenResponde(EVP_PKEY* key) {
+  try {
+    openssl::AssinarRSA("PravexNFe", SSLDgst::dgstSHA256, key);
+    return true;
+  } catch (const std::exception&) {
+    ERR_clear_error();
+    return false;
+  }
 }
 
 long versaoTLS(SSLType tipo) {
@@ -274,6 +287,8 @@ HttpResponse trocar(Troca& t) {
         autoridadeDesconhecida(verificacao))
       detalhe = explicarAutoridadeDesconhecida(req.URL, t.ssl.CABundle);
     if (t.excedeuTamanho) detalhe = "resposta maior que " + std::to_string(kMaxRespostaBytes) + " bytes";
+    if (t.certificado.noToken && rc == CURLE_SSL_CONNECT_ERROR && !tokenResponde(t.certificado.key))
+      detalhe = std::string(kTokenInacessivel) + " (" + detalhe + ")";
     const std::string passo = t.falhaCertificado && rc == CURLE_SSL_CACERT_BADFILE ? "Falha ajustando SSL."
                                                                                    : passoDoErro(rc);
     lancar(mensagemErro(interno, t.resp.HttpCode, req.URL, falha(passo.c_str(), detalhe),

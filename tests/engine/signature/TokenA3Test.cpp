@@ -216,5 +216,26 @@ TEST(TokenA3Pin, OperadorDesistiuOuNinguemParaPerguntar) {
   });
 }
 
+// A token pulled out after the PIN was given: the next signature fails with a plain message.
+TEST(TokenA3Pin, TokenRemovidoDepoisDoPin) {
+  EmProcessoProprio("removido", [] {
+    DFeSSL ssl;
+    ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
+    ssl.SSLXmlSignLib = SSLXmlSignLib::xsLibXml2;
+    ssl.setModuloPKCS11(SoftHsmToken::Modulo());
+    ssl.setURIPKCS11(SoftHsmToken::Uri());
+    ssl.setSenha(SoftHsmToken::Pin());
+    ssl.Assinar(teste::NFeExemplo(), "NFe", "infNFe");
+    std::filesystem::remove_all(SoftHsmToken::Compartilhado().Pasta() / "tokens");
+    try {
+      ssl.Assinar(teste::NFeExemplo(), "NFe", "infNFe");
+      ADD_FAILURE() << "assinou sem o token";
+    } catch (const EDFeException& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Falha ao assinar: O token do certificado A3 foi removido ou não responde (", 0), 0u)
+          << e.what();
+    }
+  });
+}
+
 } // namespace
 } // namespace pravex
