@@ -34,8 +34,7 @@ std::map<std::string, std::unique_ptr<DFeTokenPKCS11::Modulo>>& Modulos() {
 }
 
 // PKCS#11 return values of a failed login (the reason of libp11's CKR error).
-constexpr unsigned long kCkrPinIncorrect = 0xA0, kCkrPinInvalid = 0xA1, kCkrPinLenRange = 0xA2,
-                        kCkrPinLocked = 0xA4;
+constexpr unsigned long kCkrPinIncorrect = 0xA0, kCkrPinInvalid = 0xA1, kCkrPinLenRange = 0xA2, kCkrPinLocked = 0xA4;
 
 const std::string kPinErrado = "O cartão não pode ser acessado porque o PIN errado foi apresentado.";
 const std::string kPinBloqueado =
@@ -93,7 +92,7 @@ std::vector<CertificadoNoToken> Certificados(DFeTokenPKCS11::Modulo& m) {
     unsigned int ncerts = 0;
     if (PKCS11_enumerate_certs(slot->token, &certs, &ncerts) != 0) {
       ERR_clear_error();
-      continue;  // a token that cannot be read now is left out of the list
+      continue; // a token that cannot be read now is left out of the list
     }
     for (unsigned int c = 0; c < ncerts; ++c) {
       if (certs[c].x509 == nullptr) continue;
@@ -192,7 +191,7 @@ std::vector<DadosCertificado> DFeTokenPKCS11::Listar() const {
 }
 
 std::unique_ptr<DFeSSL::Loaded> DFeTokenPKCS11::CarregarPorSerie(std::string_view numeroSerie, const PinFn& pin,
-                                                                  DadosCertificado* dados) const {
+                                                                 DadosCertificado* dados) const {
   const std::string serie = DFeCertStore::NormalizarNumeroSerie(numeroSerie);
   std::lock_guard lock(modulo_->mutex);
   AtualizarSlots(*modulo_);
@@ -202,7 +201,7 @@ std::unique_ptr<DFeSSL::Loaded> DFeTokenPKCS11::CarregarPorSerie(std::string_vie
 }
 
 std::unique_ptr<DFeSSL::Loaded> DFeTokenPKCS11::CarregarPorURI(std::string_view uri, const PinFn& pin,
-                                                                DadosCertificado* dados) const {
+                                                               DadosCertificado* dados) const {
   const UriPKCS11 u = UriPKCS11::Ler(uri);
   if (u.type && *u.type != "cert" && *u.type != "private")
     throw EDFeException("Certificado URI: \"" + std::string(uri) + "\", não encontrado!");

@@ -90,7 +90,11 @@ DFeSSL::~DFeSSL() {
 void DFeSSL::setArquivoPFX(const std::string& v) {
   if (v == ArquivoPFX_) return;
   ArquivoPFX_ = v;
-  if (!v.empty()) { NumeroSerie_.clear(); wipe(DadosPFX_); URIPKCS11_.clear(); }
+  if (!v.empty()) {
+    NumeroSerie_.clear();
+    wipe(DadosPFX_);
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -98,7 +102,12 @@ void DFeSSL::setDadosPFX(const std::string& v) {
   if (v == DadosPFX_) return;
   wipe(DadosPFX_);
   DadosPFX_ = v;
-  if (!v.empty()) { ArquivoPFX_.clear(); URLPFX_.clear(); NumeroSerie_.clear(); URIPKCS11_.clear(); }
+  if (!v.empty()) {
+    ArquivoPFX_.clear();
+    URLPFX_.clear();
+    NumeroSerie_.clear();
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -112,7 +121,12 @@ void DFeSSL::setNumeroSerie(const std::string& v) {
   const std::string serie = DFeCertStore::NormalizarNumeroSerie(v);
   if (serie == NumeroSerie_) return;
   NumeroSerie_ = serie;
-  if (!serie.empty()) { ArquivoPFX_.clear(); wipe(DadosPFX_); URLPFX_.clear(); URIPKCS11_.clear(); }
+  if (!serie.empty()) {
+    ArquivoPFX_.clear();
+    wipe(DadosPFX_);
+    URLPFX_.clear();
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -125,7 +139,12 @@ void DFeSSL::setModuloPKCS11(const std::string& v) {
 void DFeSSL::setURIPKCS11(const std::string& v) {
   if (v == URIPKCS11_) return;
   URIPKCS11_ = v;
-  if (!v.empty()) { ArquivoPFX_.clear(); wipe(DadosPFX_); URLPFX_.clear(); NumeroSerie_.clear(); }
+  if (!v.empty()) {
+    ArquivoPFX_.clear();
+    wipe(DadosPFX_);
+    URLPFX_.clear();
+    NumeroSerie_.clear();
+  }
   DescarregarCertificado();
 }
 

@@ -94,13 +94,12 @@ TEST_F(TokenA3Test, FalhasDaOrigemToken) {
     std::string modulo, uri, mensagem;
   };
   const std::string semObjeto = "pkcs11:token=Empresa%20A3;object=nenhum";
-  for (const Caso& c : {Caso{"/nao/existe/libtoken.so", SoftHsmToken::Uri(),
-                             "Módulo PKCS#11 não encontrado: /nao/existe/libtoken.so"},
-                        Caso{SoftHsmToken::Modulo(), semObjeto, "Certificado URI: \"" + semObjeto + "\", não encontrado!"},
-                        Caso{SoftHsmToken::Modulo(), "token=Empresa%20A3", "URI PKCS#11 inválida: token=Empresa%20A3"},
-                        Caso{SoftHsmToken::Modulo(), "pkcs11:token=Empresa%2", "URI PKCS#11 inválida: pkcs11:token=Empresa%2"},
-                        Caso{"", SoftHsmToken::Uri(),
-                             "Módulo PKCS#11 não especificado para o Certificado " + SoftHsmToken::Uri()}}) {
+  for (const Caso& c :
+       {Caso{"/nao/existe/libtoken.so", SoftHsmToken::Uri(), "Módulo PKCS#11 não encontrado: /nao/existe/libtoken.so"},
+        Caso{SoftHsmToken::Modulo(), semObjeto, "Certificado URI: \"" + semObjeto + "\", não encontrado!"},
+        Caso{SoftHsmToken::Modulo(), "token=Empresa%20A3", "URI PKCS#11 inválida: token=Empresa%20A3"},
+        Caso{SoftHsmToken::Modulo(), "pkcs11:token=Empresa%2", "URI PKCS#11 inválida: pkcs11:token=Empresa%2"},
+        Caso{"", SoftHsmToken::Uri(), "Módulo PKCS#11 não especificado para o Certificado " + SoftHsmToken::Uri()}}) {
     ssl.setModuloPKCS11(c.modulo);
     ssl.setURIPKCS11(c.uri);
     ssl.setSenha(SoftHsmToken::Pin());
@@ -192,9 +191,9 @@ TEST(TokenA3Pin, PedidoUmaVezPorProcessoETokenESenhaRecusadaEsquecida) {
     b.Assinar(teste::NFeExemplo(), "NFe", "infNFe");
     a.DescarregarCertificado();
     a.Assinar(teste::NFeExemplo(), "NFe", "infNFe");
-    EXPECT_EQ(pedidosPara, (std::vector<std::string>{SoftHsmToken::Serie() + "@Empresa A3",
-                                                     SoftHsmToken::Serie() + "@Empresa A3"}));
-    EXPECT_EQ(a.Senha(), "");  // an asked PIN is never kept
+    EXPECT_EQ(pedidosPara,
+              (std::vector<std::string>{SoftHsmToken::Serie() + "@Empresa A3", SoftHsmToken::Serie() + "@Empresa A3"}));
+    EXPECT_EQ(a.Senha(), ""); // an asked PIN is never kept
   });
 }
 
@@ -231,7 +230,9 @@ TEST(TokenA3Pin, TokenRemovidoDepoisDoPin) {
       ssl.Assinar(teste::NFeExemplo(), "NFe", "infNFe");
       ADD_FAILURE() << "assinou sem o token";
     } catch (const EDFeException& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("Falha ao assinar: O token do certificado A3 foi removido ou não responde (", 0), 0u)
+      EXPECT_EQ(
+          std::string(e.what()).rfind("Falha ao assinar: O token do certificado A3 foi removido ou não responde (", 0),
+          0u)
           << e.what();
     }
   });
