@@ -11,14 +11,8 @@ namespace pravex {
 namespace {
 
 void AssinarNFe50ItensNoToken(benchmark::State& state) {
-  using teste::SoftHsmToken;
-  SoftHsmToken::Compartilhado();
   DFeSSL ssl;
-  ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
-  ssl.SSLXmlSignLib = SSLXmlSignLib::xsLibXml2;
-  ssl.setModuloPKCS11(SoftHsmToken::Modulo());
-  ssl.setURIPKCS11(SoftHsmToken::Uri());
-  ssl.setSenha(SoftHsmToken::Pin());
+  teste::SoftHsmToken::Configurar(ssl);
   ssl.CarregarCertificado();
   const std::string xml = teste::NFeExemplo(50);
   for (auto _ : state) benchmark::DoNotOptimize(ssl.Assinar(xml, "NFe", "infNFe"));

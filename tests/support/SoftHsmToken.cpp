@@ -1,5 +1,7 @@
 #include "support/SoftHsmToken.h"
 
+#include "engine/ssl/DFeSSL.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +72,15 @@ SoftHsmToken::SoftHsmToken() {
   CriarToken(pasta_, "Empresa A3", "empresa");
   CriarToken(pasta_, "Bloqueado A3", "filial");
   BloquearPin(pasta_ / "tokens", "Bloqueado A3");
+}
+
+void SoftHsmToken::Configurar(DFeSSL& ssl, bool comPin) {
+  Compartilhado();
+  ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
+  ssl.SSLXmlSignLib = SSLXmlSignLib::xsLibXml2;
+  ssl.setModuloPKCS11(Modulo());
+  ssl.setURIPKCS11(Uri());
+  if (comPin) ssl.setSenha(Pin());
 }
 
 SoftHsmToken::~SoftHsmToken() {

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <string>
 
+namespace pravex {
+class DFeSSL;
+}
+
 namespace pravex::teste {
 
 class SoftHsmToken {
@@ -23,6 +27,10 @@ public:
   static std::string UriBloqueado() { return "pkcs11:token=Bloqueado%20A3;object=filial"; }
 
   const std::filesystem::path& Pasta() const { return pasta_; }
+
+  // `ssl` on the Linux back-ends with the company's certificate of the token (by its URI) and, when
+  // `comPin`, its PIN as the stored one.
+  static void Configurar(DFeSSL& ssl, bool comPin = true);
 
   SoftHsmToken(const SoftHsmToken&) = delete;
   SoftHsmToken& operator=(const SoftHsmToken&) = delete;

@@ -22,11 +22,8 @@ using teste::SoftHsmToken;
 class TokenA3Test : public ::testing::Test {
 protected:
   void SetUp() override {
-    SoftHsmToken::Compartilhado();
-    ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
-    ssl.SSLXmlSignLib = SSLXmlSignLib::xsLibXml2;
+    SoftHsmToken::Configurar(ssl, false);
     ssl.PastaCertificados = tmp / "store";
-    ssl.setModuloPKCS11(SoftHsmToken::Modulo());
   }
   std::string FalhaAoCarregar() {
     try {
@@ -155,10 +152,7 @@ TEST(TokenA3Pin, PedidoUmaVezPorProcessoETokenESenhaRecusadaEsquecida) {
       return r;
     };
     auto novo = [&](DFeSSL& ssl) {
-      ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
-      ssl.SSLXmlSignLib = SSLXmlSignLib::xsLibXml2;
-      ssl.setModuloPKCS11(SoftHsmToken::Modulo());
-      ssl.setURIPKCS11(SoftHsmToken::Uri());
+      SoftHsmToken::Configurar(ssl, false);
       ssl.PedirPIN = pedir;
     };
     const std::string errado = "O cartão não pode ser acessado porque o PIN errado foi apresentado.";
@@ -200,9 +194,7 @@ TEST(TokenA3Pin, PedidoUmaVezPorProcessoETokenESenhaRecusadaEsquecida) {
 TEST(TokenA3Pin, OperadorDesistiuOuNinguemParaPerguntar) {
   EmProcessoProprio("desistiu", [] {
     DFeSSL ssl;
-    ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
-    ssl.setModuloPKCS11(SoftHsmToken::Modulo());
-    ssl.setURIPKCS11(SoftHsmToken::Uri());
+    SoftHsmToken::Configurar(ssl, false);
     try {
       ssl.CarregarCertificado();
       ADD_FAILURE();
@@ -219,11 +211,7 @@ TEST(TokenA3Pin, OperadorDesistiuOuNinguemParaPerguntar) {
 TEST(TokenA3Pin, TokenRemovidoDepoisDoPin) {
   EmProcessoProprio("removido", [] {
     DFeSSL ssl;
-    ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
-    ssl.SSLXmlSignLib = SSLXmlSignLib::xsLibXml2;
-    ssl.setModuloPKCS11(SoftHsmToken::Modulo());
-    ssl.setURIPKCS11(SoftHsmToken::Uri());
-    ssl.setSenha(SoftHsmToken::Pin());
+    SoftHsmToken::Configurar(ssl);
     ssl.Assinar(teste::NFeExemplo(), "NFe", "infNFe");
     std::filesystem::remove_all(SoftHsmToken::Compartilhado().Pasta() / "tokens");
     try {
