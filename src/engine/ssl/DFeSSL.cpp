@@ -1,6 +1,7 @@
 #include "engine/ssl/DFeSSL.h"
 
 #include "engine/certificates/DFeCertStore.h"
+#include "engine/certificates/DFeTokenPKCS11.h"
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
 #include "engine/signature/DFeXmlSignLibXml2.h"
@@ -89,7 +90,11 @@ DFeSSL::~DFeSSL() {
 void DFeSSL::setArquivoPFX(const std::string& v) {
   if (v == ArquivoPFX_) return;
   ArquivoPFX_ = v;
-  if (!v.empty()) { NumeroSerie_.clear(); wipe(DadosPFX_); }
+  if (!v.empty()) {
+    NumeroSerie_.clear();
+    wipe(DadosPFX_);
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -97,7 +102,12 @@ void DFeSSL::setDadosPFX(const std::string& v) {
   if (v == DadosPFX_) return;
   wipe(DadosPFX_);
   DadosPFX_ = v;
-  if (!v.empty()) { ArquivoPFX_.clear(); URLPFX_.clear(); NumeroSerie_.clear(); }
+  if (!v.empty()) {
+    ArquivoPFX_.clear();
+    URLPFX_.clear();
+    NumeroSerie_.clear();
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -111,8 +121,61 @@ void DFeSSL::setNumeroSerie(const std::string& v) {
   const std::string serie = DFeCertStore::NormalizarNumeroSerie(v);
   if (serie == NumeroSerie_) return;
   NumeroSerie_ = serie;
-  if (!serie.empty()) { ArquivoPFX_.clear(); wipe(DadosPFX_); URLPFX_.clear(); }
+  if (!serie.empty()) {
+    ArquivoPFX_.clear();
+    wipe(DadosPFX_);
+    URLPFX_.clear();
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
+}
+
+void DFeSSL::setModuloPKCS11(const std::string& v) {
+  if (v == ModuloPKCS11_) return;
+  ModuloPKCS11_ = v;
+  DescarregarCertificado();
+}
+
+void DFeSSL::setURIPKCS11(const std::string& v) {
+  if (v == URIPKCS11_) return;
+  URIPKCS11_ = v;
+  if (!v.empty()) {
+    ArquivoPFX_.clear();
+    wipe(DadosPFX_);
+    URLPFX_.clear();
+    NumeroSerie_.clear();
+  }
+  DescarregarCertificado();
+}
+
+std::vector<pravex::DadosCertificado> DFeSSL::ListarCertificadosToken(const std::string& modulo) {
+  return DFeTokenPKCS11(modulo).Listar();
+}
+
+DFeTokenPKCS11::PinFn DFeSSL::FontePIN() {
+  return [this](const pravex::DadosCertificado& dados) -> std::optional<std::string> {
+    if (PINDaSenha_) return Senha();
+    if (!PedirPIN) return std::nullopt;
+    std::optional<std::string> pin = PedirPIN(dados);
+    if (!pin) throw SilentAbort();
+    return pin;
+  };
+}
+
+std::unique_ptr<DFeSSL::Loaded> DFeSSL::CarregarDoToken() {
+  const DFeTokenPKCS11 token(ModuloPKCS11_);
+  PINDaSenha_ = !SenhaScrambled_.empty();
+  try {
+    if (!URIPKCS11_.empty()) return token.CarregarPorURI(URIPKCS11_, FontePIN(), &Dados_);
+    return token.CarregarPorSerie(NumeroSerie_, FontePIN(), &Dados_);
+  } catch (const EPINRecusado&) {
+    // A PIN the token refused, or a blocked token's, is not offered again.
+    if (PINDaSenha_) {
+      wipe(SenhaScrambled_);
+      SenhaKey_.clear();
+    }
+    throw;
+  }
 }
 
 void DFeSSL::setSenha(const std::string& v) {
@@ -164,12 +227,17 @@ void DFeSSL::CarregarCertificado() {
       }
       wipe(pfx);
     }
+  } else if (!URIPKCS11_.empty()) {
+    if (ModuloPKCS11_.empty()) throw EDFeException("Módulo PKCS#11 não especificado para o Certificado " + URIPKCS11_);
+    novo = CarregarDoToken();
   } else if (!NumeroSerie_.empty()) {
-    novo = DFeCertStore(PastaStore()).Carregar(NumeroSerie_);
+    if (!ModuloPKCS11_.empty()) novo = CarregarDoToken();
+    if (!novo) novo = DFeCertStore(PastaStore()).Carregar(NumeroSerie_);
   } else {
     throw EDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
   }
-  Dados_ = openssl::LerDadosCertificado(novo->cert, novo->tipo);
+  // A token's certificate came with the listing's data (its token and URI too).
+  if (novo->tipo != TipoCertificado::tpcA3) Dados_ = openssl::LerDadosCertificado(novo->cert, novo->tipo);
   loaded_ = novo.release();
 }
 
@@ -214,6 +282,8 @@ void DFeSSL::ChecarValidadeCertificado() {
 void DFeSSL::LerCertificadosStore() {
   ExigirCrypt();
   ListaCertificados = DFeCertStore(PastaStore()).Listar();
+  if (!ModuloPKCS11_.empty())
+    for (auto& d : DFeTokenPKCS11(ModuloPKCS11_).Listar()) ListaCertificados.push_back(std::move(d));
 }
 
 pravex::DadosCertificado DFeSSL::ImportarCertificadoStore(std::string_view pfx, const std::string& senha) {
@@ -263,7 +333,15 @@ std::string DFeSSL::Assinar(const std::string& xml, const std::string& docElemen
   p.dgst = SSLDgst;
   p.certificadoDER64 = Dados_.DER64base;
   EVP_PKEY* key = loaded_->key;
-  p.assinarRSA = [key](std::string_view dados, pravex::SSLDgst dgst) { return openssl::AssinarRSA(dados, dgst, key); };
+  const bool noToken = loaded_->tipo == TipoCertificado::tpcA3;
+  p.assinarRSA = [key, noToken](std::string_view dados, pravex::SSLDgst dgst) {
+    try {
+      return openssl::AssinarRSA(dados, dgst, key);
+    } catch (const EDFeException& e) {
+      if (!noToken) throw;
+      throw EDFeException(std::string("Falha ao assinar: ") + kTokenInacessivel + " (" + e.what() + ")");
+    }
+  };
   return assinatura::AssinarXml(xml, p, valores);
 }
 

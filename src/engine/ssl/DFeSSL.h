@@ -9,6 +9,8 @@
 #include "engine/ssl/SSLTypes.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,22 @@ public:
   // The password is a secret: never logged or shown; kept only as long as needed.
   void setSenha(const std::string& v);
   std::string Senha() const;
+
+  // --- A3: certificates on a token or smart card, reached through the maker's PKCS#11 module ---
+  // Path of the module (e.g. /usr/lib/x86_64-linux-gnu/opensc-pkcs11.so). With a module set, a NumeroSerie
+  // is looked for on its tokens first and then in the store, so one serial names a certificate of either.
+  const std::string& ModuloPKCS11() const { return ModuloPKCS11_; }
+  void setModuloPKCS11(const std::string& v);
+  // RFC 7512 URI of a token certificate ("pkcs11:token=...;object=..." or ";id=%01"): a fourth source,
+  // exclusive with the other three; it needs ModuloPKCS11.
+  const std::string& URIPKCS11() const { return URIPKCS11_; }
+  void setURIPKCS11(const std::string& v);
+  // Asks the operator for the PIN of a token certificate the first time the process needs it (when no
+  // Senha is set); nullopt = the operator gave up. Unset: the PIN is Senha only, and none is an error.
+  using PedirPINFn = std::function<std::optional<std::string>(const pravex::DadosCertificado&)>;
+  PedirPINFn PedirPIN;
+  // Every certificate on every token the module sees (Tipo = tpcA3, Token = the token's label); no PIN needed.
+  static std::vector<pravex::DadosCertificado> ListarCertificadosToken(const std::string& modulo);
 
   std::string StoreName = "My";
   pravex::StoreLocation StoreLocation = pravex::StoreLocation::slCurrentUser;
@@ -89,6 +107,7 @@ public:
 
   // --- the store ---
   std::vector<pravex::DadosCertificado> ListaCertificados;
+  // The store's certificates, then those of the tokens of ModuloPKCS11 when one is set.
   void LerCertificadosStore();
   // Imports a PFX into the store (the password is used once, here) and gives its data.
   pravex::DadosCertificado ImportarCertificadoStore(std::string_view pfx, const std::string& senha);
@@ -125,10 +144,15 @@ public:
 
 private:
   void ExigirCrypt() const;
+  std::unique_ptr<Loaded> CarregarDoToken();
+  // The PIN for a token: Senha when set, else the operator through PedirPIN.
+  std::function<std::optional<std::string>(const pravex::DadosCertificado&)> FontePIN();
 
   std::string ArquivoPFX_, DadosPFX_, URLPFX_, NumeroSerie_;
+  std::string ModuloPKCS11_, URIPKCS11_;
   std::string SenhaScrambled_, SenhaKey_;
   Loaded* loaded_ = nullptr;
+  bool PINDaSenha_ = false;  // the last PIN offered to a token was Senha
   pravex::DadosCertificado Dados_;
 };
 

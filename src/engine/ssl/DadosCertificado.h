@@ -19,6 +19,8 @@ struct DadosCertificado {
   DateTime DataVenc;            // local time
   TipoCertificado Tipo = TipoCertificado::tpcDesconhecido;
   std::string DER64base;  // the certificate in DER, Base64, one line
+  std::string Token;      // label of the token that holds it (A3); empty for a PFX or the store
+  std::string URIPKCS11;  // RFC 7512 URI naming it on its token (A3); empty otherwise
 };
 
 } // namespace pravex
