@@ -5,6 +5,8 @@
 #include "engine/core/EDFeException.h"
 #include "session/DataModuleSource.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -19,6 +21,28 @@ bool UnlockHomologation(session::IssuerSession& issuer, const std::string& codeV
   if (ambiente == taHomologacao) return true;
   std::cerr << "homologação recusada: código de acesso ausente ou incorreto em $" << codeVariable << "\n";
   return false;
+}
+
+bool TokenPinFromEnvironment(session::IssuerSession& issuer, const std::string& pinVariable) {
+  const std::string modulo = issuer.Settings().ModuloPKCS11.toStdString();
+  if (modulo.empty()) return true;
+  DFeSSL& ssl = issuer.Engine().SSL;
+  std::string token;
+  for (const DadosCertificado& c : DFeSSL::ListarCertificadosToken(modulo))
+    if (c.NumeroSerie == ssl.NumeroSerie()) token = c.Token;
+  if (token.empty()) return true;  // a certificate of the store
+  const char* pin = pinVariable.empty() ? nullptr : std::getenv(pinVariable.c_str());
+  if (!pin) {
+    std::cerr << "o certificado " << ssl.NumeroSerie() << " está no token \"" << token << "\": informe o PIN "
+              << (pinVariable.empty() ? std::string("com --pin-env VARIAVEL")
+                                      : "na variável de ambiente " + pinVariable + ", que não está definida")
+              << "\n";
+    return false;
+  }
+  std::string valor = pin;
+  ssl.setSenha(valor);
+  OPENSSL_cleanse(valor.data(), valor.size());
+  return true;
 }
 
 int RunOnIssuerSession(const std::string& home, Operator& op, const std::function<int(IssuerSessionParts)>& work) {
