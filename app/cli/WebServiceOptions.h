@@ -1,7 +1,9 @@
 #pragma once
 // Options shared by the commands that talk to the authorities' web services:
-//   --uf UF --amb 1|2 [--modelo 55|65] (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO)
+//   --uf UF --amb 1|2 [--modelo 55|65] (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO
+//   | --token URI --modulo BIBLIOTECA --pin-env VAR)
 //   [--servicos INI] [--ca-bundle ARQUIVO]
+#include "CertificadoCli.h"
 #include "CliCommand.h"
 
 #include "engine/webservices/UFs.h"
@@ -15,7 +17,8 @@
 namespace pravex::cli {
 
 inline constexpr const char* kOpcoesWebService =
-    "--uf UF --amb 1|2 [--modelo 55|65] (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO) [--servicos INI] "
+    "--uf UF --amb 1|2 [--modelo 55|65] (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO | --token URI "
+    "--modulo BIBLIOTECA --pin-env VAR) [--servicos INI] "
     "[--ca-bundle ARQUIVO]";
 
 // Fills the certificate settings and the context from the options (removing them from `args`).
@@ -28,10 +31,11 @@ inline void ConfigurarWebServices(Args& args, DFeSSL& ssl, webservices::WebServi
   const std::string serie = takeOption(args, "--serie");
   const std::string servicos = takeOption(args, "--servicos");
   const std::string caBundle = takeOption(args, "--ca-bundle");
+  const bool token = ConfigurarToken(ssl, args);
   if (webservices::UFtoCUF(uf) == 0) throw UsageError("--uf: informe a sigla de um estado");
   if (amb != "1" && amb != "2") throw UsageError("--amb: 1 (produção) ou 2 (homologação)");
   if (modelo != "55" && modelo != "65") throw UsageError("--modelo: 55 ou 65");
-  if (pfx.empty() == serie.empty()) throw UsageError("informe --pfx ARQUIVO ou --serie NUMERO");
+  ExigirUmaOrigem(pfx, serie, token);
 
   const std::filesystem::path home = homeDir();
   ssl.SSLCryptLib = SSLCryptLib::cryOpenSSL;
@@ -42,7 +46,7 @@ inline void ConfigurarWebServices(Args& args, DFeSSL& ssl, webservices::WebServi
     // The password never goes on the command line, where other users could read it.
     const char* senha = std::getenv(senhaEnv.c_str());
     ssl.setSenha(senha ? senha : "");
-  } else {
+  } else if (!serie.empty()) {
     ssl.setNumeroSerie(serie);
   }
   ssl.CABundle = caBundle;

@@ -6,19 +6,20 @@ namespace {
 
 int CertInfo(Args args) {
   DFeSSL ssl;
-  ConfigurarCertificado(ssl, args);
+  const bool token = ConfigurarCertificado(ssl, args);
   const std::string pfx = takeOption(args, "--pfx");
   const std::string serie = takeOption(args, "--serie");
-  if (pfx.empty() == serie.empty()) throw UsageError("informe --pfx ARQUIVO ou --serie NUMERO");
+  ExigirUmaOrigem(pfx, serie, token);
   checkArguments(args, 0);
   if (!pfx.empty()) ssl.setArquivoPFX(pfx);
-  else ssl.setNumeroSerie(serie);
+  else if (!serie.empty()) ssl.setNumeroSerie(serie);
   ImprimirDados(ssl.DadosCertificado());
   return 0;
 }
 
 const Register reg("cert-info",
-                   "cert-info (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO [--store PASTA])   "
+                   "cert-info (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO [--store PASTA] [--modulo BIBLIOTECA "
+                   "--pin-env VAR] | --token URI --modulo BIBLIOTECA --pin-env VAR)   "
                    "(os dados de um certificado)",
                    [](const Args& a) { return CertInfo(a); });
 

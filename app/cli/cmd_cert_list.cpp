@@ -1,4 +1,5 @@
-// cert-listar: the certificates of the user's store, one group of lines each.
+// cert-listar: the certificates of the user's store, or with --modulo those of the module's tokens, one
+// group of lines each.
 #include "CertificadoCli.h"
 #include "NameValue.h"
 
@@ -9,6 +10,18 @@ int CertList(Args args) {
   DFeSSL ssl;
   ConfigurarCertificado(ssl, args);
   checkArguments(args, 0);
+  if (!ssl.ModuloPKCS11().empty()) {
+    // What a script needs to name a token's certificate with --token or --serie.
+    for (const DadosCertificado& d : DFeSSL::ListarCertificadosToken(ssl.ModuloPKCS11())) {
+      PrintValue("serie", d.NumeroSerie);
+      PrintValue("cnpj", d.CNPJ);
+      PrintValue("tipo", "A3");
+      PrintValue("validade", d.DataVenc.isoDate());
+      PrintValue("token", d.Token);
+      PrintValue("uri", d.URIPKCS11);
+    }
+    return 0;
+  }
   ssl.LerCertificadosStore();
   for (const DadosCertificado& d : ssl.ListaCertificados) {
     PrintValue("NumeroSerie", d.NumeroSerie);
@@ -20,7 +33,8 @@ int CertList(Args args) {
   return 0;
 }
 
-const Register reg("cert-listar", "cert-listar [--store PASTA]   (os certificados do repositório)",
+const Register reg("cert-listar",
+                   "cert-listar [--store PASTA | --modulo BIBLIOTECA]   (os certificados do repositório ou dos tokens)",
                    [](const Args& a) { return CertList(a); }, {"cert-list"});
 
 } // namespace

@@ -1,4 +1,5 @@
-// assinar: signs NFe files (bare or inside an nfeProc), events or voiding requests with a PFX.
+// assinar: signs NFe files (bare or inside an nfeProc), events or voiding requests with a PFX, a stored
+// certificate or one on a token.
 #include "CertificadoCli.h"
 #include "NameValue.h"
 
@@ -37,14 +38,16 @@ void Write(const std::string& arquivo, const std::string& texto) {
 
 int Sign(Args args) {
   DFeSSL ssl;
-  ConfigurarCertificado(ssl, args);
+  const bool token = ConfigurarCertificado(ssl, args);
   const std::string pfx = takeOption(args, "--pfx");
+  const std::string serie = takeOption(args, "--serie");
   const std::string saida = takeOption(args, "-o");
-  if (pfx.empty()) throw UsageError("informe --pfx ARQUIVO");
+  ExigirUmaOrigem(pfx, serie, token);
   checkArguments(args, 1, args.size());
   if (args.size() > 1 && !std::filesystem::is_directory(saida))
     throw UsageError("para assinar vários arquivos, informe com -o uma pasta existente");
-  ssl.setArquivoPFX(pfx);
+  if (!pfx.empty()) ssl.setArquivoPFX(pfx);
+  if (!serie.empty()) ssl.setNumeroSerie(serie);
   if (args.size() == 1 && !std::filesystem::is_directory(saida)) {
     const std::string assinado = Signed(ssl, args[0]);
     if (saida.empty()) std::cout << assinado;
@@ -59,8 +62,9 @@ int Sign(Args args) {
 
 // Without -o the signed document itself is the output; with several inputs -o names a folder.
 const Register reg("assinar",
-                   "assinar --pfx ARQUIVO [--senha-env VAR] ENTRADA... [-o SAIDA|PASTA]   (assina NF-e, evento ou "
-                   "inutilização)",
+                   "assinar (--pfx ARQUIVO [--senha-env VAR] | --serie NUMERO [--modulo BIBLIOTECA --pin-env VAR] | "
+                   "--token URI --modulo BIBLIOTECA --pin-env VAR) ENTRADA... [-o SAIDA|PASTA]   (assina NF-e, evento "
+                   "ou inutilização)",
                    [](const Args& a) { return Sign(a); }, {"sign"});
 
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(Package, DeclaresWhatTheProgramsNeedAndShipsTheirManualPages) {
   const std::string depends = Shell("dpkg-deb -f '" + deb.string() + "' Depends").out;
   // Linked (found by dpkg-shlibdeps) and loaded at run time (the Firebird driver and engine).
   for (const char* package : {"libqt6widgets6", "libqt6printsupport6", "libxml2", "libssl3", "libcurl4", "libzint",
-                              "libqt6sql6-ibase", "firebird3.0-server-core"})
+                              "libp11-3", "libqt6sql6-ibase", "firebird3.0-server-core"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from: " << depends;
 
   const fs::path man = root / "usr/share/man/man1";

@@ -45,7 +45,7 @@ void BloquearPin(const std::filesystem::path& tokens, const std::string& rotulo)
     const std::string marca("\0\0\0\0\x80\0\x53\x4b\0\0\0\0\0\0\0\x02", 16);
     const auto k = b.find(marca);
     if (k == std::string::npos) throw std::runtime_error("SoftHsmToken: flags do token não encontradas");
-    b[k + 16 + 5] = static_cast<char>(b[k + 16 + 5] | 0x04);  // 0x00040000
+    b[k + 16 + 5] = static_cast<char>(b[k + 16 + 5] | 0x04); // 0x00040000
     std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << b;
     return;
   }

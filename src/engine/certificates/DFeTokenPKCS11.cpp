@@ -34,8 +34,7 @@ std::map<std::string, std::unique_ptr<DFeTokenPKCS11::Modulo>>& Modulos() {
 }
 
 // PKCS#11 return values of a failed login (the reason of libp11's CKR error).
-constexpr unsigned long kCkrPinIncorrect = 0xA0, kCkrPinInvalid = 0xA1, kCkrPinLenRange = 0xA2,
-                        kCkrPinLocked = 0xA4;
+constexpr unsigned long kCkrPinIncorrect = 0xA0, kCkrPinInvalid = 0xA1, kCkrPinLenRange = 0xA2, kCkrPinLocked = 0xA4;
 
 const std::string kPinErrado = "O cartão não pode ser acessado porque o PIN errado foi apresentado.";
 const std::string kPinBloqueado =
@@ -67,12 +66,12 @@ std::string UltimoErroOpenSSL() {
   throw EPINRecusado(std::string("Falha ao Definir PIN do Certificado. Erro: ") + codigo);
 }
 
-// Token data refreshed from the module: a card inserted after the start is seen.
+// The slots are read once per process: libp11 0.4.12 crashes refreshing a slot list whose certificates
+// were read, and the keys handed out point into it. A token plugged in later needs a new start.
 void AtualizarSlots(DFeTokenPKCS11::Modulo& m) {
-  if (m.slots == nullptr) {
-    if (PKCS11_enumerate_slots(m.ctx, &m.slots, &m.nslots) != 0)
-      throw EDFeException("Falha ao listar os leitores do módulo PKCS#11 " + m.caminho + ": " + UltimoErroOpenSSL());
-  } else if (PKCS11_update_slots(m.ctx, &m.slots, &m.nslots) != 0) {
+  if (m.slots != nullptr) return;
+  if (PKCS11_enumerate_slots(m.ctx, &m.slots, &m.nslots) != 0) {
+    m.slots = nullptr;
     throw EDFeException("Falha ao listar os leitores do módulo PKCS#11 " + m.caminho + ": " + UltimoErroOpenSSL());
   }
 }
@@ -93,7 +92,7 @@ std::vector<CertificadoNoToken> Certificados(DFeTokenPKCS11::Modulo& m) {
     unsigned int ncerts = 0;
     if (PKCS11_enumerate_certs(slot->token, &certs, &ncerts) != 0) {
       ERR_clear_error();
-      continue;  // a token that cannot be read now is left out of the list
+      continue; // a token that cannot be read now is left out of the list
     }
     for (unsigned int c = 0; c < ncerts; ++c) {
       if (certs[c].x509 == nullptr) continue;
@@ -133,8 +132,10 @@ void Entrar(PKCS11_SLOT* slot, const DadosCertificado& dados, const DFeTokenPKCS
   if (rc != 0) FalhaLogin(UltimoErroCKR());
 }
 
-std::unique_ptr<DFeSSL::Loaded> Carregar(const CertificadoNoToken& c, const DFeTokenPKCS11::PinFn& pin) {
+std::unique_ptr<DFeSSL::Loaded> Carregar(const CertificadoNoToken& c, const DFeTokenPKCS11::PinFn& pin,
+                                         DadosCertificado* dados) {
   Entrar(c.slot, c.dados, pin);
+  if (dados) *dados = c.dados;
   PKCS11_KEY* chave = PKCS11_find_key(c.cert);
   if (chave == nullptr) {
     // The key list is read once per token by libp11; before the login it held no private key.
@@ -189,23 +190,25 @@ std::vector<DadosCertificado> DFeTokenPKCS11::Listar() const {
   return lista;
 }
 
-std::unique_ptr<DFeSSL::Loaded> DFeTokenPKCS11::CarregarPorSerie(std::string_view numeroSerie, const PinFn& pin) const {
+std::unique_ptr<DFeSSL::Loaded> DFeTokenPKCS11::CarregarPorSerie(std::string_view numeroSerie, const PinFn& pin,
+                                                                 DadosCertificado* dados) const {
   const std::string serie = DFeCertStore::NormalizarNumeroSerie(numeroSerie);
   std::lock_guard lock(modulo_->mutex);
   AtualizarSlots(*modulo_);
   for (const auto& c : Certificados(*modulo_))
-    if (c.dados.NumeroSerie == serie) return Carregar(c, pin);
+    if (c.dados.NumeroSerie == serie) return Carregar(c, pin, dados);
   return nullptr;
 }
 
-std::unique_ptr<DFeSSL::Loaded> DFeTokenPKCS11::CarregarPorURI(std::string_view uri, const PinFn& pin) const {
+std::unique_ptr<DFeSSL::Loaded> DFeTokenPKCS11::CarregarPorURI(std::string_view uri, const PinFn& pin,
+                                                               DadosCertificado* dados) const {
   const UriPKCS11 u = UriPKCS11::Ler(uri);
   if (u.type && *u.type != "cert" && *u.type != "private")
     throw EDFeException("Certificado URI: \"" + std::string(uri) + "\", não encontrado!");
   std::lock_guard lock(modulo_->mutex);
   AtualizarSlots(*modulo_);
   for (const auto& c : Certificados(*modulo_))
-    if (Confere(u, c)) return Carregar(c, pin);
+    if (Confere(u, c)) return Carregar(c, pin, dados);
   throw EDFeException("Certificado URI: \"" + std::string(uri) + "\", não encontrado!");
 }
 

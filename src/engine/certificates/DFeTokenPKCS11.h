@@ -17,6 +17,9 @@
 
 namespace pravex {
 
+// What a signature on a token that was pulled out (or stopped answering) fails with, before the detail.
+inline constexpr const char* kTokenInacessivel = "O token do certificado A3 foi removido ou não responde";
+
 // The token refused the PIN (wrong, blocked or another login failure): a stored PIN must be forgotten.
 class EPINRecusado : public EDFeException {
 public:
@@ -35,10 +38,12 @@ public:
   // Every certificate of every token present, with Tipo = tpcA3, Token and URIPKCS11 filled.
   std::vector<DadosCertificado> Listar() const;
   // The certificate with this serial and its key on the token, logging in when the token needs it;
-  // nullptr when no token holds that serial.
-  std::unique_ptr<DFeSSL::Loaded> CarregarPorSerie(std::string_view numeroSerie, const PinFn& pin) const;
+  // nullptr when no token holds that serial. `dados`, when given, receives the listing's data of it.
+  std::unique_ptr<DFeSSL::Loaded> CarregarPorSerie(std::string_view numeroSerie, const PinFn& pin,
+                                                   DadosCertificado* dados = nullptr) const;
   // The certificate the RFC 7512 URI names; fails with "Certificado URI: \"<uri>\", não encontrado!".
-  std::unique_ptr<DFeSSL::Loaded> CarregarPorURI(std::string_view uri, const PinFn& pin) const;
+  std::unique_ptr<DFeSSL::Loaded> CarregarPorURI(std::string_view uri, const PinFn& pin,
+                                                 DadosCertificado* dados = nullptr) const;
 
   struct Modulo;
 

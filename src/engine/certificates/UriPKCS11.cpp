@@ -7,9 +7,7 @@
 namespace pravex {
 namespace {
 
-[[noreturn]] void Invalida(std::string_view uri) {
-  throw EDFeException("URI PKCS#11 inválida: " + std::string(uri));
-}
+[[noreturn]] void Invalida(std::string_view uri) { throw EDFeException("URI PKCS#11 inválida: " + std::string(uri)); }
 
 int ValorHexa(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -10,7 +10,7 @@ namespace pravex {
 struct UriPKCS11 {
   // Each attribute is matched only when the URI gives it; values are percent-decoded bytes.
   std::optional<std::string> token, serial, manufacturer, model, object, id;
-  std::optional<std::string> type;  // "cert", "private", ...: a URI of the key names its certificate too
+  std::optional<std::string> type; // "cert", "private", ...: a URI of the key names its certificate too
 
   // Fails with "URI PKCS#11 inválida: " + the text when it is not a "pkcs11:" URI or a value is malformed.
   static UriPKCS11 Ler(std::string_view uri);

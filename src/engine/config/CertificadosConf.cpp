@@ -25,4 +25,9 @@ std::string CertificadosConf::Senha() const { return ssl_.Senha(); }
 
 void CertificadosConf::setSenha(const std::string& v) { ssl_.setSenha(v); }
 
+const std::string& CertificadosConf::ModuloPKCS11() const { return ssl_.ModuloPKCS11(); }
+void CertificadosConf::setModuloPKCS11(const std::string& v) { ssl_.setModuloPKCS11(v); }
+const std::string& CertificadosConf::URIPKCS11() const { return ssl_.URIPKCS11(); }
+void CertificadosConf::setURIPKCS11(const std::string& v) { ssl_.setURIPKCS11(v); }
+
 } // namespace pravex

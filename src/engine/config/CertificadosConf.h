@@ -23,6 +23,12 @@ public:
   // The PFX password; assigning the value already held changes nothing (a loaded certificate stays).
   std::string Senha() const;
   void setSenha(const std::string& v);
+  // The PKCS#11 module of an A3 token: NumeroSerie is then looked for on its tokens first.
+  const std::string& ModuloPKCS11() const;
+  void setModuloPKCS11(const std::string& v);
+  // An A3 certificate named by its RFC 7512 URI, instead of a serial.
+  const std::string& URIPKCS11() const;
+  void setURIPKCS11(const std::string& v);
 
   bool VerificarValidade = true;
 

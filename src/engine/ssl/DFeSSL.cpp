@@ -90,7 +90,11 @@ DFeSSL::~DFeSSL() {
 void DFeSSL::setArquivoPFX(const std::string& v) {
   if (v == ArquivoPFX_) return;
   ArquivoPFX_ = v;
-  if (!v.empty()) { NumeroSerie_.clear(); wipe(DadosPFX_); URIPKCS11_.clear(); }
+  if (!v.empty()) {
+    NumeroSerie_.clear();
+    wipe(DadosPFX_);
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -98,7 +102,12 @@ void DFeSSL::setDadosPFX(const std::string& v) {
   if (v == DadosPFX_) return;
   wipe(DadosPFX_);
   DadosPFX_ = v;
-  if (!v.empty()) { ArquivoPFX_.clear(); URLPFX_.clear(); NumeroSerie_.clear(); URIPKCS11_.clear(); }
+  if (!v.empty()) {
+    ArquivoPFX_.clear();
+    URLPFX_.clear();
+    NumeroSerie_.clear();
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -112,7 +121,12 @@ void DFeSSL::setNumeroSerie(const std::string& v) {
   const std::string serie = DFeCertStore::NormalizarNumeroSerie(v);
   if (serie == NumeroSerie_) return;
   NumeroSerie_ = serie;
-  if (!serie.empty()) { ArquivoPFX_.clear(); wipe(DadosPFX_); URLPFX_.clear(); URIPKCS11_.clear(); }
+  if (!serie.empty()) {
+    ArquivoPFX_.clear();
+    wipe(DadosPFX_);
+    URLPFX_.clear();
+    URIPKCS11_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -125,7 +139,12 @@ void DFeSSL::setModuloPKCS11(const std::string& v) {
 void DFeSSL::setURIPKCS11(const std::string& v) {
   if (v == URIPKCS11_) return;
   URIPKCS11_ = v;
-  if (!v.empty()) { ArquivoPFX_.clear(); wipe(DadosPFX_); URLPFX_.clear(); NumeroSerie_.clear(); }
+  if (!v.empty()) {
+    ArquivoPFX_.clear();
+    wipe(DadosPFX_);
+    URLPFX_.clear();
+    NumeroSerie_.clear();
+  }
   DescarregarCertificado();
 }
 
@@ -135,7 +154,6 @@ std::vector<pravex::DadosCertificado> DFeSSL::ListarCertificadosToken(const std:
 
 DFeTokenPKCS11::PinFn DFeSSL::FontePIN() {
   return [this](const pravex::DadosCertificado& dados) -> std::optional<std::string> {
-    PINDaSenha_ = !SenhaScrambled_.empty();
     if (PINDaSenha_) return Senha();
     if (!PedirPIN) return std::nullopt;
     std::optional<std::string> pin = PedirPIN(dados);
@@ -146,11 +164,12 @@ DFeTokenPKCS11::PinFn DFeSSL::FontePIN() {
 
 std::unique_ptr<DFeSSL::Loaded> DFeSSL::CarregarDoToken() {
   const DFeTokenPKCS11 token(ModuloPKCS11_);
+  PINDaSenha_ = !SenhaScrambled_.empty();
   try {
-    if (!URIPKCS11_.empty()) return token.CarregarPorURI(URIPKCS11_, FontePIN());
-    return token.CarregarPorSerie(NumeroSerie_, FontePIN());
+    if (!URIPKCS11_.empty()) return token.CarregarPorURI(URIPKCS11_, FontePIN(), &Dados_);
+    return token.CarregarPorSerie(NumeroSerie_, FontePIN(), &Dados_);
   } catch (const EPINRecusado&) {
-    // A PIN the token refused is not offered again.
+    // A PIN the token refused, or a blocked token's, is not offered again.
     if (PINDaSenha_) {
       wipe(SenhaScrambled_);
       SenhaKey_.clear();
@@ -217,12 +236,8 @@ void DFeSSL::CarregarCertificado() {
   } else {
     throw EDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
   }
-  Dados_ = openssl::LerDadosCertificado(novo->cert, novo->tipo);
-  if (novo->tipo == TipoCertificado::tpcA3) {
-    // The token's label and URI, as the listing gives them.
-    for (auto& d : DFeTokenPKCS11(ModuloPKCS11_).Listar())
-      if (d.NumeroSerie == Dados_.NumeroSerie) { Dados_.Token = d.Token; Dados_.URIPKCS11 = d.URIPKCS11; break; }
-  }
+  // A token's certificate came with the listing's data (its token and URI too).
+  if (novo->tipo != TipoCertificado::tpcA3) Dados_ = openssl::LerDadosCertificado(novo->cert, novo->tipo);
   loaded_ = novo.release();
 }
 
@@ -318,7 +333,15 @@ std::string DFeSSL::Assinar(const std::string& xml, const std::string& docElemen
   p.dgst = SSLDgst;
   p.certificadoDER64 = Dados_.DER64base;
   EVP_PKEY* key = loaded_->key;
-  p.assinarRSA = [key](std::string_view dados, pravex::SSLDgst dgst) { return openssl::AssinarRSA(dados, dgst, key); };
+  const bool noToken = loaded_->tipo == TipoCertificado::tpcA3;
+  p.assinarRSA = [key, noToken](std::string_view dados, pravex::SSLDgst dgst) {
+    try {
+      return openssl::AssinarRSA(dados, dgst, key);
+    } catch (const EDFeException& e) {
+      if (!noToken) throw;
+      throw EDFeException(std::string("Falha ao assinar: ") + kTokenInacessivel + " (" + e.what() + ")");
+    }
+  };
   return assinatura::AssinarXml(xml, p, valores);
 }
 

@@ -12,6 +12,7 @@ struct ClientCertificate {
   X509* cert = nullptr;
   EVP_PKEY* key = nullptr;
   STACK_OF(X509)* chain = nullptr;  // may be null
+  bool noToken = false;              // the key is on an A3 token and signs there
   explicit operator bool() const { return cert && key; }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/webservices/HttpTransport.h"
 
+#include "engine/certificates/DFeTokenPKCS11.h"
+#include "engine/ssl/DFeOpenSSL.h"
 #include "engine/ssl/ServerTrust.h"
 
 #include <curl/curl.h>
@@ -82,6 +84,13 @@ CURLcode ajustarContexto(CURL*, void* sslctx, void* user) {
               SSL_CTX_use_PrivateKey(ctx, t->certificado.key) == 1 && SSL_CTX_check_private_key(ctx) == 1;
     for (int i = 0; ok && t->certificado.chain && i < sk_X509_num(t->certificado.chain); ++i)
       ok = SSL_CTX_add1_chain_cert(ctx, sk_X509_value(t->certificado.chain, i)) == 1;
+    // A token's key signs with PKCS#1 v1.5, the one RSA mechanism every token has; RSA-PSS, which TLS 1.3
+    // demands, needs raw RSA that many cards refuse. The authorities speak TLS 1.2, so a token stays there
+    // unless TLS 1.3 was asked for.
+    if (ok && t->certificado.noToken) {
+      ok = SSL_CTX_set1_client_sigalgs_list(ctx, "RSA+SHA256:RSA+SHA384:RSA+SHA512:RSA+SHA1") == 1;
+      if (ok && t->ssl.SSLType != SSLType::LT_TLSv1_3) ok = SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION) == 1;
+    }
     if (!ok) {
       t->falhaCertificado = true;
       t->detalheCertificado = erroOpenSSL();
@@ -89,6 +98,17 @@ CURLcode ajustarContexto(CURL*, void* sslctx, void* user) {
     }
   }
   return CURLE_OK;
+}
+
+// Whether a token's key still signs: after a failed handshake it tells a token pulled out from a network fault.
+bool tokenResponde(EVP_PKEY* key) {
+  try {
+    openssl::AssinarRSA("PravexNFe", SSLDgst::dgstSHA256, key);
+    return true;
+  } catch (const std::exception&) {
+    ERR_clear_error();
+    return false;
+  }
 }
 
 long versaoTLS(SSLType tipo) {
@@ -267,6 +287,8 @@ HttpResponse trocar(Troca& t) {
         autoridadeDesconhecida(verificacao))
       detalhe = explicarAutoridadeDesconhecida(req.URL, t.ssl.CABundle);
     if (t.excedeuTamanho) detalhe = "resposta maior que " + std::to_string(kMaxRespostaBytes) + " bytes";
+    if (t.certificado.noToken && rc == CURLE_SSL_CONNECT_ERROR && !tokenResponde(t.certificado.key))
+      detalhe = std::string(kTokenInacessivel) + " (" + detalhe + ")";
     const std::string passo = t.falhaCertificado && rc == CURLE_SSL_CACERT_BADFILE ? "Falha ajustando SSL."
                                                                                    : passoDoErro(rc);
     lancar(mensagemErro(interno, t.resp.HttpCode, req.URL, falha(passo.c_str(), detalhe),

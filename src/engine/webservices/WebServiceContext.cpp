@@ -38,10 +38,11 @@ bool WebServiceContext::CertificadoCliente(ClientCertificate& certificado) {
     certificado = Certificado();
     return true;
   }
-  if (SSL.ArquivoPFX().empty() && SSL.DadosPFX().empty() && SSL.NumeroSerie().empty() && SSL.URLPFX().empty())
+  if (SSL.ArquivoPFX().empty() && SSL.DadosPFX().empty() && SSL.NumeroSerie().empty() && SSL.URLPFX().empty() &&
+      SSL.URIPKCS11().empty())
     return false;
   const DFeSSL::Loaded& c = SSL.CertificadoCarregado();
-  certificado = {c.cert, c.key, c.chain};
+  certificado = {c.cert, c.key, c.chain, c.tipo == TipoCertificado::tpcA3};
   return true;
 }
 

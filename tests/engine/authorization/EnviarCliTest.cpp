@@ -4,6 +4,7 @@
 
 #include "engine/xml/TextoXml.h"
 #include "support/ScopedTimeZone.h"
+#include "support/SoftHsmToken.h"
 
 #include <cstdlib>
 #include <sys/wait.h>
@@ -43,16 +44,22 @@ protected:
     return file.string();
   }
 
-  Run Enviar(const std::string& options, const std::string& file) {
+  Run Enviar(const std::string& options, const std::string& file) { return Comando("enviar " + options, file); }
+
+  // `verb` against the stand-in with the certificate options of `certificado`.
+  Run Comando(const std::string& verb, const std::string& file) {
     const std::string out = (pasta / "stdout").string(), err = (pasta / "stderr").string();
     const std::string cmd = "PRAVEXNFE_HOME='" + pasta.string() + "' PRAVEXNFE_SENHA_PFX='" + test::PfxPassword() +
-                            "' " PRAVEX_BIN_DIR "/pravexnfe-cli enviar " + options + " --uf SP --amb 2 --pfx " +
-                            test::PkiFile("empresa.pfx") + " --ca-bundle " + test::PkiFile("ca.pem") +
-                            " --servicos " + engine.Configuracoes().Arquivos().IniServicos() + " '" + file + "' >'" +
-                            out + "' 2>'" + err + "'";
+                            "' PIN_TOKEN='" + pinToken + "' " PRAVEX_BIN_DIR "/pravexnfe-cli " + verb +
+                            " --uf SP --amb 2 " + certificado + " --ca-bundle " + test::PkiFile("ca.pem") +
+                            " --servicos " + engine.Configuracoes().Arquivos().IniServicos() +
+                            (file.empty() ? "" : " '" + file + "'") + " >'" + out + "' 2>'" + err + "'";
     const int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, LerArquivo(out), LerArquivo(err)};
   }
+
+  std::string certificado = "--pfx " + test::PkiFile("empresa.pfx");
+  std::string pinToken;
 };
 
 // The second sending of an authorized note is refused with 204: the code and reason reach the
@@ -120,6 +127,48 @@ TEST_F(EnviarCli, NoteReadWithItsOffsetIsSentWithIt) {
   const std::string autorizada = LerArquivo(sent.Value("xml"));
   for (const char* tag : {"dhEmi", "dhSaiEnt"})
     EXPECT_EQ(TextoDoElemento(autorizada, tag), TextoDoElemento(lida, tag)) << tag;
+}
+
+// The company's key on a SoftHSM2 token: the service status and a note authorized over mutual TLS
+// with the key on the token; a wrong PIN and a blocked token stop the command before anything leaves.
+TEST_F(EnviarCli, CertificadoA3NoToken) {
+  using teste::SoftHsmToken;
+  SoftHsmToken::Compartilhado();
+  const std::string token = " --modulo " + SoftHsmToken::Modulo() + " --pin-env PIN_TOKEN";
+  const std::string file = NoteFile(904);
+  const std::string options = "--sincrono --out " + (pasta / "autorizadas").string() + " --lote ";
+
+  certificado = "--token '" + SoftHsmToken::Uri() + "'" + token;
+  pinToken = "0000";
+  const Run wrong = Enviar(options + "1", file);
+  EXPECT_EQ(wrong.exitCode, 1);
+  EXPECT_EQ(wrong.Value("cStat"), "") << "a resposta da autoridade: " << wrong.out;
+  EXPECT_NE(wrong.err.find("O cartão não pode ser acessado porque o PIN errado foi apresentado."), std::string::npos)
+      << wrong.err;
+
+  pinToken = SoftHsmToken::Pin();
+  const Run status = Comando("status", "");
+  EXPECT_EQ(status.exitCode, 0) << status.err;
+  EXPECT_EQ(status.Value("cStat"), "107");
+  // Authorized, not a duplicate: the send with the wrong PIN never reached the authority.
+  const Run sent = Enviar(options + "2", file);
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  EXPECT_EQ(sent.Value("cStat"), "100");
+
+  certificado = "--token '" + SoftHsmToken::UriBloqueado() + "'" + token;
+  const Run blocked = Comando("status", "");
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_EQ(blocked.Value("cStat"), "(ausente)");
+  EXPECT_NE(blocked.err.find("O cartão não pode ser acessado porque o número máximo de tentativas de entrada de PIN "
+                             "foi atingido"),
+            std::string::npos)
+      << blocked.err;
+
+  // Headless: no PIN variable is a usage error, never a prompt.
+  certificado = "--token '" + SoftHsmToken::Uri() + "' --modulo " + SoftHsmToken::Modulo();
+  const Run noPin = Comando("status", "");
+  EXPECT_EQ(noPin.exitCode, 2);
+  EXPECT_NE(noPin.err.find("--pin-env"), std::string::npos) << noPin.err;
 }
 
 } // namespace

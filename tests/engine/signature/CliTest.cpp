@@ -3,6 +3,7 @@
 #include "support/SignatureFixtures.h"
 #include "support/AmostraNFe.h"
 #include "support/NFeExemplo.h"
+#include "support/SoftHsmToken.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,27 @@ TEST(Cli, NomesEmInglesContinuamValendo) {
 
 // A wrong command line exits 2 with the usage on the error output and nothing on the standard one;
 // a failure of a right one exits 1; help is asked for and exits 0.
+// The token's certificate listed for a script, and a note signed on the token by its URI and checked.
+TEST(Cli, ListaEAssinaComOToken) {
+  using teste::SoftHsmToken;
+  SoftHsmToken::Compartilhado();
+  setenv("PRAVEX_TESTE_PIN", SoftHsmToken::Pin().c_str(), 1);
+  const Resultado lista = Cli("cert-listar --modulo " + SoftHsmToken::Modulo());
+  EXPECT_EQ(lista.codigo, 0) << lista.erro;
+  EXPECT_NE(lista.saida.find("serie=" + SoftHsmToken::Serie() +
+                             "\ncnpj=12345678000195\ntipo=A3\nvalidade=2036-12-31\ntoken=Empresa A3\nuri=pkcs11:"),
+            std::string::npos)
+      << lista.saida;
+
+  teste::PastaTemporaria tmp;
+  std::ofstream(tmp / "nfe.xml") << teste::NFeExemplo();
+  const Resultado assinada = Cli("assinar --token '" + SoftHsmToken::Uri() + "' --modulo " + SoftHsmToken::Modulo() +
+                                 " --pin-env PRAVEX_TESTE_PIN " + tmp / "nfe.xml" + " -o " + tmp / "assinada.xml");
+  EXPECT_EQ(assinada.codigo, 0) << assinada.erro;
+  const Resultado valida = Cli("verificar " + tmp / "assinada.xml");
+  EXPECT_EQ(valida.saida, "assinatura=válida\n");
+}
+
 TEST(Cli, ErroDeUsoSaiComDois) {
   struct Caso {
     std::string argumentos;
@@ -180,6 +202,10 @@ TEST(Cli, ErroDeUsoSaiComDois) {
       {"read a.xml b.xml", 2, "argumento a mais: b.xml"},
       {"verificar --opcao a.xml", 2, "opção desconhecida: --opcao"},
       {"assinar a.xml", 2, "informe --pfx ARQUIVO"},
+      {"assinar --token pkcs11:token=X --pin-env PIN a.xml", 2, "--token: informe também --modulo"},
+      {"status --uf SP --amb 2 --token pkcs11:token=X --modulo /m.so", 2, "--token: informe --pin-env VAR"},
+      {"assinar --pfx " + teste::Pki("empresa.pfx") + " --token pkcs11:token=X --modulo /m.so --pin-env HOME a.xml", 2,
+       "informe --pfx ARQUIVO, --serie NUMERO ou --token URI"},
       {"validar --schemas", 2, "falta o valor de --schemas"},
       {"status --uf SP --amb 3 --pfx " + teste::Pki("empresa.pfx"), 2, "--amb: 1 (produção) ou 2 (homologação)"},
       {"consultar" + web, 2, "uso: pravexnfe-cli consultar"},
