@@ -1,11 +1,10 @@
 #include "IssuerSessionRun.h"
 
 #include "AplicacaoGrafica.h"
+#include "CertificadoCli.h"
 
 #include "engine/core/EDFeException.h"
 #include "session/DataModuleSource.h"
-
-#include <openssl/crypto.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -31,17 +30,17 @@ bool TokenPinFromEnvironment(session::IssuerSession& issuer, const std::string& 
   for (const DadosCertificado& c : DFeSSL::ListarCertificadosToken(modulo))
     if (c.NumeroSerie == ssl.NumeroSerie()) token = c.Token;
   if (token.empty()) return true;  // a certificate of the store
-  const char* pin = pinVariable.empty() ? nullptr : std::getenv(pinVariable.c_str());
-  if (!pin) {
-    std::cerr << "o certificado " << ssl.NumeroSerie() << " está no token \"" << token << "\": informe o PIN "
-              << (pinVariable.empty() ? std::string("com --pin-env VARIAVEL")
-                                      : "na variável de ambiente " + pinVariable + ", que não está definida")
-              << "\n";
+  if (pinVariable.empty()) {
+    std::cerr << "o certificado " << ssl.NumeroSerie() << " está no token \"" << token
+              << "\": informe o PIN com --pin-env VARIAVEL\n";
     return false;
   }
-  std::string valor = pin;
-  ssl.setSenha(valor);
-  OPENSSL_cleanse(valor.data(), valor.size());
+  try {
+    PinDoAmbiente(ssl, pinVariable);
+  } catch (const UsageError& e) {
+    std::cerr << e.what() << "\n";
+    return false;
+  }
   return true;
 }
 
