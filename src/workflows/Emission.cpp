@@ -226,7 +226,8 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
     throw;
   } catch (const std::exception& e) {
     const int answered = AnswerOfSend(s_.Engine()).cStat;
-    const bool unknown = sent_ && AnswerLeavesOutcomeUnknown(answered);
+    // A PIN the token refused stops the signature inside the send, before anything leaves.
+    const bool unknown = sent_ && !TokenRefused(e) && AnswerLeavesOutcomeUnknown(answered);
     bool resolved = false;
     if (unknown) {
       try {

@@ -7,6 +7,8 @@
 
 namespace pravex::workflows {
 
+// Whether the failure is the token's refusal of the PIN: the note was never signed, so it never left.
+bool TokenRefused(const std::exception& failure);
 void TellTokenRefusal(IssuerSession& s, const std::exception& failure);
 
 } // namespace pravex::workflows
