@@ -136,10 +136,10 @@ TEST_F(TokenWindow, ThePinIsAskedMaskedUntilRightOnceAndACancelOrAWrongPinSendsN
   // A wrong PIN: the token's text, nothing sent, and the PIN is asked again on the next send.
   op.Answer(QStringLiteral("0000"));
   Send(1001);
-  EXPECT_EQ(PinPrompts().size(), 2u);
+  EXPECT_EQ(PinPrompts().size(), 2u) << Shown().toStdString();
   EXPECT_TRUE(Shown().contains(kPinErrado)) << Shown().toStdString();
   EXPECT_FALSE(RequestSent());
-  EXPECT_EQ(QString::fromStdString(Status(1001)), kPinErrado);
+  EXPECT_EQ(QString::fromStdString(Status(1001)), QStringLiteral("0 - ") + kPinErrado);
 
   op.Answer(QString::fromStdString(SoftHsmToken::Pin())).No();  // no e-mail
   Send(1001);
