@@ -29,7 +29,7 @@ bool TokenPinFromEnvironment(session::IssuerSession& issuer, const std::string& 
   std::string token;
   for (const DadosCertificado& c : DFeSSL::ListarCertificadosToken(modulo))
     if (c.NumeroSerie == ssl.NumeroSerie()) token = c.Token;
-  if (token.empty()) return true;  // a certificate of the store
+  if (token.empty()) return true; // a certificate of the store
   if (pinVariable.empty()) {
     std::cerr << "o certificado " << ssl.NumeroSerie() << " está no token \"" << token
               << "\": informe o PIN com --pin-env VARIAVEL\n";

@@ -14,7 +14,7 @@ class Pkcs11ModuleField : public QWidget {
 public:
   struct KnownModule {
     const char* path;
-    const char* maker;  // shown as the item's tip
+    const char* maker; // shown as the item's tip
   };
   static const KnownModule kKnownModules[];
 
@@ -27,7 +27,7 @@ public:
   void FillKnownModules();
 
   QComboBox* cbModuloPKCS11;
-  QToolButton* sbtnModuloPKCS11;  // the file chooser
+  QToolButton* sbtnModuloPKCS11; // the file chooser
 };
 
 } // namespace pravex::shell

@@ -49,9 +49,10 @@ frSelecionarCertificado::frSelecionarCertificado(const std::vector<DadosCertific
     if (!CarriesCNPJ(c)) continue;
     const int row = grid_->rowCount();
     grid_->insertRow(row);
-    const QStringList cells{QString::fromStdString(c.NumeroSerie), QString::fromStdString(c.RazaoSocial),
-                            QString::fromStdString(c.CNPJ), Date(c.DataVenc), QString::fromStdString(c.Certificadora),
-                            Tipo(c.Tipo), QString::fromStdString(c.Token)};
+    const QStringList cells{QString::fromStdString(c.NumeroSerie),   QString::fromStdString(c.RazaoSocial),
+                            QString::fromStdString(c.CNPJ),          Date(c.DataVenc),
+                            QString::fromStdString(c.Certificadora), Tipo(c.Tipo),
+                            QString::fromStdString(c.Token)};
     for (int col = 0; col < cells.size(); ++col) grid_->setItem(row, col, new QTableWidgetItem(cells[col]));
   }
   if (grid_->rowCount() > 0) grid_->setCurrentCell(0, 0);

@@ -25,14 +25,15 @@ namespace {
 using pravex::teste::SoftHsmToken;
 
 const QString kPinErrado = QStringLiteral("O cartão não pode ser acessado porque o PIN errado foi apresentado.");
-const QString kPinBloqueado =
-    QStringLiteral("O cartão não pode ser acessado porque o número máximo de tentativas de entrada de PIN foi atingido");
+const QString kPinBloqueado = QStringLiteral(
+    "O cartão não pode ser acessado porque o número máximo de tentativas de entrada de PIN foi atingido");
 
 // A window whose settings name a certificate of the SoftHSM2 token (`serial`), or only the store's
 // when `serial` is empty.
 class TokenWindow : public IssuingWindow {
 protected:
-  explicit TokenWindow(std::string serial = SoftHsmToken::Serie()) : IssuingWindow("token"), serial_(std::move(serial)) {}
+  explicit TokenWindow(std::string serial = SoftHsmToken::Serie())
+      : IssuingWindow("token"), serial_(std::move(serial)) {}
 
   void SetUp() override {
     SoftHsmToken::Compartilhado();
@@ -78,7 +79,7 @@ TEST_F(TokenSettingsWindow, ThePickerListsTheTokenCertificateAsA3BesideTheStoreO
   ASSERT_GE(softhsm, 0);
   ASSERT_GE(safenet, 0);
   EXPECT_LT(softhsm, safenet);
-  EXPECT_TRUE(page.moduloPKCS11->Path().isEmpty());  // none chosen: no item shown in its place
+  EXPECT_TRUE(page.moduloPKCS11->Path().isEmpty()); // none chosen: no item shown in its place
 
   // The file chooser puts the module on the page.
   op.Answer(QString::fromStdString(SoftHsmToken::Modulo()));
@@ -128,7 +129,8 @@ TEST_F(TokenWindow, ThePinIsAskedMaskedUntilRightOnceAndACancelOrAWrongPinSendsN
   Send(1001);
   ASSERT_EQ(PinPrompts().size(), 1u) << Shown().toStdString();
   EXPECT_EQ(PinPrompts()[0].title, QStringLiteral("Certificado A3"));
-  EXPECT_EQ(PinPrompts()[0].text, QStringLiteral("Informe o PIN do certificado de EMPRESA DEMO LTDA (token \"Empresa A3\"):"));
+  EXPECT_EQ(PinPrompts()[0].text,
+            QStringLiteral("Informe o PIN do certificado de EMPRESA DEMO LTDA (token \"Empresa A3\"):"));
   EXPECT_FALSE(RequestSent());
   EXPECT_TRUE(ReturnRecords(1001).empty());
   EXPECT_EQ(op.shown().size(), 1u) << Shown().toStdString();
@@ -141,7 +143,7 @@ TEST_F(TokenWindow, ThePinIsAskedMaskedUntilRightOnceAndACancelOrAWrongPinSendsN
   EXPECT_FALSE(RequestSent());
   EXPECT_EQ(QString::fromStdString(Status(1001)), QStringLiteral("0 - ") + kPinErrado);
 
-  op.Answer(QString::fromStdString(SoftHsmToken::Pin())).No();  // no e-mail
+  op.Answer(QString::fromStdString(SoftHsmToken::Pin())).No(); // no e-mail
   Send(1001);
   EXPECT_EQ(PinPrompts().size(), 3u);
   EXPECT_EQ(Status(1001), "Autorizado o uso da NF-e") << Shown().toStdString();
@@ -163,7 +165,7 @@ TEST_F(TokenWindow, ThePinIsAskedMaskedUntilRightOnceAndACancelOrAWrongPinSendsN
 
 class BlockedTokenWindow : public TokenWindow {
 protected:
-  BlockedTokenWindow() : TokenWindow("1004") {}  // the branch's certificate, on the blocked token
+  BlockedTokenWindow() : TokenWindow("1004") {} // the branch's certificate, on the blocked token
 };
 
 TEST_F(BlockedTokenWindow, ABlockedTokenIsNotAskedThePinAndTellsItsText) {
