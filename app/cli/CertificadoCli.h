@@ -32,6 +32,15 @@ inline bool ConfigurarCertificado(DFeSSL& ssl, Args& args) {
   return ConfigurarToken(ssl, args);
 }
 
+// `--pin-env VAR`: the token's PIN is the variable's value; a variable that is not set is a usage error.
+inline void PinDoAmbiente(DFeSSL& ssl, const std::string& pinEnv) {
+  const char* valor = std::getenv(pinEnv.c_str());
+  if (!valor) throw UsageError("--pin-env: variável de ambiente " + pinEnv + " não definida");
+  std::string pin = valor;
+  ssl.setSenha(pin);
+  OPENSSL_cleanse(pin.data(), pin.size());
+}
+
 // `--token URI --modulo PATH [--pin-env VAR]`: an A3 certificate on a token; `--modulo` alone lets a
 // `--serie` be found on the module's tokens (and `cert-listar` list them). The PIN comes only from the
 // variable named by `--pin-env`: a command never prompts, so a token without it is a usage error.
@@ -44,13 +53,7 @@ inline bool ConfigurarToken(DFeSSL& ssl, Args& args) {
   if (!uri.empty() && pinEnv.empty())
     throw UsageError("--token: informe --pin-env VAR, a variável de ambiente com o PIN do token");
   ssl.setModuloPKCS11(modulo);
-  if (!pinEnv.empty()) {
-    const char* valor = std::getenv(pinEnv.c_str());
-    if (!valor) throw UsageError("--pin-env: variável de ambiente " + pinEnv + " não definida");
-    std::string pin = valor;
-    ssl.setSenha(pin);
-    OPENSSL_cleanse(pin.data(), pin.size());
-  }
+  if (!pinEnv.empty()) PinDoAmbiente(ssl, pinEnv);
   ssl.setURIPKCS11(uri);
   return !uri.empty();
 }

@@ -1,6 +1,7 @@
 #include "IssuerSessionRun.h"
 
 #include "AplicacaoGrafica.h"
+#include "CertificadoCli.h"
 
 #include "engine/core/EDFeException.h"
 #include "session/DataModuleSource.h"
@@ -19,6 +20,28 @@ bool UnlockHomologation(session::IssuerSession& issuer, const std::string& codeV
   if (ambiente == taHomologacao) return true;
   std::cerr << "homologação recusada: código de acesso ausente ou incorreto em $" << codeVariable << "\n";
   return false;
+}
+
+bool TokenPinFromEnvironment(session::IssuerSession& issuer, const std::string& pinVariable) {
+  const std::string modulo = issuer.Settings().ModuloPKCS11.toStdString();
+  if (modulo.empty()) return true;
+  DFeSSL& ssl = issuer.Engine().SSL;
+  std::string token;
+  for (const DadosCertificado& c : DFeSSL::ListarCertificadosToken(modulo))
+    if (c.NumeroSerie == ssl.NumeroSerie()) token = c.Token;
+  if (token.empty()) return true; // a certificate of the store
+  if (pinVariable.empty()) {
+    std::cerr << "o certificado " << ssl.NumeroSerie() << " está no token \"" << token
+              << "\": informe o PIN com --pin-env VARIAVEL\n";
+    return false;
+  }
+  try {
+    PinDoAmbiente(ssl, pinVariable);
+  } catch (const UsageError& e) {
+    std::cerr << e.what() << "\n";
+    return false;
+  }
+  return true;
 }
 
 int RunOnIssuerSession(const std::string& home, Operator& op, const std::function<int(IssuerSessionParts)>& work) {

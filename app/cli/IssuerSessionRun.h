@@ -22,6 +22,11 @@ struct IssuerSessionParts {
 // variable `codeVariable`; false (and why, on the error output) when it stays closed.
 bool UnlockHomologation(session::IssuerSession& issuer, const std::string& codeVariable);
 
+// "--pin-env": when the settings name a certificate on a token, its PIN is the value of the environment
+// variable `pinVariable`, since no one is there to type it; false (and why, on the error output) when
+// the variable is not given or not set.
+bool TokenPinFromEnvironment(session::IssuerSession& issuer, const std::string& pinVariable);
+
 int RunOnIssuerSession(const std::string& home, Operator& op, const std::function<int(IssuerSessionParts)>& work);
 
 } // namespace pravex::cli

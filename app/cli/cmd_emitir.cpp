@@ -1,8 +1,9 @@
 // pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--chave-ref CHAVE] [--acao gerar|enviar]
-// [--homologacao]: issues an order (as an NFC-e with --nfce), or the note of entry of an entry, of
+// [--homologacao] [--pin-env VAR]: issues an order (as an NFC-e with --nfce), or the note of entry of an entry, of
 // the base folder's ERP database through the program's own workflow on an issuer session (no
 // window), on the base folder's settings; prints the key, the status and where the XML and the
-// DANFE (or the NFC-e receipt) are. A return or complementary note refers to the note of the key
+// DANFE (or the NFC-e receipt) are. A certificate on a token (the settings' PKCS#11 module) takes its
+// PIN from the variable named by --pin-env. A return or complementary note refers to the note of the key
 // given by --chave-ref; without it the entry is not issued and takes no number.
 #include "CliCommand.h"
 #include "IssuerSessionRun.h"
@@ -55,10 +56,11 @@ int emitir(cli::Args args) {
   const bool homologacao = cli::takeFlag(args, "--homologacao");
   const bool nfce = cli::takeFlag(args, "--nfce");
   const std::string codigoEnv = cli::takeOption(args, "--codigo-env", "PRAVEXNFE_CODIGO_ACESSO");
+  const std::string pinEnv = cli::takeOption(args, "--pin-env");
   if (pedido.empty() == entrada.empty() || (nfce && !entrada.empty()) || (!chaveRef.empty() && entrada.empty()) ||
       !args.empty() || (acao != "gerar" && acao != "enviar")) {
     std::cerr << "uso: pravexnfe-cli emitir --pedido ID [--nfce] | --entrada ID [--chave-ref CHAVE] [--acao "
-                 "gerar|enviar] [--homologacao [--codigo-env VAR]] [--home PASTA]\n";
+                 "gerar|enviar] [--homologacao [--codigo-env VAR]] [--pin-env VAR] [--home PASTA]\n";
     return 2;
   }
   if (!chaveRef.empty() && !workflows::ReferenceKeyOf(chaveRef))
@@ -71,6 +73,7 @@ int emitir(cli::Args args) {
     session::IssuerSession& issuer = p.issuer;
     if (nfce) issuer.UseModel(moNFCe);
     if (homologacao && !cli::UnlockHomologation(issuer, codigoEnv)) return 1;
+    if (!cli::TokenPinFromEnvironment(issuer, pinEnv)) return 2;
     const std::optional<erp::lists::ListRow> row =
         erp::lists::FindRow(p.dm.MyDB(), isEntry ? erp::lists::EntriesBase() : erp::lists::OrdersBase(issuer.Model()),
                             QStringLiteral("CODIGO"), QVariant::fromValue(orderId));
@@ -112,7 +115,8 @@ int emitir(cli::Args args) {
 
 const pravex::cli::Register
     reg("emitir",
-        "emitir --pedido ID [--nfce] | --entrada ID [--chave-ref CHAVE] [--acao gerar|enviar] [--homologacao]   "
+        "emitir --pedido ID [--nfce] | --entrada ID [--chave-ref CHAVE] [--acao gerar|enviar] [--homologacao] "
+        "[--pin-env VAR]   "
         "emite um pedido (NF-e ou, com --nfce, NFC-e) ou a nota de entrada de uma entrada do ERP (uma devolução "
         "ou nota complementar refere-se à NF-e da chave --chave-ref)",
         [](const pravex::cli::Args& a) { return emitir(a); });

@@ -24,6 +24,10 @@ public:
     Print(prompt + QStringLiteral(" → cancelado"));
     return std::nullopt;
   }
+  std::optional<QString> PasswordQuery(const QString&, const QString& prompt) override {
+    Print(prompt + QStringLiteral(" → cancelado"));
+    return std::nullopt;
+  }
   std::optional<QString> OpenFile(const FileChoice& choice) override {
     Print(choice.title + QStringLiteral(" → cancelado"));
     return std::nullopt;

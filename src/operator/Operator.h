@@ -27,6 +27,9 @@ public:
   virtual std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
                                                 int maxLength) = 0;
 
+  // Input box whose text is masked as it is typed (a token's PIN); no value when the operator cancels.
+  virtual std::optional<QString> PasswordQuery(const QString& title, const QString& prompt) = 0;
+
   // Open-file dialog. The filter uses the program's "Description|pattern|..." form.
   struct FileChoice {
     QString title;

@@ -4,6 +4,7 @@
 #include "engine/xml/TextoXml.h"
 #include "session/AccessCodes.h"
 #include "session/SettingsChoices.h"
+#include "session/TokenPinPrompt.h"
 
 #include <QSettings>
 
@@ -18,6 +19,8 @@ std::string S(const QString& q) { return q.toStdString(); }
 IssuerSession::IssuerSession(Context context)
     : ctx_(std::move(context)), store_(ctx_.settingsFile, ctx_.baseFolder, *ctx_.erp) {
   NFeEngine1.DANFE = &Danfe;
+  // A token's PIN is asked of whoever is at the screen the first time an operation needs it.
+  NFeEngine1.SSL.PedirPIN = [this](const DadosCertificado& c) { return TokenPinPrompt(Op())(c); };
   FixedEngineSettings();
 }
 
@@ -42,7 +45,8 @@ void IssuerSession::LoadIssuerSettings() {
   IssuerSettings& s = settings_;
   auto& conf = NFeEngine1.Configuracoes();
 
-  // Certificate, by serial number only.
+  // Certificate, by serial number only: of the store, or of a token the PKCS#11 module reaches.
+  NFeEngine1.SSL.setModuloPKCS11(S(s.ModuloPKCS11));
   conf.Certificados().setNumeroSerie(S(s.NumSerie));
   s.NumSerie = QString::fromStdString(conf.Certificados().NumeroSerie());
   // Save option and service table.

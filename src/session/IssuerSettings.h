@@ -15,8 +15,9 @@ namespace pravex::session {
 
 struct IssuerSettings {
   // " Certificado "
-  QString NumSerie;
+  QString NumSerie; // of a store certificate or of one on the token of ModuloPKCS11
   QString CaminhoCertificado;
+  QString ModuloPKCS11; // the PKCS#11 module of an A3 token or card; empty: none
   // " Modo ", " Ambiente de Destino ", " Emissão "
   ModeloDF Modelo = moNFe;
   TpAmb Ambiente = taProducao;

@@ -34,6 +34,7 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 void IssuerSettingsFile::Read(const IniDocument& f, const QString& tipoEmissaoDefault, const QString& logoDefault) {
   Caminho = f.Text(S("Certificado"), S("Caminho"));
   NumSerie = f.Text(S("Certificado"), S("NumSerie"));
+  ModuloPKCS11 = f.Text(S("Certificado"), S("ModuloPKCS11"));
   DANFE = f.Int(S("Geral"), S("DANFE"), 0);
   LogoMarca = f.Text(S("Geral"), S("LogoMarca"), logoDefault);
   Salvar = f.Bool(S("Geral"), S("Salvar"), true);
@@ -68,6 +69,7 @@ void IssuerSettingsFile::Read(const IniDocument& f, const QString& tipoEmissaoDe
 void IssuerSettingsFile::Write(IniDocument& f) const {
   f.SetText(S("Certificado"), S("Caminho"), Caminho);
   f.SetText(S("Certificado"), S("NumSerie"), NumSerie);
+  f.SetText(S("Certificado"), S("ModuloPKCS11"), ModuloPKCS11);
   f.SetInt(S("Geral"), S("DANFE"), DANFE);
   f.SetText(S("Geral"), S("LogoMarca"), LogoMarca);
   f.SetBool(S("Geral"), S("Salvar"), Salvar);

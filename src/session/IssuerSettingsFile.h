@@ -22,6 +22,8 @@ struct IssuerSettingsFile {
   // [Certificado]
   QString Caminho;
   QString NumSerie;
+  // The maker's PKCS#11 module of an A3 token or card; its PIN is asked, never kept here.
+  QString ModuloPKCS11;
   // [Geral]
   int DANFE = 0;
   QString LogoMarca;

@@ -37,6 +37,7 @@ IssuerSettings IssuerSettingsStore::Load(IssuerSettings s, const QString& tipoEm
 
   s.Arquivo = f;
   s.NumSerie = f.NumSerie;
+  s.ModuloPKCS11 = f.ModuloPKCS11;
   s.Usuario = f.Usuario;
   s.Salvar = f.Salvar;
   s.PathSalvar = f.PathSalvar;
@@ -79,6 +80,7 @@ IssuerSettingsFile IssuerSettingsStore::ToFile(const IssuerSettings& s) {
   IssuerSettingsFile f;
   f.Caminho = s.CaminhoCertificado;
   f.NumSerie = s.NumSerie;
+  f.ModuloPKCS11 = s.ModuloPKCS11;
   f.DANFE = s.OrientacaoDANFE == tiPaisagem ? 1 : 0;
   f.LogoMarca = s.LogoMarca;
   f.Salvar = s.Salvar;

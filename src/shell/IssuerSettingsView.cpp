@@ -3,11 +3,13 @@
 #include "session/SettingsChoices.h"
 #include "shell/F_PravexNFe.h"
 #include "shell/F_Senha.h"
+#include "shell/Pkcs11ModuleField.h"
 #include "shell/SettingsPage.h"
 #include "shell/frSelecionarCertificado.h"
 #include "workflows/CertificateImport.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +38,8 @@ void IssuerSettingsView::Connect() {
   connect(page->RGTipoEmis, &RadioGroup::changed, this, guarded(&IssuerSettingsView::RGTipoEmisClick));
   connect(page->RGTipoAmb, &RadioGroup::changed, this, guarded(&IssuerSettingsView::RGTipoAmbClick));
   connect(page->SpeedButton1, &QToolButton::clicked, this, guarded(&IssuerSettingsView::SpeedButton1Click));
+  connect(page->moduloPKCS11->sbtnModuloPKCS11, &QToolButton::clicked, this,
+          guarded(&IssuerSettingsView::sbtnModuloPKCS11Click));
   for (QPushButton* save : {page->btnSalvarConfig, page->btnSalvarConfigEngine})
     connect(save, &QPushButton::clicked, this, guarded(&IssuerSettingsView::btnSalvarConfig_EngineClick));
 }
@@ -109,6 +113,8 @@ void IssuerSettingsView::RGTipoAmbClick() {
 
 void IssuerSettingsView::SpeedButton1Click() {
   Handle([&] {
+    // The picker lists the certificates of the tokens of the module on the page, saved or not.
+    s_.Engine().SSL.setModuloPKCS11(s_.Settings().ModuloPKCS11.toStdString());
     // An empty store: the operator is offered the import of the company's PFX.
     workflows::CertificateImport import(
         s_, askPfxPassword ? askPfxPassword : [this] { return AskPfxPassword(); });
@@ -118,6 +124,17 @@ void IssuerSettingsView::SpeedButton1Click() {
     }
     if (const std::optional<QString> serial = frSelecionarCertificado::Escolher(s_.Engine().SSL.ListaCertificados, &w_))
       s_.Settings().NumSerie = *serial;
+  });
+}
+
+void IssuerSettingsView::sbtnModuloPKCS11Click() {
+  Handle([&] {
+    const QString current = s_.Settings().ModuloPKCS11;
+    const std::optional<QString> file = w_.op().OpenFile(
+        {QStringLiteral("Selecione o módulo PKCS#11"),
+         current.isEmpty() ? QStringLiteral("/usr/lib") : QFileInfo(current).absolutePath(),
+         QStringLiteral("Módulos PKCS#11 (*.so)|*.so;*.so.*|Todos os Arquivos (*.*)|*.*"), QStringLiteral("*.so")});
+    if (file) s_.Settings().ModuloPKCS11 = *file;
   });
 }
 

@@ -40,6 +40,8 @@ public:
   void RGTipoEmisClick();
   void RGTipoAmbClick();
   void SpeedButton1Click();
+  // The file chooser of the PKCS#11 module.
+  void sbtnModuloPKCS11Click();
   void btnSalvarConfig_EngineClick();
 
   // The password of a PFX being imported, read without echo; a password box when empty.

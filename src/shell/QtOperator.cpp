@@ -68,6 +68,17 @@ std::optional<QString> QtOperator::MemoInputQuery(const QString& title, const QS
   return dialog.Text();
 }
 
+std::optional<QString> QtOperator::PasswordQuery(const QString& title, const QString& prompt) {
+  QInputDialog dialog(parent_);
+  dialog.setObjectName(QStringLiteral("PasswordQuery"));
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(prompt);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setTextEchoMode(QLineEdit::Password);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
+
 QString QtOperator::QtFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;

@@ -21,6 +21,7 @@ public:
                                     const QString& value) override;
   std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
                                         int maxLength) override;
+  std::optional<QString> PasswordQuery(const QString& title, const QString& prompt) override;
   std::optional<QString> OpenFile(const FileChoice& choice) override;
   void MyFormAguarde() override;
   void CloseWaitOverlay() override;

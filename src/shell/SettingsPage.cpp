@@ -3,6 +3,7 @@
 #include "session/IssuerSettings.h"
 #include "session/SettingsChoices.h"
 #include "shell/EmailAccountBox.h"
+#include "shell/Pkcs11ModuleField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,11 +40,13 @@ QLineEdit* Edit(const QString& name, QWidget* parent, const QString& mask = {}) 
 }
 
 // Certificates live in the program's own store on Linux: the way to put one there and pick it. The
-// "..." button offers the PFX import itself while the store is empty.
+// "..." button offers the PFX import itself while the store is empty. A3 certificates stay on their
+// token, reached through the maker's module.
 const QString kInstrucaoCertificado =
     QStringLiteral("Informe o número de série do certificado\rDo repositório de certificados do programa:\r"
                    "escolha-o no botão \"...\"; com o repositório vazio, o botão\r"
-                   "oferece importar o arquivo .pfx (ou use \"pravexnfe-cli cert-importar\")");
+                   "oferece importar o arquivo .pfx (ou use \"pravexnfe-cli cert-importar\")\r"
+                   "Certificado A3: informe o módulo PKCS#11 abaixo e escolha-o no botão \"...\"");
 
 } // namespace
 
@@ -105,6 +108,9 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   cert->addWidget(edtNumSerie, 1, 0);
   cert->addWidget(SpeedButton1, 1, 1);
   cert->addWidget(lblCABundle, 2, 0, 1, 2);
+  moduloPKCS11 = new Pkcs11ModuleField(gbCertificado_);
+  cert->addWidget(new QLabel(QStringLiteral("Módulo PKCS#11 do token ou cartão (A3):"), gbCertificado_), 3, 0, 1, 2);
+  cert->addWidget(moduloPKCS11, 4, 0, 1, 2);
 
   // --- " Impressão " and " Email " ---
   rightColumn_ = new QWidget(this);
@@ -283,6 +289,7 @@ void SettingsPage::Show(const session::IssuerSettings& s) {
   using namespace session;
   edtCaminho->setText(s.CaminhoCertificado);
   edtNumSerie->setText(s.NumSerie);
+  moduloPKCS11->SetPath(s.ModuloPKCS11);
   lblCertificado->setText(QString(kInstrucaoCertificado).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   lblCABundle->setText(CABundleText(s.CABundle));
   for (QWidget* hidden : std::initializer_list<QWidget*>{lblSenha, edtCaminho, edtSenha, sbtnCaminhoCert}) hidden->hide();
@@ -325,6 +332,7 @@ void SettingsPage::Read(session::IssuerSettings& s) const {
   using namespace session;
   s.CaminhoCertificado = edtCaminho->text();
   s.NumSerie = edtNumSerie->text();
+  s.ModuloPKCS11 = moduloPKCS11->Path();
   s.OrientacaoDANFE = rgTipoDanfe->itemIndex() == 1 ? tiPaisagem : tiRetrato;
   s.LogoMarca = edtLogoMarca->text();
   s.Salvar = ckSalvar->isChecked();

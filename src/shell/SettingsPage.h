@@ -23,6 +23,7 @@ struct IssuerSettings;
 namespace pravex::shell {
 
 class EmailAccountBox;
+class Pkcs11ModuleField;
 
 class SettingsPage : public QWidget {
   Q_OBJECT
@@ -45,6 +46,7 @@ public:
   QToolButton* SpeedButton1;
   QLabel* lblCertificado;
   QLabel* lblCABundle; // the CA bundle the servers are checked with, from [WebService] CABundle
+  Pkcs11ModuleField* moduloPKCS11; // [Certificado] ModuloPKCS11: the A3 token's module
   // " Email "
   QGroupBox* gbEmail;
   QLineEdit* edtEmailAssunto;

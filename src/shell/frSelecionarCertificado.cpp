@@ -19,18 +19,28 @@ QString Date(const DateTime& d) {
 
 bool CarriesCNPJ(const DadosCertificado& c) { return c.CNPJ.size() == 14; }
 
+QString Tipo(TipoCertificado tipo) {
+  switch (tipo) {
+  case TipoCertificado::tpcA1: return QStringLiteral("A1");
+  case TipoCertificado::tpcA3: return QStringLiteral("A3");
+  default: return {};
+  }
+}
+
 } // namespace
 
 frSelecionarCertificado::frSelecionarCertificado(const std::vector<DadosCertificado>& certificados, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frSelecionarCertificado"));
   setWindowTitle(QStringLiteral("Selecione o Certificado"));
-  grid_ = new QTableWidget(0, 5, this);
+  // Store (A1) and token (A3) certificates side by side: their type and token close the row.
+  grid_ = new QTableWidget(0, 7, this);
   grid_->setObjectName(QStringLiteral("StringGrid1"));
   grid_->setHorizontalHeaderLabels({QStringLiteral("Número de Série"), QStringLiteral("Razão Social"),
-                                    QStringLiteral("CNPJ"), QStringLiteral("Validade"), QStringLiteral("Certificadora")});
-  const int widths[] = {220, 250, 120, 80, 150};
-  for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, widths[c]);
+                                    QStringLiteral("CNPJ"), QStringLiteral("Validade"), QStringLiteral("Certificadora"),
+                                    QStringLiteral("Tipo"), QStringLiteral("Token")});
+  const int widths[] = {220, 250, 120, 80, 150, 40, 120};
+  for (int c = 0; c < grid_->columnCount(); ++c) grid_->setColumnWidth(c, widths[c]);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -39,8 +49,10 @@ frSelecionarCertificado::frSelecionarCertificado(const std::vector<DadosCertific
     if (!CarriesCNPJ(c)) continue;
     const int row = grid_->rowCount();
     grid_->insertRow(row);
-    const QStringList cells{QString::fromStdString(c.NumeroSerie), QString::fromStdString(c.RazaoSocial),
-                            QString::fromStdString(c.CNPJ), Date(c.DataVenc), QString::fromStdString(c.Certificadora)};
+    const QStringList cells{QString::fromStdString(c.NumeroSerie),   QString::fromStdString(c.RazaoSocial),
+                            QString::fromStdString(c.CNPJ),          Date(c.DataVenc),
+                            QString::fromStdString(c.Certificadora), Tipo(c.Tipo),
+                            QString::fromStdString(c.Token)};
     for (int col = 0; col < cells.size(); ++col) grid_->setItem(row, col, new QTableWidgetItem(cells[col]));
   }
   if (grid_->rowCount() > 0) grid_->setCurrentCell(0, 0);
@@ -51,7 +63,7 @@ frSelecionarCertificado::frSelecionarCertificado(const std::vector<DadosCertific
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(grid_, 1);
   layout->addWidget(buttons);
-  resize(860, 320);
+  resize(1040, 320);
 }
 
 QString frSelecionarCertificado::NumeroSerieEscolhido() const {

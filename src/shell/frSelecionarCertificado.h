@@ -1,6 +1,6 @@
 #pragma once
-// The certificate picker (TfrSelecionarCertificado): the certificates of the store that carry a
-// CNPJ, one per row, above the buttons Cancel and OK.
+// The certificate picker (TfrSelecionarCertificado): the certificates of the store and of the tokens
+// that carry a CNPJ, one per row with their type (A1/A3), above the buttons Cancel and OK.
 #ifndef Q_MOC_RUN  // plain C++20 beyond what moc parses
 #include "engine/ssl/DadosCertificado.h"
 #endif

@@ -17,6 +17,7 @@
 #include "workflows/RecordTexts.h"
 #include "workflows/SelectionRequired.h"
 #include "workflows/SendAnswer.h"
+#include "workflows/TokenRefusal.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <QScopeGuard>
@@ -225,7 +226,8 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
     throw;
   } catch (const std::exception& e) {
     const int answered = AnswerOfSend(s_.Engine()).cStat;
-    const bool unknown = sent_ && AnswerLeavesOutcomeUnknown(answered);
+    // A PIN the token refused stops the signature inside the send, before anything leaves.
+    const bool unknown = sent_ && !TokenRefused(e) && AnswerLeavesOutcomeUnknown(answered);
     bool resolved = false;
     if (unknown) {
       try {
@@ -239,6 +241,7 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
     } else {
       state_.LastFailure = records_.LastSendStatus(&e);
       records_.RecordSendFailure(orderId, model, state_.RandomCode, state_.AccessKey);
+      TellTokenRefusal(s_, e);
       if (unknown && answered == 0)
         s_.Op().ShowMessage(QStringLiteral("A SEFAZ não respondeu ao envio desta NF-e (") +
                             QString::fromUtf8(e.what()).simplified() +

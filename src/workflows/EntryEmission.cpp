@@ -18,6 +18,7 @@
 #include "workflows/ReturnReference.h"
 #include "workflows/SelectionRequired.h"
 #include "workflows/SendAnswer.h"
+#include "workflows/TokenRefusal.h"
 #include "workflows/WorkflowEnd.h"
 
 #include <QDate>
@@ -212,9 +213,12 @@ void EntryEmission::btnGerarDevolucaoClick() {
     notas.Assinar();
     state_.AccessKey = notas[0].NumID();
     notas.Validar();
+  } catch (const SilentAbort&) {
+    throw; // the token's PIN was not given: nothing to record
   } catch (const std::exception& e) {
     s_.Op().CloseWaitOverlay();
     RecordFailure(notas[0].ErroValidacaoCompleto.empty() ? e.what() : notas[0].ErroValidacaoCompleto);
+    TellTokenRefusal(s_, e);
     return;
   }
   s_.Op().CloseWaitOverlay();
@@ -269,6 +273,8 @@ bool EntryEmission::SettledByPendingSend() {
       sentAs_ = ReturnKind::SentAndConsulted;
       return true;
     }
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception&) {
     // Not settled: the note is composed and sent again, and its answer decides.
   }
@@ -289,9 +295,12 @@ bool EntryEmission::Send(bool synchronous) {
     engine.Enviar(state_.Lot, false, synchronous, false);
     state_.Elapsed = elapsed();
     return true;
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
     state_.Elapsed = elapsed();
     state_.LastFailure = records_.LastSendStatus(&e);
+    TellTokenRefusal(s_, e);
     if (!AnswerLeavesOutcomeUnknown(AnswerOfSend(engine).cStat)) return false;
   }
   // No answer, or a duplicity: the authority may have the note authorized all the same.

@@ -52,6 +52,8 @@ void OrderXmlConsultation::ConsultOrderXml(const SelectedRow& order) {
       records_.AppendReturnRecord(values, orderId, notas[0].NumID());
     });
     s_.View().BringToFront(pgNFs);
+  } catch (const SilentAbort&) {
+    throw; // the token's PIN was not given
   } catch (const std::exception& e) {
     s_.Op().ShowMessage(QStringLiteral("Erro ao consultar XML: ") + QString::fromStdString(e.what()));
   }

@@ -55,6 +55,7 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaults) {
 TEST_F(SettingsFileTest, WhatIsWrittenReadsBackUnderTheSameKeys) {
   IssuerSettingsFile written;
   written.NumSerie = QStringLiteral("1A2B3C");
+  written.ModuloPKCS11 = QStringLiteral("/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so");
   written.DANFE = 1;
   written.LogoMarca = QStringLiteral("/x/Recursos/Logomarca.jpg");
   written.Salvar = false;
@@ -76,6 +77,7 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackUnderTheSameKeys) {
   write(written);
   const IssuerSettingsFile read = this->read(QStringLiteral("0"));
   EXPECT_EQ(read.NumSerie, written.NumSerie);
+  EXPECT_EQ(read.ModuloPKCS11, written.ModuloPKCS11);
   EXPECT_EQ(read.DANFE, 1);
   EXPECT_EQ(read.LogoMarca, written.LogoMarca);
   EXPECT_FALSE(read.Salvar);
@@ -100,6 +102,7 @@ TEST_F(SettingsFileTest, WhatIsWrittenReadsBackUnderTheSameKeys) {
   EXPECT_EQ(file.value(QStringLiteral("Geral/Tipo de Emissão")).toString(), QStringLiteral("1"));
   EXPECT_EQ(file.value(QStringLiteral("Impressão/Largura Bobina")).toInt(), 3);
   EXPECT_EQ(file.value(QStringLiteral("Email/Mensagem")).toString(), written.Mensagem);
+  EXPECT_EQ(file.value(QStringLiteral("Certificado/ModuloPKCS11")).toString(), written.ModuloPKCS11);
 }
 
 TEST_F(SettingsFileTest, NamesAreWrittenAsPeopleSearchForThemInUtf8) {

@@ -33,6 +33,7 @@ struct Key {
 const Key kEveryKey[] = {
     {"Certificado", "Caminho", "/home/caixa/certificados/empresa.pfx"},
     {"Certificado", "NumSerie", "0A1B2C3D4E5F"},
+    {"Certificado", "ModuloPKCS11", "/usr/lib/libeTPkcs11.so"},
     {"Geral", "DANFE", "1"},
     {"Geral", "LogoMarca", "/home/caixa/logo-da-loja.jpg"},
     {"Geral", "Salvar", "false"},

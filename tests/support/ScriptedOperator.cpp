@@ -82,6 +82,10 @@ std::optional<QString> ScriptedOperator::MemoInputQuery(const QString& title, co
   return NextText({Kind::MemoInput, title, prompt, value, maxLength});
 }
 
+std::optional<QString> ScriptedOperator::PasswordQuery(const QString& title, const QString& prompt) {
+  return NextText({Kind::Password, title, prompt, {}});
+}
+
 std::optional<QString> ScriptedOperator::OpenFile(const FileChoice& choice) {
   return NextText({Kind::OpenFile, choice.title, choice.filter, choice.initialDir});
 }

@@ -12,7 +12,7 @@ namespace pravex {
 
 class ScriptedOperator : public Operator {
 public:
-  enum class Kind { Message, Warning, Error, Confirm, Input, MemoInput, OpenFile };
+  enum class Kind { Message, Warning, Error, Confirm, Input, MemoInput, Password, OpenFile };
 
   struct Shown {
     Kind kind;
@@ -25,8 +25,8 @@ public:
   // --- the script, consumed in order ---
   ScriptedOperator& Yes();
   ScriptedOperator& No();
-  ScriptedOperator& Answer(const QString& text);  // input boxes and file dialogs
-  ScriptedOperator& Cancel();                     // input boxes and file dialogs
+  ScriptedOperator& Answer(const QString& text);  // input boxes, masked ones and file dialogs
+  ScriptedOperator& Cancel();                     // input boxes, masked ones and file dialogs
   ScriptedOperator& Ok();                         // OK on an input box as it is shown
 
   // --- what the workflow showed ---
@@ -44,6 +44,7 @@ public:
                                     const QString& value) override;
   std::optional<QString> MemoInputQuery(const QString& title, const QString& prompt, const QString& value,
                                         int maxLength) override;
+  std::optional<QString> PasswordQuery(const QString& title, const QString& prompt) override;
   std::optional<QString> OpenFile(const FileChoice& choice) override;
   void MyFormAguarde() override;
   void CloseWaitOverlay() override;

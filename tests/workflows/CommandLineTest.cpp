@@ -2,7 +2,9 @@
 // and the ERP's automation run them.
 #include "WorkflowFixture.h"
 
+#include "session/IniDocument.h"
 #include "support/DemoHome.h"
+#include "support/SoftHsmToken.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -181,6 +183,35 @@ TEST_F(CommandLine, AnEntryIsIssuedThroughTheSameWorkflowReferringToTheSaleGiven
   EXPECT_EQ(run.exitCode, 2);
   run = Emitir({QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--chave-ref"), sale});
   EXPECT_EQ(run.exitCode, 2);
+}
+
+// The settings name the company's certificate on a SoftHSM2 token: with no one to type the PIN, emitir
+// takes it from the variable --pin-env names, and without one it stops before the order takes a number.
+TEST_F(CommandLine, ATokenCertificateOfTheSettingsTakesItsPinFromTheEnvironment) {
+  using pravex::teste::SoftHsmToken;
+  SoftHsmToken::Compartilhado();
+  const QString settingsFile = QString::fromStdString(Home()) + QStringLiteral("/pravexnfe.ini");
+  session::IniDocument settings = session::IniDocument::Load(settingsFile);
+  settings.SetText(QStringLiteral("Certificado"), QStringLiteral("NumSerie"), QString::fromStdString(SoftHsmToken::Serie()));
+  settings.SetText(QStringLiteral("Certificado"), QStringLiteral("ModuloPKCS11"),
+                   QString::fromStdString(SoftHsmToken::Modulo()));
+  ASSERT_TRUE(settings.Save(settingsFile));
+  const QStringList order{QStringLiteral("--pedido"), QStringLiteral("1001"), QStringLiteral("--homologacao")};
+
+  Run run = Emitir(order);
+  EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("está no token \"Empresa A3\": informe o PIN com --pin-env")))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.Value(QStringLiteral("chave")).isEmpty());
+  run = Emitir(order + QStringList{QStringLiteral("--pin-env"), QStringLiteral("PRAVEX_PIN_AUSENTE")});
+  EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+
+  qputenv("PRAVEX_PIN_DO_TOKEN", QByteArray::fromStdString(SoftHsmToken::Pin()));
+  run = Emitir(order + QStringList{QStringLiteral("--pin-env"), QStringLiteral("PRAVEX_PIN_DO_TOKEN")});
+  qunsetenv("PRAVEX_PIN_DO_TOKEN");
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.Value(QStringLiteral("cStat")), QStringLiteral("100")) << run.out.toStdString();
+  EXPECT_EQ(SchemaErrors(run.Value(QStringLiteral("xml")).toStdString(), "procNFe_v4.00.xsd"), "");
 }
 
 } // namespace pravex::workflows::test
