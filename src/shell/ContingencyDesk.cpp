@@ -54,10 +54,10 @@ std::optional<workflows::StateDown> ContingencyDesk::DownAfterRoad() const {
   const auto& status = engine.WebServices().StatusServico;
   if (DownStatus(status.cStat)) return workflows::StateDown{uf, std::to_string(status.cStat) + " - " + status.xMotivo};
   // The status was asked and nothing came back.
-  if (!status.URL.empty() && status.RetWS.empty()) return workflows::StateDown{uf, {}};
+  if (!status.DadosMsg.empty() && status.RetWS.empty()) return workflows::StateDown{uf, {}};
   if (!outcome_ || !outcome_->Stopped) return std::nullopt;
   const auto& send = engine.WebServices().Enviar;
-  if (send.RetWS.empty() && !send.URL.empty() && outcome_->Failure.rfind("0 - ", 0) == 0)
+  if (send.RetWS.empty() && !send.DadosMsg.empty() && outcome_->Failure.rfind("0 - ", 0) == 0)
     return workflows::StateDown{uf, {}};
   return std::nullopt;
 }

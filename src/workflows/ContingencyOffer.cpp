@@ -28,7 +28,7 @@ TpEmis ContingencyOffer::Offer(const StateDown& down) {
   if (s_.Model() == moNFCe) {
     // SVC serves the NF-e only; the NFC-e has its own contingency, sent within 24 hours.
     if (s_.Op().Confirm(head + QStringLiteral("Deseja emitir em ") + ContingencyName(teOffLine) +
-                        QStringLiteral("? As NFC-e são impressas sem a autorização e devem ser enviadas à ") + sefaz +
+                        QStringLiteral("?\nAs NFC-e são impressas sem a autorização e devem ser enviadas à ") + sefaz +
                         QStringLiteral(" em até 24 horas.")) &&
         Switch(teOffLine))
       return teOffLine;
@@ -37,12 +37,12 @@ TpEmis ContingencyOffer::Offer(const StateDown& down) {
   const TpEmis svc = SvcOf(down.uf);
   const QString svcName = ContingencyName(svc);
   if (s_.Op().Confirm(head + QStringLiteral("Deseja emitir em ") + svcName +
-                      QStringLiteral("? As notas são autorizadas pela SEFAZ Virtual de Contingência (") +
+                      QStringLiteral("?\nAs notas são autorizadas pela SEFAZ Virtual de Contingência (") +
                       svcName.section(QLatin1Char(' '), 1) + QStringLiteral(") no lugar da ") + sefaz +
                       QStringLiteral(", sem novo envio depois.")))
     return Switch(svc) ? svc : teNormal;
   if (s_.Op().Confirm(QStringLiteral("Deseja emitir em ") + ContingencyName(teDPEC) +
-                      QStringLiteral("? O resumo de cada nota é registrado no Ambiente Nacional, o DANFE é impresso "
+                      QStringLiteral("?\nO resumo de cada nota é registrado no Ambiente Nacional, o DANFE é impresso "
                                      "em contingência e a nota é enviada à ") +
                       sefaz + QStringLiteral(" quando ela voltar (em até 168 horas).")))
     return Switch(teDPEC) ? teDPEC : teNormal;

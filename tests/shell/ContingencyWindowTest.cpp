@@ -1,0 +1,196 @@
+// The operator's side of the contingency on a copy of the demo (issuer in BA, whose contingency
+// authority is SVC-RS): the state found down by the status or by a send is told and its
+// contingency offered with the reason prompt, the band names the form in effect beside the
+// environment, and the state's status is watched in the background until the normal form returns.
+#include "ShellTestHome.h"
+
+#include "shell/ContingencyDesk.h"
+#include "shell/SettingsPage.h"
+#include "shell/lists/DocumentLists.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pravex::shell::test {
+namespace {
+
+const QString kReason = QStringLiteral("SEFAZ BA fora do ar desde as 14h");
+const QString kSvcRsNotice =
+    QStringLiteral("Antes de prosseguir certifique a ativição dessa alternativa de emissão junto a SEFAZ-BA!");
+
+// A scripted operator that can draw the window with the question it is asked over it.
+class DeskOperator : public ScriptedOperator {
+public:
+  bool Confirm(const QString& text) override {
+    if (shoot) shoot(text);
+    return ScriptedOperator::Confirm(text);
+  }
+  std::function<void(const QString&)> shoot;
+};
+
+class ContingencyWindow : public ::testing::Test, public DemoCopyDesk {
+protected:
+  // `scenarios`: how the stand-in plays the state's authority.
+  void Open(const std::vector<std::string>& scenarios = {}) {
+    MakeHome("contingency");
+    if (!scenarios.empty()) {
+      sim = std::make_unique<pravex::test::SefazSim>(scenarios);
+      sim->WriteTable(home.string());
+    }
+    OpenWindow(op);
+    window->Session().Danfe.PrintToPdf = true;
+    window->Settings->RGTipoAmb->setItemIndex(1);
+    ASSERT_TRUE(window->Session().Logado());
+  }
+  void TearDown() override { CloseWindow(); }
+
+  TpEmis Form() { return window->Session().Engine().Configuracoes().Geral().FormaEmissao; }
+  bool BandShown() const { return window->lblContingencia->isVisibleTo(window.get()); }
+  ContingencyDesk& Desk() { return *window->Contingencia; }
+  std::string Told() const { return op.texts().join(QStringLiteral(" | ")).toStdString(); }
+  // Lets the window finish the road it ran (the offer comes once it is idle).
+  static void Idle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  long long LastNumber() { return dmNFe->NumNota().front().integer("CONF_NFE_NUMERO_FINAL"); }
+
+  // The window at the operators' 1366x768, with `question` over it when one is given.
+  void Shot(const char* name, const QString& question = {}) {
+    QDir().mkpath(QStringLiteral("/work/shots/cont-window"));
+    window->setFixedSize(1366, 768);
+    QPixmap shot = window->grab();
+    if (!question.isEmpty()) {
+      QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmação"), question,
+                      QMessageBox::Yes | QMessageBox::No);
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+      box.show();
+      QCoreApplication::processEvents();
+      const QPixmap boxShot = box.grab();
+      box.hide();
+      QPainter painter(&shot);
+      painter.drawPixmap((shot.width() - boxShot.width()) / 2, (shot.height() - boxShot.height()) / 2, boxShot);
+    }
+    shot.save(QStringLiteral("/work/shots/cont-window/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+  }
+
+  DeskOperator op;
+};
+
+// The band, the watch and the form follow one another through " Forma de Emissão ".
+TEST_F(ContingencyWindow, TheBandNamesTheFormBesideTheEnvironmentAndTheStateIsWatchedOnlyInContingency) {
+  Open();
+  struct Case {
+    int item;
+    QString band;
+  };
+  const Case cases[] = {
+      {4, QStringLiteral("CONTINGÊNCIA SVC-RS")}, {2, QStringLiteral("CONTINGÊNCIA EPEC")},
+      {1, QStringLiteral("CONTINGÊNCIA FS-IA")},  {3, QStringLiteral("CONTINGÊNCIA FS-DA")},
+      {0, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.band.toStdString());
+    if (c.item != 0) op.Answer(kReason);
+    window->Settings->CBForEmis->setCurrentIndex(c.item);
+    window->Configuracao->CBForEmisSelect(c.item);
+    EXPECT_EQ(window->lblAmbiente->text(), QStringLiteral("HOMOLOGAÇÃO"));
+    EXPECT_EQ(window->lblContingencia->text(), c.band);
+    EXPECT_EQ(BandShown(), !c.band.isEmpty());
+    EXPECT_EQ(window->lblContingencia->height(), window->lblAmbiente->height());
+    EXPECT_EQ(Desk().Watch().isActive(), !c.band.isEmpty());
+    if (c.item == 4) Shot("band-svc-rs");
+  }
+  EXPECT_TRUE(op.ScriptDone()) << Told();
+}
+
+// The status answers 109: the operator is told why and offered SVC-RS; a reason too short is
+// refused in its own box and the prompt comes back; the band and the watch follow. While the
+// state is still down the background check offers nothing and goes on.
+TEST_F(ContingencyWindow, TheStatusFindingTheStateDownOffersItsSvcAndTheWatchWaitsForTheState) {
+  Open({"status-109"});
+  auto* status = window->findChild<QPushButton*>(QStringLiteral("btnStatusServ"));
+  ASSERT_NE(status, nullptr);
+  op.shoot = [this](const QString& question) {
+    if (question.contains(QStringLiteral("SVC-RS"))) Shot("offer-svc-rs", question);
+    op.shoot = nullptr;
+  };
+  op.Yes().Answer(QStringLiteral("fora do ar")).Answer(kReason);
+  status->click();
+  Idle();
+  ASSERT_TRUE(op.ScriptDone()) << Told();
+  const QStringList texts = op.texts();
+  const int offer = static_cast<int>(texts.indexOf(QRegularExpression(
+      QStringLiteral("A SEFAZ BA está fora do ar: 109 - .*"), QRegularExpression::DotMatchesEverythingOption)));
+  ASSERT_GE(offer, 0) << Told();
+  EXPECT_TRUE(texts.at(offer).contains(QStringLiteral("Deseja emitir em CONTINGÊNCIA SVC-RS?"))) << Told();
+  EXPECT_TRUE(texts.mid(offer).contains(kSvcRsNotice)) << Told();
+  EXPECT_EQ(texts.mid(offer).filter(QStringLiteral("mínimo 15 caracteres")).size(), 1) << Told();
+  EXPECT_EQ(Form(), teSVCRS);
+  EXPECT_EQ(window->Session().Settings().ContingencyReason, kReason);
+  EXPECT_EQ(window->lblContingencia->text(), QStringLiteral("CONTINGÊNCIA SVC-RS"));
+  EXPECT_EQ(window->Settings->CBForEmis->currentText(), QStringLiteral(" 5 - CONT. SVC-RS"));
+  EXPECT_TRUE(Desk().Watch().isActive());
+  Shot("band-after-offer");
+
+  const qsizetype told = op.texts().size();
+  Desk().Watch().setInterval(10);
+  QTest::qWait(100);
+  EXPECT_EQ(op.texts().size(), told) << Told();
+  EXPECT_EQ(Form(), teSVCRS);
+  EXPECT_TRUE(Desk().Watch().isActive());
+}
+
+// Declining SVC, then EPEC, keeps the normal form and the band without contingency.
+TEST_F(ContingencyWindow, DecliningEveryOfferKeepsTheNormalForm) {
+  Open({"status-109"});
+  op.No().No();
+  window->findChild<QPushButton*>(QStringLiteral("btnStatusServ"))->click();
+  Idle();
+  ASSERT_TRUE(op.ScriptDone()) << Told();
+  EXPECT_TRUE(op.texts().last().startsWith(QStringLiteral("Deseja emitir em CONTINGÊNCIA EPEC?"))) << Told();
+  EXPECT_EQ(Form(), teNormal);
+  EXPECT_FALSE(BandShown());
+  EXPECT_FALSE(Desk().Watch().isActive());
+}
+
+// In contingency on a state that answers 107: the check waits while a road runs, then offers the
+// normal form; taken, the band goes and the check stops.
+TEST_F(ContingencyWindow, TheBackgroundCheckOffersTheNormalFormWhenTheStateAnswersAndThenStops) {
+  Open();
+  op.Answer(kReason);
+  window->Settings->CBForEmis->setCurrentIndex(4);
+  window->Configuracao->CBForEmisSelect(4);
+  ASSERT_EQ(Form(), teSVCRS);
+  ASSERT_TRUE(Desk().Watch().isActive());
+  EXPECT_EQ(Desk().Watch().interval(), ContingencyDesk::kCheckIntervalMs);
+
+  // A road is running (one of its dialogs lets the timer through): the check waits.
+  const qsizetype told = op.texts().size();
+  window->Guarded([&] { Desk().CheckState(); });
+  EXPECT_EQ(op.texts().size(), told) << Told();
+
+  op.Yes();
+  Desk().Watch().setInterval(10);
+  for (int i = 0; i < 100 && !op.ScriptDone(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(op.ScriptDone()) << Told();
+  EXPECT_TRUE(op.texts().last().startsWith(QStringLiteral("A SEFAZ BA voltou a responder: 107 - "))) << Told();
+  EXPECT_TRUE(op.texts().last().endsWith(QStringLiteral("Deseja sair da CONTINGÊNCIA SVC-RS e voltar à emissão normal?")))
+      << Told();
+  EXPECT_EQ(Form(), teNormal);
+  EXPECT_FALSE(BandShown());
+  EXPECT_EQ(window->Settings->CBForEmis->currentIndex(), 0);
+  EXPECT_FALSE(Desk().Watch().isActive());
+  QTest::qWait(50);
+  EXPECT_EQ(op.texts().size(), told + 1) << Told();
+}
+
+} // namespace
+} // namespace pravex::shell::test
