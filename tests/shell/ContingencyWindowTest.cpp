@@ -192,5 +192,37 @@ TEST_F(ContingencyWindow, TheBackgroundCheckOffersTheNormalFormWhenTheStateAnswe
   EXPECT_EQ(op.texts().size(), told + 1) << Told();
 }
 
+// GERAR XML E ENVIAR finds the state not answering: the failure is recorded as always, the offer
+// comes after it, and taking it neither sends again nor takes another number.
+TEST_F(ContingencyWindow, ASendThatGetsNoAnswerOffersTheContingencyAndTakesNothingMore) {
+  Open({"http500"});
+  const long long before = LastNumber();
+  ASSERT_TRUE(Select(session::List::Saidas, 1001));
+  op.Yes().Answer(kReason);
+  window->Lists->btnGerarEnviarNFe->click();
+  Idle();
+  ASSERT_TRUE(op.ScriptDone()) << Told();
+  EXPECT_TRUE(op.texts().filter(QStringLiteral("A SEFAZ BA não está respondendo.")).size() == 1) << Told();
+  EXPECT_EQ(Form(), teSVCRS);
+  EXPECT_EQ(LastNumber(), before + 1);
+  EXPECT_TRUE(ReturnRecords(1001).empty());
+  EXPECT_EQ(Status(1001).rfind("0 - ", 0), 0u) << Status(1001);
+}
+
+// The NFC-e is not served by SVC: its own contingency is offered, and no EPEC.
+TEST_F(ContingencyWindow, TheNfceIsOfferedItsOwnContingency) {
+  Open({"status-109"});
+  window->Settings->RGTipoEmis->setItemIndex(1);
+  ASSERT_EQ(window->Session().Model(), moNFCe);
+  op.Yes().Answer(kReason);
+  window->findChild<QPushButton*>(QStringLiteral("btnStatusServ"))->click();
+  Idle();
+  ASSERT_TRUE(op.ScriptDone()) << Told();
+  EXPECT_TRUE(op.texts().filter(QStringLiteral("SVC")).isEmpty()) << Told();
+  EXPECT_EQ(op.texts().filter(QStringLiteral("Deseja emitir em CONTINGÊNCIA OFF-LINE?")).size(), 1) << Told();
+  EXPECT_EQ(Form(), teOffLine);
+  EXPECT_EQ(window->lblContingencia->text(), QStringLiteral("CONTINGÊNCIA OFF-LINE"));
+}
+
 } // namespace
 } // namespace pravex::shell::test
