@@ -148,6 +148,37 @@ TEST_F(ContingencyWindow, TheStatusFindingTheStateDownOffersItsSvcAndTheWatchWai
   EXPECT_TRUE(Desk().Watch().isActive());
 }
 
+// Each state is offered its own contingency authority, and the settings page shows the form taken.
+TEST_F(ContingencyWindow, EachStateIsOfferedItsOwnSvc) {
+  Open({"status-109"});
+  struct Case {
+    const char* uf;
+    TpEmis form;
+    QString item;
+  };
+  const Case cases[] = {
+      {"BA", teSVCRS, QStringLiteral(" 5 - CONT. SVC-RS")},
+      {"SP", teSVCAN, QStringLiteral(" 7 - CONT. SVC-AN")},
+      {"AM", teSVCRS, QStringLiteral(" 5 - CONT. SVC-RS")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uf);
+    window->Session().Engine().Configuracoes().WebServices().setUF(c.uf);
+    window->Settings->CBForEmis->setCurrentIndex(0);
+    window->Configuracao->CBForEmisSelect(0);
+    op.Yes().Answer(kReason);
+    window->findChild<QPushButton*>(QStringLiteral("btnStatusServ"))->click();
+    Idle();
+    ASSERT_TRUE(op.ScriptDone()) << Told();
+    const QString name = c.item.section(QStringLiteral("CONT. "), 1);
+    EXPECT_EQ(op.texts().filter(QStringLiteral("A SEFAZ ") + QString::fromLatin1(c.uf) +
+                                QStringLiteral(" está fora do ar")).size(), 1) << Told();
+    EXPECT_EQ(Form(), c.form);
+    EXPECT_EQ(window->Settings->CBForEmis->currentText(), c.item);
+    EXPECT_EQ(window->lblContingencia->text(), QStringLiteral("CONTINGÊNCIA ") + name);
+  }
+}
+
 // Declining SVC, then EPEC, keeps the normal form and the band without contingency.
 TEST_F(ContingencyWindow, DecliningEveryOfferKeepsTheNormalForm) {
   Open({"status-109"});
