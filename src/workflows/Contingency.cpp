@@ -9,6 +9,13 @@
 
 namespace pravex::workflows {
 
+QString ContingencyReasonRefusal(const QString& justification) {
+  const qsizetype size = justification.simplified().size();
+  if (size < 15) return QStringLiteral("ATENÇÃO! O motivo da contingência deve conter no mínimo 15 caracteres.");
+  if (size > 256) return QStringLiteral("ATENÇÃO! O motivo da contingência deve conter no máximo 256 caracteres.");
+  return {};
+}
+
 bool MeansStateDown(int cStat) { return cStat == 0 || cStat == 108 || cStat == 109; }
 
 StateStatus Contingency::CheckStateStatus() {
@@ -46,8 +53,10 @@ bool Contingency::Enter(TpEmis form, const QString& justification, std::optional
     return refuse("ATENÇÃO! Forma de emissão de contingência inválida.");
   if (s_.Settings().NFCe() && form != teDPEC)
     return refuse("ATENÇÃO! A contingência SVC não atende NFC-e.");
-  if (reason.size() < 15) return refuse("ATENÇÃO! O motivo da contingência deve conter no mínimo 15 caracteres.");
-  if (reason.size() > 256) return refuse("ATENÇÃO! O motivo da contingência deve conter no máximo 256 caracteres.");
+  if (const QString refusal = ContingencyReasonRefusal(reason); !refusal.isEmpty()) {
+    s_.Op().ShowMessage(refusal);
+    return false;
+  }
   s_.Settings().FormaEmissao = form;
   s_.Engine().Configuracoes().Geral().FormaEmissao = form;
   s_.Settings().ContingencyReason = reason;

@@ -16,6 +16,10 @@ namespace pravex::workflows {
 // 108 and 109 (stopped), or 0 (no answer at all): the state's authority cannot take notes now.
 bool MeansStateDown(int cStat);
 
+// Why a contingency justification is refused (it goes into xJust, 15 to 256 characters); empty when
+// it is accepted.
+QString ContingencyReasonRefusal(const QString& justification);
+
 // What the state's own status service said (never SVC's, whatever the form of emission).
 struct StateStatus {
   bool Down = false;     // MeansStateDown(cStat)
