@@ -3,15 +3,8 @@
 #include "shell/F_PravexNFe.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 
 namespace pravex::shell {
-
-namespace {
-
-bool DownStatus(int cStat) { return cStat == 108 || cStat == 109; }
-
-} // namespace
 
 ContingencyDesk::ContingencyDesk(F_PravexNFe& window) : QObject(&window), w_(window) {
   watch_.setObjectName(QStringLiteral("tmrSituacaoSefaz"));
@@ -25,6 +18,12 @@ void ContingencyDesk::Follow(TpEmis form) {
 }
 
 void ContingencyDesk::BeforeSend() {
+  if (w_.Session().Engine().Configuracoes().Geral().FormaEmissao != teNormal || pendingOffered_) return;
+  pendingOffered_ = true;
+  OfferPendingEpec();
+}
+
+void ContingencyDesk::WatchRoad() {
   outcome_.reset();
   // What the status says after the road is this road's answer, not one of an earlier road.
   w_.Session().Engine().WebServices().StatusServico.Clear();
@@ -41,42 +40,27 @@ void ContingencyDesk::AfterRoad() {
 void ContingencyDesk::AfterSend() {
   session::IssuerSession& s = w_.Session();
   if (s.Engine().Configuracoes().Geral().FormaEmissao != teNormal) return;
-  const std::optional<workflows::StateDown> down = DownAfterRoad();
+  const std::optional<workflows::StateStatus> down = DownAfterRoad();
   outcome_.reset();
   if (!down) return;
   workflows::ContingencyOffer(s).Offer(*down);
   w_.Configuracao->ShowSettings();
 }
 
-std::optional<workflows::StateDown> ContingencyDesk::DownAfterRoad() const {
-  NFeEngine& engine = w_.Session().Engine();
-  const std::string uf = engine.Configuracoes().WebServices().UF();
-  const auto& status = engine.WebServices().StatusServico;
-  if (DownStatus(status.cStat)) return workflows::StateDown{uf, std::to_string(status.cStat) + " - " + status.xMotivo};
-  // The status was asked and nothing came back.
-  if (!status.DadosMsg.empty() && status.RetWS.empty()) return workflows::StateDown{uf, {}};
-  if (!outcome_ || !outcome_->Stopped) return std::nullopt;
-  const auto& send = engine.WebServices().Enviar;
-  if (send.RetWS.empty() && !send.DadosMsg.empty() && outcome_->Failure.rfind("0 - ", 0) == 0)
-    return workflows::StateDown{uf, {}};
-  return std::nullopt;
-}
-
-int ContingencyDesk::StateStatus(std::string& answer) {
-  NFeEngine& engine = w_.Session().Engine();
-  auto& geral = engine.Configuracoes().Geral();
-  // In SVC the engine asks the contingency authority; the way back is the state's own answer.
-  const TpEmis form = geral.FormaEmissao;
-  geral.FormaEmissao = teNormal;
-  const auto restore = qScopeGuard([&] { geral.FormaEmissao = form; });
-  auto& status = engine.WebServices().StatusServico;
-  try {
-    status.Executar();
-  } catch (const std::exception&) {
-    return 0;
+std::optional<workflows::StateStatus> ContingencyDesk::DownAfterRoad() {
+  session::IssuerSession& s = w_.Session();
+  const auto& status = s.Engine().WebServices().StatusServico;
+  // The road asked the status itself.
+  if (!status.DadosMsg.empty()) {
+    if (!workflows::MeansStateDown(status.cStat)) return std::nullopt;
+    return workflows::StateStatus{true, status.cStat, status.xMotivo};
   }
-  answer = std::to_string(status.cStat) + " - " + status.xMotivo;
-  return status.cStat;
+  // A send the state did not answer: its status says whether the state is down or the note failed
+  // on its own (a rejection is an answer).
+  if (!outcome_ || !outcome_->Stopped || outcome_->Failure.rfind("0 - ", 0) != 0) return std::nullopt;
+  workflows::StateStatus state = workflows::Contingency(s).CheckStateStatus();
+  if (!state.Down) return std::nullopt;
+  return state;
 }
 
 void ContingencyDesk::CheckState() {
@@ -85,11 +69,32 @@ void ContingencyDesk::CheckState() {
   w_.Guarded([this] {
     session::IssuerSession& s = w_.Session();
     if (s.Engine().Configuracoes().Geral().FormaEmissao == teNormal) return watch_.stop();
-    std::string answer;
-    if (StateStatus(answer) != 107) return;
-    if (!workflows::ContingencyOffer(s).OfferNormal(answer)) return;
+    const workflows::StateStatus state = workflows::Contingency(s).CheckStateStatus();
+    if (state.cStat != 107) return;
+    if (!workflows::ContingencyOffer(s).OfferNormal(state)) return;
     w_.Configuracao->ShowSettings();
+    pendingOffered_ = true;
+    OfferPendingEpec();
   });
+}
+
+void ContingencyDesk::OfferPendingEpec() {
+  session::IssuerSession& s = w_.Session();
+  if (workflows::Contingency(s).PendingEpecNotes().empty()) return;
+  s.ConfirmarEnvioProducao();
+  workflows::ContingencyOffer(s).OfferPendingEpec();
+}
+
+void ContingencyDesk::OfferPendingAtStart() {
+  QTimer::singleShot(0, this, [this] {
+    if (w_.Session().Engine().Configuracoes().Geral().FormaEmissao != teNormal) return;
+    w_.Guarded([this] { OfferPendingEpec(); });
+  });
+}
+
+void ContingencyDesk::SendPendingEpec() {
+  pendingOffered_ = true;
+  workflows::ContingencyOffer(w_.Session()).SendPendingEpec(true);
 }
 
 } // namespace pravex::shell

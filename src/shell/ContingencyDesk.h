@@ -1,7 +1,8 @@
 #pragma once
 // The window's side of the contingency: the operator told and offered a contingency as soon as a
 // send or the status finds the state's authority down, the state's status watched in the
-// background while in contingency, and the normal form offered back when the state answers.
+// background while in contingency, the normal form offered back when the state answers, and the
+// notes issued in EPEC offered to be sent.
 #ifndef Q_MOC_RUN
 #include "workflows/ContingencyOffer.h"
 #include "workflows/EmissionOutcome.h"
@@ -29,28 +30,36 @@ public:
   // The form in effect, whenever the window shows it: the state is watched in contingency only.
   void Follow(TpEmis form);
 
-  // Before every road that asks the state (the production confirmation already given): once the
-  // road is over, the operator is told and offered a contingency when it found the state down.
+  // Before every road that sends (the production confirmation already given): in the normal form,
+  // the first one of the run offers the notes issued in EPEC first.
   void BeforeSend();
+  // Before every road that asks the state: once the road is over, the operator is told and offered
+  // a contingency when it found the state down.
+  void WatchRoad();
   // The outcome of the send of a note on the road that runs.
   void Note(const workflows::EmissionOutcome& outcome) { outcome_ = outcome; }
 
   // The timer's check: when the window is idle, the state's status; on 107 the normal form is
-  // offered.
+  // offered, and then the notes issued in EPEC.
   void CheckState();
+  // At the start of the window, once it is shown: the notes issued in EPEC still waiting.
+  void OfferPendingAtStart();
+  // "ENVIAR PENDENTES EPEC".
+  void SendPendingEpec();
 
 private:
   void AfterRoad();
   void AfterSend();
   // How the road that just ran found the state, when it found it down.
-  std::optional<workflows::StateDown> DownAfterRoad() const;
-  // The status of the state's own authority, whatever form the engine sends in: its cStat (0 when
-  // nothing came back) and "cStat - xMotivo".
-  int StateStatus(std::string& answer);
+  std::optional<workflows::StateStatus> DownAfterRoad();
+  void OfferPendingEpec();
 
   F_PravexNFe& w_;
   QTimer watch_;
   std::optional<workflows::EmissionOutcome> outcome_;
+  // The notes issued in EPEC were offered on a send or on the way back in this run (the offer at
+  // start does not count: declined there, it comes again before the first send).
+  bool pendingOffered_ = false;
 };
 
 } // namespace pravex::shell

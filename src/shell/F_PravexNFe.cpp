@@ -221,6 +221,7 @@ void F_PravexNFe::FormCreate() {
   session_->ImpressoraPadrao();
   Settings->AjustarConfiguracoes();
   EscolherAmbienteInicial();
+  Contingencia->OfferPendingAtStart();
 }
 
 void F_PravexNFe::EscolherAmbienteInicial() {

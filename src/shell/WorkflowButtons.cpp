@@ -21,6 +21,7 @@ std::function<void()> Sending(F_PravexNFe& w, std::function<void()> handler) {
   return [&w, handler = std::move(handler)] {
     w.Session().ConfirmarEnvioProducao();
     w.Contingencia->BeforeSend();
+    w.Contingencia->WatchRoad();
     handler();
   };
 }
@@ -28,7 +29,7 @@ std::function<void()> Sending(F_PravexNFe& w, std::function<void()> handler) {
 // The status tells the operator, after its own answer, when the state was found down.
 std::function<void()> Watched(F_PravexNFe& w, std::function<void()> handler) {
   return [&w, handler = std::move(handler)] {
-    w.Contingencia->BeforeSend();
+    w.Contingencia->WatchRoad();
     handler();
   };
 }
@@ -77,6 +78,8 @@ void WorkflowButtons::ConnectLists() {
   bindSend(l.btnInutilizarNum, &WorkflowButtons::btnInutilizarNumClick);
   bindSend(l.btnInutilizarNumDev, &WorkflowButtons::btnInutilizarNumDevClickClick);
   bind(l.Button18, &WorkflowButtons::Button18Click);
+  connect(l.btnEnviarPendentesEpec, &QPushButton::clicked, this,
+          [this, send = Sending(w_, [this] { w_.Contingencia->SendPendingEpec(); })] { w_.Guarded(send); });
 
   auto* diagnostic = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), &w_);
   diagnostic->setContext(Qt::WindowShortcut);

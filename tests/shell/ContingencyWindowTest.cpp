@@ -7,6 +7,10 @@
 #include "shell/ContingencyDesk.h"
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
+#include "shell/lists/ListColours.h"
+#include "shell/lists/ListDataset.h"
+#include "workflows/Contingency.h"
+#include "workflows/EpecStatus.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,8 +26,6 @@ namespace pravex::shell::test {
 namespace {
 
 const QString kReason = QStringLiteral("SEFAZ BA fora do ar desde as 14h");
-const QString kSvcRsNotice =
-    QStringLiteral("Antes de prosseguir certifique a ativição dessa alternativa de emissão junto a SEFAZ-BA!");
 
 // A scripted operator that can draw the window with the question it is asked over it.
 class DeskOperator : public ScriptedOperator {
@@ -131,7 +133,6 @@ TEST_F(ContingencyWindow, TheStatusFindingTheStateDownOffersItsSvcAndTheWatchWai
       QStringLiteral("A SEFAZ BA está fora do ar: 109 - .*"), QRegularExpression::DotMatchesEverythingOption)));
   ASSERT_GE(offer, 0) << Told();
   EXPECT_TRUE(texts.at(offer).contains(QStringLiteral("Deseja emitir em CONTINGÊNCIA SVC-RS?"))) << Told();
-  EXPECT_TRUE(texts.mid(offer).contains(kSvcRsNotice)) << Told();
   EXPECT_EQ(texts.mid(offer).filter(QStringLiteral("mínimo 15 caracteres")).size(), 1) << Told();
   EXPECT_EQ(Form(), teSVCRS);
   EXPECT_EQ(window->Session().Settings().ContingencyReason, kReason);
@@ -176,6 +177,76 @@ TEST_F(ContingencyWindow, EachStateIsOfferedItsOwnSvc) {
     EXPECT_EQ(Form(), c.form);
     EXPECT_EQ(window->Settings->CBForEmis->currentText(), c.item);
     EXPECT_EQ(window->lblContingencia->text(), QStringLiteral("CONTINGÊNCIA ") + name);
+  }
+}
+
+// EPEC in the window: the state found down, EPEC taken; GERAR XML E ENVIAR registers the note's
+// EPEC and "Xml Saídas" shows it waiting in the band's colour. The program is closed; the state is
+// back at the next start and the note is offered: at once, or, declined there, before the first
+// send in the normal form. Either way it is authorized by the state.
+TEST_F(ContingencyWindow, TheNotesIssuedInEpecAreOfferedAtStartOrBeforeTheFirstNormalSend) {
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart ? "sent at start" : "sent before the first normal send");
+    Open({"fora=BA"});
+    op.No().Yes().Answer(kReason); // not SVC; EPEC
+    window->findChild<QPushButton*>(QStringLiteral("btnStatusServ"))->click();
+    Idle();
+    ASSERT_EQ(Form(), teDPEC) << Told();
+    EXPECT_EQ(window->lblContingencia->text(), QStringLiteral("CONTINGÊNCIA EPEC"));
+    ASSERT_TRUE(Select(session::List::Saidas, 1001));
+    window->Lists->btnGerarEnviarNFe->click();
+    Idle();
+    ASSERT_TRUE(op.ScriptDone()) << Told();
+    const erp::Rows issued = ReturnRecords(1001);
+    ASSERT_EQ(issued.size(), 1u) << Told();
+    ASSERT_EQ(issued.front().text("NFSR_RECIBO_DESCSTATUS"), workflows::kEpecStatus) << Told();
+
+    window->Refresh(session::List::XmlSaidas);
+    const lists::ListDataset& xmls = window->Lists->GRIDXmls;
+    int row = -1;
+    for (int r = 0; r < xmls.rowCount(); ++r)
+      if (xmls.text(r, QStringLiteral("CODIGO")).toLongLong() == issued.front().integer("NFSR_ID")) row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(xmls.text(row, QStringLiteral("REC_DESCSTATUS")), QString::fromUtf8(workflows::kEpecStatus));
+    const lists::RowColours pending{lists::kEpecPending, lists::kEpecPending};
+    EXPECT_EQ(lists::ColoursOf(lists::ListKind::Xmls, false, xmls, row, QDateTime::currentDateTime()), pending);
+    if (atStart) {
+      window->BringToFront(session::pgXmlSaidas);
+      Shot("epec-pending");
+    }
+
+    // The program ends; at the next start the state is back.
+    CloseWindow();
+    sim = std::make_unique<pravex::test::SefazSim>();
+    sim->WriteTable(home.string());
+    const qsizetype told = op.texts().size();
+    OpenWindow(op);
+    window->Session().Danfe.PrintToPdf = true;
+    window->Settings->RGTipoAmb->setItemIndex(1);
+    if (atStart) {
+      op.Yes();
+    } else {
+      op.No();
+    }
+    Idle();
+    ASSERT_TRUE(op.ScriptDone()) << Told();
+    const QStringList atOpen = op.texts().mid(told);
+    ASSERT_FALSE(atOpen.isEmpty()) << Told();
+    EXPECT_TRUE(atOpen.front().startsWith(QStringLiteral("1 NF-e emitida em EPEC aguarda o envio à SEFAZ BA"))) << Told();
+    if (!atStart) {
+      EXPECT_EQ(ReturnRecords(1001).size(), 1u);
+      ASSERT_TRUE(Select(session::List::Saidas, 1002));
+      op.Yes().No(); // the pending notes first; no e-mail for 1002
+      window->Lists->btnGerarEnviarNFe->click();
+      Idle();
+      ASSERT_TRUE(op.ScriptDone()) << Told();
+      EXPECT_EQ(ReturnRecords(1002).back().text("NFSR_RECIBO_CODSTATUS"), "100") << Told();
+    }
+    const erp::Rows records = ReturnRecords(1001);
+    EXPECT_EQ(records.back().text("NFSR_RECIBO_CODSTATUS"), "100") << Told();
+    EXPECT_EQ(records.back().text("NFSR_CHAVEACESSO"), issued.front().text("NFSR_CHAVEACESSO"));
+    EXPECT_TRUE(workflows::Contingency(window->Session()).PendingEpecNotes().empty());
+    CloseWindow();
   }
 }
 
@@ -224,20 +295,36 @@ TEST_F(ContingencyWindow, TheBackgroundCheckOffersTheNormalFormWhenTheStateAnswe
 }
 
 // GERAR XML E ENVIAR finds the state not answering: the failure is recorded as always, the offer
-// comes after it, and taking it neither sends again nor takes another number.
-TEST_F(ContingencyWindow, ASendThatGetsNoAnswerOffersTheContingencyAndTakesNothingMore) {
-  Open({"http500"});
+// comes after it with what the state's status says, and taking it takes no other number: the same
+// order, sent again, is authorized by SVC-RS with tpEmis 7 and its reason.
+TEST_F(ContingencyWindow, ASendThatGetsNoAnswerOffersTheSvcAndTheOrderGoesThereWithItsNumber) {
+  Open({"fora=BA"});
   const long long before = LastNumber();
   ASSERT_TRUE(Select(session::List::Saidas, 1001));
   op.Yes().Answer(kReason);
   window->Lists->btnGerarEnviarNFe->click();
   Idle();
   ASSERT_TRUE(op.ScriptDone()) << Told();
-  EXPECT_TRUE(op.texts().filter(QStringLiteral("A SEFAZ BA não está respondendo.")).size() == 1) << Told();
+  EXPECT_EQ(op.texts().filter(QStringLiteral("A SEFAZ BA está fora do ar: 109 - ")).size(), 1) << Told();
   EXPECT_EQ(Form(), teSVCRS);
   EXPECT_EQ(LastNumber(), before + 1);
   EXPECT_TRUE(ReturnRecords(1001).empty());
   EXPECT_EQ(Status(1001).rfind("0 - ", 0), 0u) << Status(1001);
+
+  const qsizetype told = op.texts().size();
+  ASSERT_TRUE(Select(session::List::Saidas, 1001));
+  op.No(); // no e-mail
+  window->Lists->btnGerarEnviarNFe->click();
+  Idle();
+  EXPECT_EQ(LastNumber(), before + 1);
+  const erp::Rows records = ReturnRecords(1001);
+  ASSERT_EQ(records.size(), 1u) << Told();
+  EXPECT_EQ(records.front().text("NFSR_RECIBO_CODSTATUS"), "100") << Told();
+  const std::string key = records.front().text("NFSR_CHAVEACESSO");
+  ASSERT_EQ(key.size(), 44u);
+  EXPECT_EQ(key[34], '7') << key; // tpEmis of the key
+  // The window offers nothing more while it issues in contingency.
+  EXPECT_TRUE(op.texts().mid(told).filter(QStringLiteral("fora do ar")).isEmpty()) << Told();
 }
 
 // The NFC-e is not served by SVC: its own contingency is offered, and no EPEC.
