@@ -23,16 +23,15 @@ QString ContingencyOffer::Sefaz() const {
 
 TpEmis ContingencyOffer::Offer(const StateStatus& down) {
   const QString sefaz = Sefaz();
-  const QString told = down.cStat == 0
-                           ? QStringLiteral("A ") + sefaz + QStringLiteral(" não está respondendo.")
-                           : QStringLiteral("A ") + sefaz + QStringLiteral(" está fora do ar: ") + Answer(down) +
-                                 QStringLiteral(".");
+  const QString told = down.cStat == 0 ? QStringLiteral("A ") + sefaz + QStringLiteral(" não está respondendo.")
+                                       : QStringLiteral("A ") + sefaz + QStringLiteral(" está fora do ar: ") +
+                                             Answer(down) + QStringLiteral(".");
   const QString head = told + QStringLiteral("\n\nAs vendas podem continuar com a emissão em contingência.\n\n");
   if (s_.Model() == moNFCe) {
     // SVC serves the NF-e only; the NFC-e has its own contingency, sent within 24 hours.
     if (s_.Op().Confirm(head + QStringLiteral("Deseja emitir em ") + ContingencyName(teOffLine) +
-                        QStringLiteral("?\nAs NFC-e são impressas sem a autorização e devem ser enviadas à ") +
-                        sefaz + QStringLiteral(" em até 24 horas.")) &&
+                        QStringLiteral("?\nAs NFC-e são impressas sem a autorização e devem ser enviadas à ") + sefaz +
+                        QStringLiteral(" em até 24 horas.")) &&
         Switch(teOffLine))
       return teOffLine;
     return teNormal;
@@ -76,8 +75,8 @@ void ContingencyOffer::OfferPendingEpec() {
   const std::vector<PendingEpecNote> pending = contingency_.PendingEpecNotes();
   if (pending.empty()) return;
   const DateTime& oldest = pending.front().Registered;
-  const QString since = QString::asprintf("%02d/%02d/%04d %02d:%02d", oldest.day, oldest.month, oldest.year,
-                                          oldest.hour, oldest.minute);
+  const QString since =
+      QString::asprintf("%02d/%02d/%04d %02d:%02d", oldest.day, oldest.month, oldest.year, oldest.hour, oldest.minute);
   if (!s_.Op().Confirm(QString::number(pending.size()) +
                        (pending.size() == 1 ? QStringLiteral(" NF-e emitida em EPEC aguarda")
                                             : QStringLiteral(" NF-e emitidas em EPEC aguardam")) +
@@ -104,8 +103,8 @@ void ContingencyOffer::SendPendingEpec(bool tellWhenNone) {
   const std::vector<EmissionOutcome> outcomes = contingency_.SendPendingEpecNotes();
   s_.View().Refresh(List::XmlSaidas);
   s_.View().Refresh(List::NFs);
-  const auto authorized = std::count_if(outcomes.begin(), outcomes.end(),
-                                        [](const EmissionOutcome& o) { return o.CodStatus == "100"; });
+  const auto authorized =
+      std::count_if(outcomes.begin(), outcomes.end(), [](const EmissionOutcome& o) { return o.CodStatus == "100"; });
   if (authorized != static_cast<long>(outcomes.size()))
     s_.Op().ShowMessage(QString::number(authorized) + QStringLiteral(" de ") + QString::number(outcomes.size()) +
                         QStringLiteral(" NF-e emitidas em EPEC foram autorizadas; as demais continuam pendentes em "

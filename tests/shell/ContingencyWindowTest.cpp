@@ -94,8 +94,10 @@ TEST_F(ContingencyWindow, TheBandNamesTheFormBesideTheEnvironmentAndTheStateIsWa
     QString band;
   };
   const Case cases[] = {
-      {4, QStringLiteral("CONTINGÊNCIA SVC-RS")}, {2, QStringLiteral("CONTINGÊNCIA EPEC")},
-      {1, QStringLiteral("CONTINGÊNCIA FS-IA")},  {3, QStringLiteral("CONTINGÊNCIA FS-DA")},
+      {4, QStringLiteral("CONTINGÊNCIA SVC-RS")},
+      {2, QStringLiteral("CONTINGÊNCIA EPEC")},
+      {1, QStringLiteral("CONTINGÊNCIA FS-IA")},
+      {3, QStringLiteral("CONTINGÊNCIA FS-DA")},
       {0, QString()},
   };
   for (const Case& c : cases) {
@@ -172,8 +174,11 @@ TEST_F(ContingencyWindow, EachStateIsOfferedItsOwnSvc) {
     Idle();
     ASSERT_TRUE(op.ScriptDone()) << Told();
     const QString name = c.item.section(QStringLiteral("CONT. "), 1);
-    EXPECT_EQ(op.texts().filter(QStringLiteral("A SEFAZ ") + QString::fromLatin1(c.uf) +
-                                QStringLiteral(" está fora do ar")).size(), 1) << Told();
+    EXPECT_EQ(op.texts()
+                  .filter(QStringLiteral("A SEFAZ ") + QString::fromLatin1(c.uf) + QStringLiteral(" está fora do ar"))
+                  .size(),
+              1)
+        << Told();
     EXPECT_EQ(Form(), c.form);
     EXPECT_EQ(window->Settings->CBForEmis->currentText(), c.item);
     EXPECT_EQ(window->lblContingencia->text(), QStringLiteral("CONTINGÊNCIA ") + name);
@@ -232,7 +237,8 @@ TEST_F(ContingencyWindow, TheNotesIssuedInEpecAreOfferedAtStartOrBeforeTheFirstN
     ASSERT_TRUE(op.ScriptDone()) << Told();
     const QStringList atOpen = op.texts().mid(told);
     ASSERT_FALSE(atOpen.isEmpty()) << Told();
-    EXPECT_TRUE(atOpen.front().startsWith(QStringLiteral("1 NF-e emitida em EPEC aguarda o envio à SEFAZ BA"))) << Told();
+    EXPECT_TRUE(atOpen.front().startsWith(QStringLiteral("1 NF-e emitida em EPEC aguarda o envio à SEFAZ BA")))
+        << Told();
     if (!atStart) {
       EXPECT_EQ(ReturnRecords(1001).size(), 1u);
       ASSERT_TRUE(Select(session::List::Saidas, 1002));
@@ -284,7 +290,8 @@ TEST_F(ContingencyWindow, TheBackgroundCheckOffersTheNormalFormWhenTheStateAnswe
   for (int i = 0; i < 100 && !op.ScriptDone(); ++i) QTest::qWait(10);
   ASSERT_TRUE(op.ScriptDone()) << Told();
   EXPECT_TRUE(op.texts().last().startsWith(QStringLiteral("A SEFAZ BA voltou a responder: 107 - "))) << Told();
-  EXPECT_TRUE(op.texts().last().endsWith(QStringLiteral("Deseja sair da CONTINGÊNCIA SVC-RS e voltar à emissão normal?")))
+  EXPECT_TRUE(
+      op.texts().last().endsWith(QStringLiteral("Deseja sair da CONTINGÊNCIA SVC-RS e voltar à emissão normal?")))
       << Told();
   EXPECT_EQ(Form(), teNormal);
   EXPECT_FALSE(BandShown());

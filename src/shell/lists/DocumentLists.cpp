@@ -105,8 +105,8 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters,
                          {btnGerarEnviarEntrada, btnGerarEntrada, btnConsultarCadastroEntradas, btnImpXmlEntradas},
                          [this] { btnAtualizarEntradasClick(); });
-  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18, btnInutilizarNum, btnEnviarPendentesEpec},
-             [this] { btnAtualizarXMLClick(); });
+  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr,
+             {btnEnviarXML, Button18, btnInutilizarNum, btnEnviarPendentesEpec}, [this] { btnAtualizarXMLClick(); });
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
   Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {btn_EnviarDev, btnInutilizarNumDev},
                       [this] { btnAtualizarXMLEntradaClick(); });
