@@ -8,6 +8,7 @@
 #include "engine/webservices/CodigosStatus.h"
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
+#include "workflows/Contingency.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/EnvironmentMismatch.h"
 #include "workflows/EpecRegistration.h"
@@ -408,7 +409,15 @@ bool Emission::ResolvedBeforeSending(ModeloDF model, const erp::Rows& order, lon
   notas.LoadFromFile(pending);
   state_.Composition.NoteNumberText = order.front().text("NFS_NF_NUM");
   collector_.AdditionalInfoOfOrder(state_.CurrentOrderId, notas[0].NFe);
-  if (RecordIfAuthorized(model, returnId)) return true;
+  bool authorized = false;
+  try {
+    authorized = RecordIfAuthorized(model, returnId);
+  } catch (const std::exception&) {
+    // The state is down: that is why the session issues in contingency. The earlier attempt stays
+    // in "emProcessamento" for its consultation once the state is back.
+    if (!Contingency(s_).InContingency()) throw;
+  }
+  if (authorized) return true;
   notas.Clear();
   return false;
 }
