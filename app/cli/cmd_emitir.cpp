@@ -15,8 +15,8 @@
 #include "operator/HeadlessOperator.h"
 #include "workflows/Contingency.h"
 #include "workflows/Emission.h"
-#include "workflows/EpecStatus.h"
 #include "workflows/EntryEmission.h"
+#include "workflows/EpecStatus.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/ReturnReference.h"
 

@@ -340,10 +340,11 @@ long long Emission::RecordEpec() {
   // the note it stands for can still be sent.
   notas[0].GravarXML();
   records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), moNFe), false);
-  s_.Dm().EditarPedidoApply(state_.CurrentOrderId,
-                            {{"NFS_NF_RET", std::string("0 - EPEC enviado ao Ambiente Nacional, aguardando a resposta")},
-                             {"NFS_NF_CHAVEACESSO", state_.AccessKey},
-                             {"NFS_NF_CNF", state_.RandomCode}});
+  s_.Dm().EditarPedidoApply(
+      state_.CurrentOrderId,
+      {{"NFS_NF_RET", std::string("0 - EPEC enviado ao Ambiente Nacional, aguardando a resposta")},
+       {"NFS_NF_CHAVEACESSO", state_.AccessKey},
+       {"NFS_NF_CNF", state_.RandomCode}});
   state_.KeyToRecord = false;
   const RetInfEvento epec = EpecRegistration(s_).Register(state_.Lot);
   epecProtocol_ = epec.nProt;

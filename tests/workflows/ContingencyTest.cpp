@@ -24,8 +24,9 @@ protected:
   void Authority(const std::vector<std::string>& scenarios) {
     CloseSession();
     sim.reset();
-    sim = std::make_unique<pravex::test::SefazSim>(scenarios, pravex::test::PkiFile("server.pem"),
-                                                   pravex::test::PkiFile("server.key"), (home / "sefaz-estado").string());
+    sim =
+        std::make_unique<pravex::test::SefazSim>(scenarios, pravex::test::PkiFile("server.pem"),
+                                                 pravex::test::PkiFile("server.key"), (home / "sefaz-estado").string());
     sim->WriteTable(Home());
     OpenSession();
   }

@@ -160,16 +160,19 @@ TEST_F(KilledProcess, BetweenTheEpecAndTheLaterSendNothingIsLost) {
     sim = std::make_unique<pravex::test::SefazSim>(std::vector<std::string>{}, pravex::test::PkiFile("server.pem"),
                                                    pravex::test::PkiFile("server.key"), state);
     sim->WriteTable(Home());
-    const QStringList pendentes{QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"), QStringLiteral("pendentes"),
-                                QStringLiteral("--home"), QString::fromStdString(Home()), QStringLiteral("--enviar"),
+    const QStringList pendentes{QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"),
+                                QStringLiteral("pendentes"),
+                                QStringLiteral("--home"),
+                                QString::fromStdString(Home()),
+                                QStringLiteral("--enviar"),
                                 QStringLiteral("--homologacao")};
-    const auto [killed, killedOut] =
-        Run(QStringList{QStringLiteral("gdb"), QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
-                        QStringLiteral("set debuginfod enabled off"), QStringLiteral("-ex"),
-                        QStringLiteral("set breakpoint pending on"), QStringLiteral("-ex"),
-                        QStringLiteral("break ") + QLatin1String(c.function), QStringLiteral("-ex"), QStringLiteral("run"),
-                        QStringLiteral("-ex"), QStringLiteral("kill"), QStringLiteral("--args")} +
-            pendentes);
+    const auto [killed, killedOut] = Run(
+        QStringList{QStringLiteral("gdb"), QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
+                    QStringLiteral("set debuginfod enabled off"), QStringLiteral("-ex"),
+                    QStringLiteral("set breakpoint pending on"), QStringLiteral("-ex"),
+                    QStringLiteral("break ") + QLatin1String(c.function), QStringLiteral("-ex"), QStringLiteral("run"),
+                    QStringLiteral("-ex"), QStringLiteral("kill"), QStringLiteral("--args")} +
+        pendentes);
     ASSERT_TRUE(killedOut.contains(QStringLiteral("hit Breakpoint 1"))) << killedOut.toStdString();
 
     const auto [again, againOut] = Run(pendentes);
@@ -177,8 +180,8 @@ TEST_F(KilledProcess, BetweenTheEpecAndTheLaterSendNothingIsLost) {
     EXPECT_EQ(Value(againOut, "pendentes"), QStringLiteral("1")) << "the killed run left it pending";
     EXPECT_EQ(Value(againOut, "restantes"), QStringLiteral("0"));
     EXPECT_EQ(SentBatches(), 1) << "the note reached the state once";
-    const erp::Rows authorized = Read(
-        "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = 1001 AND NFSR_RECIBO_CODSTATUS = '100'");
+    const erp::Rows authorized =
+        Read("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = 1001 AND NFSR_RECIBO_CODSTATUS = '100'");
     ASSERT_EQ(authorized.size(), 1u);
     EXPECT_EQ(authorized[0].text("NFSR_CHAVEACESSO"), key.toStdString());
   }
