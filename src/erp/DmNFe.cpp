@@ -197,7 +197,8 @@ Rows Dm_NFe::EditarRetorno(long long CODIGO) {
 bool Dm_NFe::DeleteUnsentRecord(long long NFSR_ID) {
   const Rows deleted = executeAtomic(db_,
                                      "DELETE FROM EMP_NFS_RETORNO WHERE NFSR_ID = ? AND NFSR_RECIBO_CODSTATUS = '0' "
-                                     "AND NFSR_INUT_CODSTATUS IS NULL RETURNING NFSR_ID",
+                                     "AND NFSR_INUT_CODSTATUS IS NULL AND COALESCE(NFSR_RECIBO_PROTOCOLO, '') = '' "
+                                     "RETURNING NFSR_ID",
                                      {NFSR_ID});
   // Firebird answers a RETURNING that matched no row with one row of nulls.
   return !deleted.empty() && !deleted.front().isNull("NFSR_ID");

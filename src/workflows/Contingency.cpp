@@ -51,8 +51,7 @@ bool Contingency::Enter(TpEmis form, const QString& justification, std::optional
   };
   if (form != teSVCAN && form != teSVCRS && form != teDPEC)
     return refuse("ATENÇÃO! Forma de emissão de contingência inválida.");
-  if (s_.Settings().NFCe() && form != teDPEC)
-    return refuse("ATENÇÃO! A contingência SVC não atende NFC-e.");
+  if (s_.Settings().NFCe() && form != teDPEC) return refuse("ATENÇÃO! A contingência SVC não atende NFC-e.");
   if (const QString refusal = ContingencyReasonRefusal(reason); !refusal.isEmpty()) {
     s_.Op().ShowMessage(refusal);
     return false;

@@ -22,18 +22,18 @@ QString ContingencyReasonRefusal(const QString& justification);
 
 // What the state's own status service said (never SVC's, whatever the form of emission).
 struct StateStatus {
-  bool Down = false;     // MeansStateDown(cStat)
-  int cStat = 0;         // 0 when it did not answer
-  std::string xMotivo;   // the answer's text, or the failure's when it did not answer
+  bool Down = false;   // MeansStateDown(cStat)
+  int cStat = 0;       // 0 when it did not answer
+  std::string xMotivo; // the answer's text, or the failure's when it did not answer
 };
 
 // A note issued in EPEC whose XML has not yet been authorized by the state.
 struct PendingEpecNote {
-  long long ReturnId = 0;  // its record in "Xml Saídas" (NFSR_ID)
-  long long OrderId = 0;   // NFS_ID
+  long long ReturnId = 0; // its record in "Xml Saídas" (NFSR_ID)
+  long long OrderId = 0;  // NFS_ID
   std::string AccessKey, NoteNumber;
-  std::string EpecProtocol;  // the registration's protocol (136)
-  DateTime Registered;       // when the EPEC was registered, on the issuer's clock
+  std::string EpecProtocol; // the registration's protocol (136)
+  DateTime Registered;      // when the EPEC was registered, on the issuer's clock
 };
 
 class Contingency {

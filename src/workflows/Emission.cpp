@@ -8,6 +8,7 @@
 #include "engine/webservices/CodigosStatus.h"
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
+#include "workflows/Contingency.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/EnvironmentMismatch.h"
 #include "workflows/EpecRegistration.h"
@@ -339,10 +340,11 @@ long long Emission::RecordEpec() {
   // the note it stands for can still be sent.
   notas[0].GravarXML();
   records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), moNFe), false);
-  s_.Dm().EditarPedidoApply(state_.CurrentOrderId,
-                            {{"NFS_NF_RET", std::string("0 - EPEC enviado ao Ambiente Nacional, aguardando a resposta")},
-                             {"NFS_NF_CHAVEACESSO", state_.AccessKey},
-                             {"NFS_NF_CNF", state_.RandomCode}});
+  s_.Dm().EditarPedidoApply(
+      state_.CurrentOrderId,
+      {{"NFS_NF_RET", std::string("0 - EPEC enviado ao Ambiente Nacional, aguardando a resposta")},
+       {"NFS_NF_CHAVEACESSO", state_.AccessKey},
+       {"NFS_NF_CNF", state_.RandomCode}});
   state_.KeyToRecord = false;
   const RetInfEvento epec = EpecRegistration(s_).Register(state_.Lot);
   epecProtocol_ = epec.nProt;
@@ -408,7 +410,15 @@ bool Emission::ResolvedBeforeSending(ModeloDF model, const erp::Rows& order, lon
   notas.LoadFromFile(pending);
   state_.Composition.NoteNumberText = order.front().text("NFS_NF_NUM");
   collector_.AdditionalInfoOfOrder(state_.CurrentOrderId, notas[0].NFe);
-  if (RecordIfAuthorized(model, returnId)) return true;
+  bool authorized = false;
+  try {
+    authorized = RecordIfAuthorized(model, returnId);
+  } catch (const std::exception&) {
+    // The state is down: that is why the session issues in contingency. The earlier attempt stays
+    // in "emProcessamento" for its consultation once the state is back.
+    if (!Contingency(s_).InContingency()) throw;
+  }
+  if (authorized) return true;
   notas.Clear();
   return false;
 }

@@ -76,7 +76,7 @@ private:
   OrderXmlConsultation consultation_;
   int folderYear_ = 0, folderMonth_ = 0;
   bool sent_ = false;  // the note went out to the authority in this workflow
-  std::string epecProtocol_;  // the EPEC registered in this workflow
+  std::string epecProtocol_; // the EPEC registered in this workflow
 };
 
 } // namespace pravex::workflows

@@ -15,7 +15,7 @@
 namespace pravex::sim {
 
 struct RespostaHttp {
-  int status = 200;  // 0: the connection is closed without an answer (an authority that is down)
+  int status = 200; // 0: the connection is closed without an answer (an authority that is down)
   std::string corpo;
   int atrasoMs = 0;
 };
@@ -38,7 +38,7 @@ struct Servico {
   std::string schema;     // schema base name ("consStatServ")
   std::string nameSpace;  // service namespace of the answer ("NFeStatusServico4")
   std::function<std::string(const Pedido&)> responder;  // the answer document, without declaration
-  std::string lugar;      // the authority that answers it ("" the states')
+  std::string lugar;                                    // the authority that answers it ("" the states')
 };
 
 // The authority of a request path: "SVC-AN", "SVC-RS", "AN", or "" for the states' own.

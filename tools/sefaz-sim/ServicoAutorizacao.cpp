@@ -11,8 +11,8 @@
 #include "engine/signature/DFeXmlSignLibXml2.h"
 #include "engine/webservices/ContingenciaSVC.h"
 #include "engine/webservices/RespostaXml.h"
-#include "engine/webservices/UFs.h"
 #include "engine/webservices/RetornoAutorizacao.h"
+#include "engine/webservices/UFs.h"
 #include "engine/xml/NFeXmlReader.h"
 #include "engine/xml/SafeXml.h"
 
@@ -110,8 +110,7 @@ std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe
     a = {502, "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos correspondentes"};
   else if (p.cnpjCliente.size() < 8 || cnpj.compare(0, 8, p.cnpjCliente, 0, 8) != 0)
     a = {213, "Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"};
-  else if (const auto lugar = RegraDoLugar(p, ide))
-    a = *lugar;
+  else if (const auto lugar = RegraDoLugar(p, ide)) a = *lugar;
   else if (const auto qr = Numero(Texto(ide, "mod")) == 65 ? ChecarQRCode(nfe, chave, p.cenarios) : std::nullopt)
     a = {qr->cStat, qr->xMotivo};
   else if (const auto regra = RegraQuebrada(texto, ide))

@@ -136,7 +136,7 @@ void ServidorTls::Atender(int cliente) const {
                                  CnpjCliente(ssl));
       }
       if (r.atrasoMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.atrasoMs));
-      if (r.status == 0) {  // no answer: the connection just ends
+      if (r.status == 0) { // no answer: the connection just ends
         ERR_clear_error();
         SSL_free(ssl);
         close(cliente);

@@ -98,7 +98,7 @@ private:
       x += Tag("xCondUso", det.xCondUso.empty() ? std::string(fixo) : Limpar(det.xCondUso));
     } else if (tipo == teEPEC) {
       x += Tag("cOrgaoAutor", DoisDigitos(det.cOrgaoAutor));
-      x += Tag("tpAutor", "1");  // the issuer: the only author this event takes
+      x += Tag("tpAutor", "1"); // the issuer: the only author this event takes
       x += Tag("verAplic", det.verAplic);
       x += Tag("dhEmi", det.dhEmi);
       x += Tag("tpNF", det.tpNF);

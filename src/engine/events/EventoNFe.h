@@ -14,11 +14,11 @@ namespace pravex {
 
 // EPEC: the summary of the note it stands for, as the note carries it.
 struct DestEPEC {
-  std::string UF;             // "EX" abroad
-  std::string CNPJCPF;        // empty abroad
-  std::string idEstrangeiro;  // abroad
-  std::string IE;             // empty when the recipient has none
-  std::string vNF, vICMS, vST;  // two decimals, as in the note
+  std::string UF;              // "EX" abroad
+  std::string CNPJCPF;         // empty abroad
+  std::string idEstrangeiro;   // abroad
+  std::string IE;              // empty when the recipient has none
+  std::string vNF, vICMS, vST; // two decimals, as in the note
 };
 
 struct DetEvento {

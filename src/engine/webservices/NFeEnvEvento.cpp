@@ -132,8 +132,8 @@ void NFeEnvEvento::DefinirURL() {
   // Refused here, before anything is signed or sent: SVC registers cancellations only.
   if (PrimeiroEvento()->cOrgao != kOrgaoAN)
     for (const ItemEvento& item : eventos_->Evento)
-      if (const std::string recusa = RecusaForaDaSVC(contexto_.Settings.FormaEmissao,
-                                                     NomeOperacao(item.InfEvento.tpEvento));
+      if (const std::string recusa =
+              RecusaForaDaSVC(contexto_.Settings.FormaEmissao, NomeOperacao(item.InfEvento.tpEvento));
           !recusa.empty())
         throw EDFeException(recusa);
   NFeWebService::DefinirURL();
