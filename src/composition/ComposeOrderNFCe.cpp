@@ -59,7 +59,8 @@ void OrderComposition::IdentificationNFCe(const std::string& OrderIdText) {
   ide.tpEmis = s_.Engine.Configuracoes().Geral().FormaEmissao;
   if (s_.Settings.FormaEmissao != teNormal) {
     ide.xJust = s_.Settings.ContingencyReason;
-    ide.dhCont = now;
+    ide.dhCont = s_.Settings.ContingencyStart(s_.Engine.Configuracoes().WebServices().TimeZoneConf,
+                                              static_cast<int>(h.Integer("COD_ESTADO")), now);
   }
   ide.tpAmb = s_.Settings.Ambiente;
   ide.cUF = static_cast<int>(h.Integer("COD_ESTADO"));

@@ -82,8 +82,9 @@ void OrderComposition::IdentificationSecond() {
   ide.tpEmis = s_.Engine.Configuracoes().Geral().FormaEmissao;
   if (s_.Settings.FormaEmissao != teNormal) {
     ide.xJust = s_.Settings.ContingencyReason;
-    ide.dhCont = s_.Engine.Configuracoes().WebServices().TimeZoneConf.NoFuso(static_cast<int>(h.Integer("COD_ESTADO")),
-                                                                             s_.Now());
+    const auto& zone = s_.Engine.Configuracoes().WebServices().TimeZoneConf;
+    const int cUF = static_cast<int>(h.Integer("COD_ESTADO"));
+    ide.dhCont = s_.Settings.ContingencyStart(zone, cUF, zone.NoFuso(cUF, s_.Now()));
   }
   ide.tpAmb = s_.Settings.Ambiente;
   ide.verProc = h.Text("VERSAO_SISTEMA");

@@ -48,7 +48,8 @@ void ReturnComposition::Identification() {
   ide.tpEmis = s_.Engine.Configuracoes().Geral().FormaEmissao;
   if (s_.Settings.FormaEmissao != teNormal) {
     ide.xJust = s_.Settings.ContingencyReason;
-    ide.dhCont = now;
+    ide.dhCont = s_.Settings.ContingencyStart(s_.Engine.Configuracoes().WebServices().TimeZoneConf,
+                                              static_cast<int>(s_.Header.Integer("COD_ESTADO")), now);
   }
   ide.tpAmb = s_.Settings.Ambiente;
   ide.verProc = s_.Header.Text("VERSAO_SISTEMA");

@@ -2,6 +2,8 @@
 // What a composition leaves for the workflow that called it: the labels the recording step stores,
 // the composed additional information, the stop flag and the running sums of the note.
 #include "engine/config/ConfigTypes.h"
+#include "engine/config/WebServicesConf.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Decimal.h"
 #include "engine/model/NFeEnums.h"
 
@@ -37,6 +39,14 @@ struct IssuerChoices {
   TpAmb Ambiente = taHomologacao;
   std::optional<VersaoDF> Versao = ve400;
   std::string ContingencyReason;
+  // When the contingency began (an instant); none: the moment of composition.
+  std::optional<DateTime> ContingencySince;
+
+  // dhCont: the contingency's start on the clock the note is written with (`cUF`'s, or the
+  // configured zone).
+  DateTime ContingencyStart(const TimeZoneConf& zone, int cUF, const DateTime& now) const {
+    return ContingencySince ? zone.NoFuso(cUF, *ContingencySince) : now;
+  }
 };
 
 } // namespace pravex::composition

@@ -190,6 +190,16 @@ void NFeEngine::PrepararEvento(ItemEvento& item) {
   }
   if (Aparar(inf.CNPJ).empty()) inf.CNPJ = nota->NFe.emit.CNPJCPF;
   if (Aparar(inf.chNFe).empty()) inf.chNFe = nota->NumID();
+  if (inf.tpEvento == teEPEC) {
+    // Registered at the national environment with the note's own summary and issue moment.
+    inf.cOrgao = kOrgaoAN;
+    if (inf.detEvento.dhEmi.empty()) {
+      const std::string dhEmi = TextoDoElemento(nota->XMLOriginal(), "dhEmi");
+      if (dhEmi.empty()) throw EDFeException("EPEC: a NF-e carregada não tem dhEmi (gere a NF-e antes do EPEC)");
+      inf.detEvento = DetalheEPEC(nota->NFe, dhEmi);
+    }
+    return;
+  }
   if (inf.tpEvento != teCancelamento || !Aparar(inf.detEvento.nProt).empty()) return;
   inf.detEvento.nProt = nota->NFe.procNFe.nProt;
   if (!inf.detEvento.nProt.empty()) return;

@@ -181,6 +181,15 @@ Rows Dm_NFe::NFSRetornoByKey(const std::string& accessKey) {
   return openQuery(db_, "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_CHAVEACESSO = ? ORDER BY NFSR_ID", {accessKey});
 }
 
+Rows Dm_NFe::PendingRecords(const std::string& status) {
+  return openQuery(db_,
+                   "SELECT R.* FROM EMP_NFS_RETORNO R WHERE R.NFSR_RECIBO_CODSTATUS = '0' "
+                   "AND R.NFSR_RECIBO_DESCSTATUS = ? AND NOT EXISTS (SELECT 1 FROM EMP_NFS_RETORNO A "
+                   "WHERE A.NFSR_CHAVEACESSO = R.NFSR_CHAVEACESSO AND A.NFSR_ID <> R.NFSR_ID "
+                   "AND A.NFSR_RECIBO_CODSTATUS IN ('100', '150', '110', '301', '302', '303')) ORDER BY R.NFSR_ID",
+                   {status});
+}
+
 Rows Dm_NFe::EditarRetorno(long long CODIGO) {
   return openQuery(db_, "SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_ID = ?", {CODIGO});
 }
@@ -188,7 +197,8 @@ Rows Dm_NFe::EditarRetorno(long long CODIGO) {
 bool Dm_NFe::DeleteUnsentRecord(long long NFSR_ID) {
   const Rows deleted = executeAtomic(db_,
                                      "DELETE FROM EMP_NFS_RETORNO WHERE NFSR_ID = ? AND NFSR_RECIBO_CODSTATUS = '0' "
-                                     "AND NFSR_INUT_CODSTATUS IS NULL RETURNING NFSR_ID",
+                                     "AND NFSR_INUT_CODSTATUS IS NULL AND COALESCE(NFSR_RECIBO_PROTOCOLO, '') = '' "
+                                     "RETURNING NFSR_ID",
                                      {NFSR_ID});
   // Firebird answers a RETURNING that matched no row with one row of nulls.
   return !deleted.empty() && !deleted.front().isNull("NFSR_ID");

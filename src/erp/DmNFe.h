@@ -55,8 +55,12 @@ public:
   // NFSRetorno: appends one record under a new key and returns the key.
   long long NFSRetornoAppend(const Fields& fields);
   Rows NFSRetornoByKey(const std::string& accessKey);
+  // The unsent records (status "0") with that status text whose key has no authorized or denied
+  // record yet, oldest first.
+  Rows PendingRecords(const std::string& status);
   // Removes a generated note's record that was never sent (status 0), so that its order or entry
-  // goes back to "Saídas" or "Entradas"; a record that was sent or voided stays. True when the
+  // goes back to "Saídas" or "Entradas"; a record that was sent or voided stays, and so does one
+  // with a protocol (a note whose EPEC is registered exists for the authorities). True when the
   // record went.
   bool DeleteUnsentRecord(long long NFSR_ID);
   Rows EditarRetorno(long long CODIGO);

@@ -208,6 +208,7 @@ TpEmis IssuerSession::EscolherFormaEmissao(TpEmis form) {
   }
   settings_.FormaEmissao = form;
   geral.FormaEmissao = form;
+  settings_.ContingencySince.reset();
   if (form == teNormal) return form;
   settings_.ContingencyReason.clear();
   // The reason goes in the note's xJust, which the layout takes with 15 to 256 characters.
@@ -228,6 +229,8 @@ TpEmis IssuerSession::EscolherFormaEmissao(TpEmis form) {
     else break;
   }
   settings_.ContingencyReason = typed;
+  // The notes' dhCont: when the contingency began, not when each note is composed.
+  settings_.ContingencySince = Now();
   return form;
 }
 

@@ -3,6 +3,7 @@
 // configuration row by IssuerSettingsStore, shown and edited by the settings page, applied to the
 // engine and the reports by IssuerSession. A choice the file holds out of range stays unset.
 #include "engine/config/ConfigTypes.h"
+#include "engine/core/DateTime.h"
 #include "engine/model/NFeEnums.h"
 #include "reports/danfe/OpcoesDANFE.h"
 #include "session/IssuerSettingsFile.h"
@@ -26,6 +27,8 @@ struct IssuerSettings {
   TpAmb AmbienteSalvo = taProducao;
   TpEmis FormaEmissao = teNormal;
   QString ContingencyReason;  // the reason typed when a contingency form was chosen
+  // When the contingency began (the notes' dhCont); none: the moment each note is composed.
+  std::optional<DateTime> ContingencySince;
   std::optional<VersaoDF> Versao = ve400;
   std::optional<VersaoQRCode> VersaoQrCode = veqr300;
   bool Sincrono = true;  // "Síncrono/Assíncrono"

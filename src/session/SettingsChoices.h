@@ -14,8 +14,10 @@
 namespace pravex::session {
 
 // " Emissão ": " 1 - NORMAL", " 2 - CONT. FS-IA", " 3 - CONT. DPEC", " 4 - CONT. FS-DA",
-// " 5 - CONT. SVC-RS", " 6 - OFFLINE".
-inline constexpr std::array<TpEmis, 6> kFormasEmissao{teNormal, teContingencia, teDPEC, teFSDA, teSVCRS, teOffLine};
+// " 5 - CONT. SVC-RS", " 6 - OFFLINE", " 7 - CONT. SVC-AN" (the contingency of the states served by
+// the national SVC, after the items the program always had).
+inline constexpr std::array<TpEmis, 7> kFormasEmissao{teNormal, teContingencia, teDPEC, teFSDA,
+                                                      teSVCRS,  teOffLine,      teSVCAN};
 // " VERSÃO - 2.00" … " VERSÃO - 4.00".
 inline constexpr std::array<VersaoDF, 4> kVersoesDF{ve200, ve300, ve310, ve400};
 // "0.00" … "3.00".

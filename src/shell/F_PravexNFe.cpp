@@ -9,6 +9,7 @@
 #include "shell/SettingsPage.h"
 #include "shell/lists/DocumentLists.h"
 #include "shell/lists/ListGrid.h"
+#include "workflows/ContingencyNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -75,6 +77,7 @@ F_PravexNFe::F_PravexNFe(Context context)
     OfferPdf(pdfFile, document);
   };
   BuildWindow();
+  Contingencia = std::make_unique<ContingencyDesk>(*this);
   Configuracao = std::make_unique<IssuerSettingsView>(*this, ctx_.askAccessCode);
   Botoes = std::make_unique<WorkflowButtons>(*this);
   FormCreate();
@@ -89,6 +92,8 @@ F_PravexNFe::~F_PravexNFe() {
 }
 
 void F_PravexNFe::Guarded(const std::function<void()>& handler) {
+  ++running_;
+  const auto done = qScopeGuard([this] { --running_; });
   try {
     handler();
   } catch (const SilentAbort&) {
@@ -113,7 +118,18 @@ void F_PravexNFe::BuildWindow() {
   lblAmbiente->setObjectName(QStringLiteral("lblAmbiente"));
   lblAmbiente->setAlignment(Qt::AlignCenter);
   lblAmbiente->setFixedHeight(24);
-  layout->addWidget(lblAmbiente);
+  // A contingency form shares the band with the environment, as large, in a colour of its own.
+  lblContingencia = new QLabel(central);
+  lblContingencia->setObjectName(QStringLiteral("lblContingencia"));
+  lblContingencia->setAlignment(Qt::AlignCenter);
+  lblContingencia->setFixedHeight(24);
+  lblContingencia->setStyleSheet(QStringLiteral("QLabel { background: #6a1b9a; color: white; font-weight: bold; }"));
+  lblContingencia->hide();
+  auto* band = new QHBoxLayout;
+  band->setSpacing(0);
+  band->addWidget(lblAmbiente, 1);
+  band->addWidget(lblContingencia, 1);
+  layout->addLayout(band);
 
   Lists = new lists::DocumentLists(*op_, [this] { return ctx_.erp->Connection(); }, this);
   // The deadlines the stored XMLs' colours tell are counted on the clock their moments were recorded on.
@@ -205,6 +221,7 @@ void F_PravexNFe::FormCreate() {
   session_->ImpressoraPadrao();
   Settings->AjustarConfiguracoes();
   EscolherAmbienteInicial();
+  Contingencia->OfferPendingAtStart();
 }
 
 void F_PravexNFe::EscolherAmbienteInicial() {
@@ -222,15 +239,11 @@ void F_PravexNFe::EscolherAmbienteInicial() {
 
 void F_PravexNFe::ShowAmbiente() {
   const bool homologacao = session_->Engine().Configuracoes().WebServices().Ambiente == taHomologacao;
-  // A contingency form changes what the authority receives: the band names it as the page does.
+  lblAmbiente->setText(homologacao ? QStringLiteral("HOMOLOGAÇÃO") : QStringLiteral("PRODUÇÃO"));
   const TpEmis form = session_->Engine().Configuracoes().Geral().FormaEmissao;
-  const int formItem = session::ChoiceIndex(session::kFormasEmissao, std::optional<TpEmis>(form));
-  const QString contingency =
-      form == teNormal || formItem < 0
-          ? QString()
-          : QStringLiteral(" - EMISSÃO EM CONTINGÊNCIA: ") +
-                Settings->CBForEmis->itemText(formItem).section(QStringLiteral(" - "), 1).trimmed();
-  lblAmbiente->setText((homologacao ? QStringLiteral("HOMOLOGAÇÃO") : QStringLiteral("PRODUÇÃO")) + contingency);
+  lblContingencia->setText(workflows::ContingencyName(form));
+  lblContingencia->setVisible(!lblContingencia->text().isEmpty());
+  Contingencia->Follow(form);
   lblAmbiente->setToolTip(homologacao ? QStringLiteral("As notas vão ao ambiente de testes da SEFAZ, sem valor fiscal.")
                                       : QStringLiteral("As notas vão à SEFAZ com valor fiscal."));
   lblAmbiente->setStyleSheet(homologacao

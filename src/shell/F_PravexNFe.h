@@ -5,6 +5,7 @@
 #ifndef Q_MOC_RUN  // the engine's headers are plain C++20, beyond what moc parses
 #include "session/IssuerSession.h"
 #include "session/SessionView.h"
+#include "shell/ContingencyDesk.h"
 #include "shell/IssuerSettingsView.h"
 #include "shell/OutcomeBox.h"
 #include "shell/WorkflowButtons.h"
@@ -97,6 +98,8 @@ public:
   const QString& baseFolder() const { return ctx_.baseFolder; }
   // Runs a handler; what it raises reaches the error dialog, a silent abort shows nothing.
   void Guarded(const std::function<void()>& handler);
+  // A handler is running (also while one of its dialogs is open).
+  bool Busy() const { return running_ > 0; }
   // The model's face: header picture, caption, lists, the NF-e-only buttons and columns.
   void ApplyModelView();
   // The header band: the environment the notes are sent to, in its colour.
@@ -109,6 +112,7 @@ public:
   // --- widgets ---
   QLabel* imgCabecalho;
   QLabel* lblAmbiente;     // "PRODUÇÃO" / "HOMOLOGAÇÃO"
+  QLabel* lblContingencia; // "CONTINGÊNCIA SVC-AN" and the like, beside it; hidden in the normal form
   QLabel* lblUltimoEnvio;  // the status line
   QTabWidget* PageControl3;
   SettingsPage* Settings;
@@ -119,6 +123,8 @@ public:
   WaitOverlay& waitOverlay() { return wait_; }
 
   // --- the settings page and the workflow buttons ---
+  // Created before the settings are shown: the band follows the form through it.
+  std::unique_ptr<ContingencyDesk> Contingencia;
   std::unique_ptr<IssuerSettingsView> Configuracao;
   std::unique_ptr<WorkflowButtons> Botoes;
 
@@ -149,6 +155,7 @@ private:
   QtOperator qtOperator_;
   Operator* op_;
   std::unique_ptr<session::IssuerSession> session_;
+  int running_ = 0;
 };
 
 } // namespace pravex::shell

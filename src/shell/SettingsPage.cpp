@@ -73,7 +73,8 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   auto* gbEmissao = new QGroupBox(QStringLiteral(" Emissão "), this);
   CBForEmis = Combo(QStringLiteral("CBForEmis"),
                     {QStringLiteral(" 1 - NORMAL"), QStringLiteral(" 2 - CONT. FS-IA"), QStringLiteral(" 3 - CONT. DPEC"),
-                     QStringLiteral(" 4 - CONT. FS-DA"), QStringLiteral(" 5 - CONT. SVC-RS"), QStringLiteral(" 6 - OFFLINE")},
+                     QStringLiteral(" 4 - CONT. FS-DA"), QStringLiteral(" 5 - CONT. SVC-RS"), QStringLiteral(" 6 - OFFLINE"),
+                     QStringLiteral(" 7 - CONT. SVC-AN")},
                     gbEmissao);
   cbVersaoDF = Combo(QStringLiteral("cbVersaoDF"),
                      {QStringLiteral(" VERSÃO - 2.00"), QStringLiteral(" VERSÃO - 3.00"), QStringLiteral(" VERSÃO - 3.10"),

@@ -20,6 +20,16 @@ namespace {
 std::function<void()> Sending(F_PravexNFe& w, std::function<void()> handler) {
   return [&w, handler = std::move(handler)] {
     w.Session().ConfirmarEnvioProducao();
+    w.Contingencia->BeforeSend();
+    w.Contingencia->WatchRoad();
+    handler();
+  };
+}
+
+// The status tells the operator, after its own answer, when the state was found down.
+std::function<void()> Watched(F_PravexNFe& w, std::function<void()> handler) {
+  return [&w, handler = std::move(handler)] {
+    w.Contingencia->WatchRoad();
     handler();
   };
 }
@@ -68,6 +78,8 @@ void WorkflowButtons::ConnectLists() {
   bindSend(l.btnInutilizarNum, &WorkflowButtons::btnInutilizarNumClick);
   bindSend(l.btnInutilizarNumDev, &WorkflowButtons::btnInutilizarNumDevClickClick);
   bind(l.Button18, &WorkflowButtons::Button18Click);
+  connect(l.btnEnviarPendentesEpec, &QPushButton::clicked, this,
+          [this, send = Sending(w_, [this] { w_.Contingencia->SendPendingEpec(); })] { w_.Guarded(send); });
 
   auto* diagnostic = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), &w_);
   diagnostic->setContext(Qt::WindowShortcut);
@@ -85,7 +97,7 @@ void WorkflowButtons::BuildEnginePanel() {
     connect(button, &QPushButton::clicked, this, [this, handler] { w_.Guarded(handler); });
     return button;
   };
-  panelButton("btnStatusServ", "Status Serviço", [this] { Consultas.btnStatusServClick(); });
+  panelButton("btnStatusServ", "Status Serviço", Watched(w_, [this] { Consultas.btnStatusServClick(); }));
   QPushButton* btnConsultar = panelButton("btnConsultar", "Consultar carregando XML", [this] { btnConsultarClick(); });
   panelButton("btnConsCad", "Consulta Cadastro", [this] { Consultas.btnConsCadClick(); });
   // The panel's event buttons run the whole workflow, record included: a cancellation the
@@ -128,6 +140,7 @@ void WorkflowButtons::btnGerarEnviarNFeClick() {
 void WorkflowButtons::btnEnviarClick() { ShowOutcome(Emissao.btnEnviarClick(w_.SelectedRow(List::XmlSaidas))); }
 
 void WorkflowButtons::ShowOutcome(const workflows::EmissionOutcome& outcome) {
+  w_.Contingencia->Note(outcome);
   const QString text = workflows::SendOutcomeText(outcome, w_.Session().Model());
   if (!text.isEmpty()) w_.ShowOutcome(text);
 }

@@ -6,7 +6,8 @@
 namespace pravex::workflows {
 
 composition::IssuerChoices ChoicesOf(const session::IssuerSettings& settings) {
-  return {settings.FormaEmissao, settings.Ambiente, settings.Versao, settings.ContingencyReason.toStdString()};
+  return {settings.FormaEmissao, settings.Ambiente, settings.Versao, settings.ContingencyReason.toStdString(),
+          settings.ContingencySince};
 }
 
 void ComposeOrder(IssuerSession& s, composition::CompositionContext& context, ModeloDF model,

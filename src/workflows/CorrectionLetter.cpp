@@ -2,6 +2,7 @@
 
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
+#include "engine/webservices/ContingenciaSVC.h"
 #include "erp/Sql.h"
 #include "operator/CheckedPrompt.h"
 #include "operator/WaitOverlayGuard.h"
@@ -50,6 +51,13 @@ EventOutcome CorrectionLetter::Run(Direction direction, const SelectedRow& note)
   const bool outgoing = direction == Direction::Outgoing;
   const List list = outgoing ? List::NFs : List::NfsEntradas;
   if (!RowSelected(s_, note, RowKind::Note)) return {};
+  // SVC takes no correction letter: the operator is told before typing one.
+  if (const std::string refusal =
+          webservices::RecusaForaDaSVC(s_.Engine().Configuracoes().Geral().FormaEmissao, "A Carta de Correção");
+      !refusal.empty()) {
+    s_.Op().ShowMessage(QString::fromStdString(refusal));
+    return {};
+  }
   currentOrderId_ = note->Value(outgoing ? QStringLiteral("NFS_ID") : QStringLiteral("NFE_ID")).toLongLong();
   currentReturnId_ = note->Value(QStringLiteral("CODIGO")).toLongLong();
   if (!note->Text(QStringLiteral("CANCELA_PROT")).isEmpty() &&

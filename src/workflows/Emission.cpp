@@ -8,8 +8,11 @@
 #include "engine/webservices/CodigosStatus.h"
 #include "erp/Sql.h"
 #include "workflows/ComposeOrder.h"
+#include "workflows/Contingency.h"
 #include "workflows/EmailDelivery.h"
 #include "workflows/EnvironmentMismatch.h"
+#include "workflows/EpecRegistration.h"
+#include "workflows/EpecStatus.h"
 #include "workflows/NoteFolders.h"
 #include "workflows/OrderValue.h"
 #include "workflows/OutcomeNotice.h"
@@ -121,6 +124,20 @@ EmissionOutcome Emission::btnEnviarClick(const SelectedRow& xml) {
   return outcome;
 }
 
+EmissionOutcome Emission::SendPendingEpec(long long orderId, long long epecReturnId) {
+  // The note goes to the state whatever form the session is in: SVC does not take a note issued in EPEC.
+  auto& geral = s_.Engine().Configuracoes().Geral();
+  const TpEmis form = geral.FormaEmissao;
+  geral.FormaEmissao = teNormal;
+  const auto restore = qScopeGuard([&] { geral.FormaEmissao = form; });
+  const auto refresh = qScopeGuard([this] {
+    s_.View().Refresh(List::XmlSaidas);
+    s_.View().Refresh(List::NFs);
+  });
+  s_.Paths();
+  return RunEmissionWorkflow(moNFe, EmissionAction::SendStored, orderId, epecReturnId);
+}
+
 void Emission::Btn_ConsultarXmlPedidoClick(const SelectedRow& order) {
   consultation_.ConsultOrderXml(order);
   s_.View().Refresh(List::Saidas);
@@ -170,7 +187,19 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
                         QStringLiteral("): ela não será enviada de novo."));
     throw SilentAbort();
   }
-  bool authorizedToPrint = false, pendingToPrint = false;
+  bool authorizedToPrint = false, pendingToPrint = false, epecToPrint = false;
+  epecProtocol_.clear();
+  // A note issued in EPEC stands for the order: that note, never a new one, goes to the state, and
+  // to the state itself, not to SVC.
+  const long long epecRecord = action == EmissionAction::Generate ? 0 : PendingEpecRecord(order);
+  auto& geral = s_.Engine().Configuracoes().Geral();
+  const TpEmis form = geral.FormaEmissao;
+  const auto restoreForm = qScopeGuard([&] { geral.FormaEmissao = form; });
+  if (epecRecord != 0) {
+    action = EmissionAction::SendStored;
+    state_.CurrentReturnId = generationReturnId = epecRecord;
+    geral.FormaEmissao = teNormal;
+  }
   try {
     switch (action) {
       case EmissionAction::Generate:
@@ -194,6 +223,11 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
         if (IssuedOffLine(model)) {
           returnId = RecordOffLine();
           pendingToPrint = true;
+          break;
+        }
+        if (IssuedInEpec(model)) {
+          returnId = RecordEpec();
+          epecToPrint = true;
           break;
         }
         returnId = SendAndRecord(model, synchronous, ReturnKind::Sent);
@@ -242,6 +276,7 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
       state_.LastFailure = records_.LastSendStatus(&e);
       records_.RecordSendFailure(orderId, model, state_.RandomCode, state_.AccessKey);
       TellTokenRefusal(s_, e);
+      if (epecRecord != 0 && answered != 0 && !unknown) TellEpecRefused(state_.LastFailure);
       if (unknown && answered == 0)
         s_.Op().ShowMessage(QStringLiteral("A SEFAZ não respondeu ao envio desta NF-e (") +
                             QString::fromUtf8(e.what()).simplified() +
@@ -251,9 +286,10 @@ EmissionOutcome Emission::RunEmissionWorkflow(ModeloDF model, EmissionAction act
   }
   // Printed once the outcome is recorded: a printer failure must not turn an authorized note
   // into a failed send. The operator reads the outcome first, then what became of the DANFE.
-  if (authorizedToPrint || pendingToPrint)
+  if (authorizedToPrint || pendingToPrint || epecToPrint)
     PrintThenTell(s_, SendOutcomeText(Outcome(returnId), model), [&] {
       if (authorizedToPrint) PrintAuthorized();
+      else if (epecToPrint) PrintEpec();
       else if (s_.Engine().DANFE) s_.Engine().DANFE->ImprimirDANFE(notas[0]);
     });
   return Outcome(returnId);
@@ -295,6 +331,65 @@ long long Emission::RecordOffLine() {
   return records_.RecordOutcome();
 }
 
+bool Emission::IssuedInEpec(ModeloDF model) const {
+  return model == moNFe && s_.Engine().Configuracoes().Geral().FormaEmissao == teDPEC;
+}
+
+long long Emission::RecordEpec() {
+  NotasFiscais& notas = s_.Engine().NotasFiscais();
+  notas.Assinar();
+  notas.Validar();
+  // The note is on disk before its EPEC leaves: whatever stops the program after the registration,
+  // the note it stands for can still be sent.
+  notas[0].GravarXML();
+  records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), moNFe), false);
+  s_.Dm().EditarPedidoApply(
+      state_.CurrentOrderId,
+      {{"NFS_NF_RET", std::string("0 - EPEC enviado ao Ambiente Nacional, aguardando a resposta")},
+       {"NFS_NF_CHAVEACESSO", state_.AccessKey},
+       {"NFS_NF_CNF", state_.RandomCode}});
+  state_.KeyToRecord = false;
+  const RetInfEvento epec = EpecRegistration(s_).Register(state_.Lot);
+  epecProtocol_ = epec.nProt;
+  collector_.CollectReturnValues(moNFe, state_.Lot, ReturnKind::Epec, 0);
+  state_.Values.PROTOCOLO = epec.nProt;
+  state_.Values.CODSTATUS = "0";
+  if (!epec.dhRegEvento.isNull()) {
+    const DateTime registered = s_.OnIssuerClock(epec.dhRegEvento);
+    state_.Values.DATA_AUTORIZACAO = DateText(registered);
+    state_.Values.HORA_AUTORIZACAO = TimeText(registered);
+  }
+  return records_.RecordOutcome();
+}
+
+void Emission::PrintEpec() {
+  NFeEngine& engine = s_.Engine();
+  if (!engine.DANFE) return;
+  // The DANFE carries the EPEC's registration where an authorized one has its protocol.
+  std::string& protocol = s_.Reports.DANFeReport1.Opcoes.ProtocoloNFe;
+  protocol = epecProtocol_;
+  const auto clear = qScopeGuard([&] { protocol.clear(); });
+  engine.DANFE->ImprimirDANFE(engine.NotasFiscais()[0]);
+}
+
+long long Emission::PendingEpecRecord(const erp::Rows& order) {
+  if (order.empty() || order.front().text("NFS_NF_CHAVEACESSO").empty()) return 0;
+  for (const erp::Row& r : s_.Dm().PendingRecords(kEpecStatus))
+    if (r.text("NFSR_CHAVEACESSO") == order.front().text("NFS_NF_CHAVEACESSO")) return r.integer("NFSR_ID");
+  return 0;
+}
+
+void Emission::TellEpecRefused(const std::string& failure) {
+  s_.Op().ShowMessage(
+      QStringLiteral("A SEFAZ rejeitou a NF-e emitida em EPEC (chave ") + QString::fromStdString(state_.AccessKey) +
+      QStringLiteral("): ") + QString::fromStdString(failure) +
+      QStringLiteral(".\n\nO EPEC continua registrado e a NF-e continua pendente em \"Xml Saídas\". Ela deve ser "
+                     "autorizada em até 168 horas da emissão, sem mudar valores, destinatário nem data registrados no "
+                     "EPEC: resolva o motivo da rejeição (cadastro, inscrição, configuração) e envie-a de novo "
+                     "(\"ENVIAR XML\" ou \"pravexnfe-cli pendentes --enviar\"). Se ela não puder ser autorizada sem "
+                     "mudar esses dados, procure a SEFAZ do estado antes do prazo."));
+}
+
 long long Emission::SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind) {
   {
     const auto recorded = records_.RecordSendWhenItLeaves(model);
@@ -318,7 +413,15 @@ bool Emission::ResolvedBeforeSending(ModeloDF model, const erp::Rows& order, lon
   notas.LoadFromFile(pending);
   state_.Composition.NoteNumberText = order.front().text("NFS_NF_NUM");
   collector_.AdditionalInfoOfOrder(state_.CurrentOrderId, notas[0].NFe);
-  if (RecordIfAuthorized(model, returnId)) return true;
+  bool authorized = false;
+  try {
+    authorized = RecordIfAuthorized(model, returnId);
+  } catch (const std::exception&) {
+    // The state is down: that is why the session issues in contingency. The earlier attempt stays
+    // in "emProcessamento" for its consultation once the state is back.
+    if (!Contingency(s_).InContingency()) throw;
+  }
+  if (authorized) return true;
   notas.Clear();
   return false;
 }

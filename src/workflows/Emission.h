@@ -25,6 +25,9 @@ public:
   EmissionOutcome btnGerarEnviarNFeClick(const SelectedRow& order);  // "GERAR XML E ENVIAR" on "Saídas"
   EmissionOutcome btnEnviarClick(const SelectedRow& xml);            // "ENVIAR XML" on "Xml Saídas"
   void Btn_ConsultarXmlPedidoClick(const SelectedRow& order);        // "CONSULTAR XML" on "Saídas"
+  // Sends the stored XML of a note issued in EPEC (its order and record of "Xml Saídas") to the
+  // state, in normal emission, and records the answer as "ENVIAR XML" does.
+  EmissionOutcome SendPendingEpec(long long orderId, long long epecReturnId);
 
   // The workflow on an order whose number is linked; sending a stored XML names its generation
   // record and its row of "Xml Saídas".
@@ -44,6 +47,15 @@ private:
   // authority; "ENVIAR XML" sends it within 24 hours.
   bool IssuedOffLine(ModeloDF model) const;
   long long RecordOffLine();
+  // An NF-e in the EPEC form: signed and stored, its EPEC registered at the national environment,
+  // recorded as issued in EPEC and printed with the registration; the state gets it later.
+  bool IssuedInEpec(ModeloDF model) const;
+  long long RecordEpec();
+  void PrintEpec();
+  // The record of "Xml Saídas" of the order's note issued in EPEC and not yet authorized; 0 when none.
+  long long PendingEpecRecord(const erp::Rows& order);
+  // A note issued in EPEC that the state refused: the operator is told what to do.
+  void TellEpecRefused(const std::string& failure);
   // A note whose send got no answer, or a duplicity, may be authorized all the same: the note
   // loaded in the engine is consulted, and when the authority has it authorized it is stored and
   // recorded with the original protocol. False when the authority does not have it authorized.
@@ -64,6 +76,7 @@ private:
   OrderXmlConsultation consultation_;
   int folderYear_ = 0, folderMonth_ = 0;
   bool sent_ = false;  // the note went out to the authority in this workflow
+  std::string epecProtocol_; // the EPEC registered in this workflow
 };
 
 } // namespace pravex::workflows

@@ -2,6 +2,7 @@
 
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
+#include "engine/webservices/ContingenciaSVC.h"
 #include "erp/Sql.h"
 #include "operator/WaitOverlayGuard.h"
 #include "workflows/Consultations.h"
@@ -23,6 +24,13 @@ std::string ModelColumn(bool nfce) { return nfce ? "65" : "55"; }
 } // namespace
 
 bool NumberVoiding::StoppedOffline() {
+  // SVC voids no numbers: the operator is told before choosing a range.
+  if (const std::string refusal =
+          webservices::RecusaForaDaSVC(s_.Engine().Configuracoes().Geral().FormaEmissao, "A Inutilização de numeração");
+      !refusal.empty()) {
+    s_.Op().ShowMessage(QString::fromStdString(refusal));
+    return true;
+  }
   if (s_.Model() != moNFCe || s_.Engine().Configuracoes().Geral().FormaEmissao != teOffLine) return false;
   s_.Op().ShowMessage(QStringLiteral("ATENÇÃO: EMISSÃO = OFFLINE! - Verifique a conexão com a internet e altere a "
                                      "\"Forma de Emissão\"."));

@@ -1,6 +1,7 @@
 #include "workflows/ReturnValuesCollector.h"
 
 #include "composition/RowView.h"
+#include "workflows/EpecStatus.h"
 #include "workflows/OfflineDeadline.h"
 #include "workflows/RecordTexts.h"
 #include "workflows/SendAnswer.h"
@@ -61,10 +62,11 @@ void ReturnValuesCollector::CollectReturnValues(ModeloDF model, const std::strin
       return;
     }
     v.NF_MODELO = std::to_string(ModeloDFCodigo(model));
-    if (kind == ReturnKind::OffLine) {
+    if (kind == ReturnKind::OffLine || kind == ReturnKind::Epec) {
       v.AMBIENTE = EnvironmentText(s_.Settings().Ambiente);
       v.CODSTATUS = "0";
-      v.DESCSTATUS = kOffLineStatus;
+      v.DESCSTATUS = kind == ReturnKind::Epec ? kEpecStatus : kOffLineStatus;
+      v.NUM_LOTE = kind == ReturnKind::Epec ? lot : std::string();
       v.DATA_AUTORIZACAO = DateText(now);
       v.HORA_AUTORIZACAO = TimeText(now);
       // The 24-hour deadline is counted from the columns the list shows as the receipt's moment.

@@ -10,7 +10,8 @@ namespace pravex::workflows {
 // The road whose outcome is collected. SentAndConsulted: a send whose answer was lost (or was a
 // duplicity), resolved by consulting the note's key.
 // OffLine: an NFC-e issued without the authority, to be sent within 24 hours.
-enum class ReturnKind { Generated, Sent, SentStored, Consulted, SentAndConsulted, OffLine };
+// Epec: an NF-e whose EPEC the national environment registered, to be sent to the state within 168 hours.
+enum class ReturnKind { Generated, Sent, SentStored, Consulted, SentAndConsulted, OffLine, Epec };
 
 class ReturnValuesCollector {
 public:

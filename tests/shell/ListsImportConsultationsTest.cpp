@@ -267,10 +267,13 @@ TEST_F(ListsImportConsultations, TheBandShowsTheContingency) {
   op.Answer(QStringLiteral("Sefaz BA sem resposta"));
   window->Settings->CBForEmis->setCurrentIndex(1);
   window->Configuracao->CBForEmisSelect(1);
-  EXPECT_EQ(window->lblAmbiente->text(), QStringLiteral("HOMOLOGAÇÃO - EMISSÃO EM CONTINGÊNCIA: CONT. FS-IA"));
+  EXPECT_EQ(window->lblAmbiente->text(), QStringLiteral("HOMOLOGAÇÃO"));
+  EXPECT_EQ(window->lblContingencia->text(), QStringLiteral("CONTINGÊNCIA FS-IA"));
+  EXPECT_TRUE(window->lblContingencia->isVisibleTo(window.get()));
   window->Settings->CBForEmis->setCurrentIndex(0);
   window->Configuracao->CBForEmisSelect(0);
   EXPECT_EQ(window->lblAmbiente->text(), QStringLiteral("HOMOLOGAÇÃO"));
+  EXPECT_FALSE(window->lblContingencia->isVisibleTo(window.get()));
 }
 
 // A workstation in another zone than the issuer's state: the generation's moment, the authorization's

@@ -126,3 +126,65 @@ TEST_F(KilledProcess, AtEachPointOfTheWorkflowTheNextRunLosesNothingAndSendsNoth
 }
 
 } // namespace pravex::workflows::test
+
+namespace pravex::workflows::test {
+
+// A note issued in EPEC while the state is down, the program killed while `pendentes --enviar` sends
+// it to the state once back: the next run finds it, and it reaches the state once.
+TEST_F(KilledProcess, BetweenTheEpecAndTheLaterSendNothingIsLost) {
+  struct Case {
+    const char* point;
+    const char* function;
+  };
+  const Case cases[] = {
+      {"before the note left for the state", "pravex::webservices::WebServices::Envia"},
+      {"after the state answered, before anything was recorded", "pravex::workflows::SendResponse::ShowSendResponse"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    Start();
+    ReleaseDatabase();
+    const std::string state = (home / "sefaz-estado").string();
+    const std::string uf = Read("SELECT CONF_WEBSERV_UF FROM EMP_CONF_NFE").front().text("CONF_WEBSERV_UF");
+    sim = std::make_unique<pravex::test::SefazSim>(std::vector<std::string>{"fora=" + uf},
+                                                   pravex::test::PkiFile("server.pem"),
+                                                   pravex::test::PkiFile("server.key"), state);
+    sim->WriteTable(Home());
+    const auto [code, out] = Run(Emitir(1001, Home()) << QStringLiteral("--contingencia") << QStringLiteral("epec"));
+    ASSERT_EQ(code, 0) << out.toStdString();
+    EXPECT_EQ(Value(out, "epec"), QStringLiteral("registrado")) << out.toStdString();
+    EXPECT_EQ(Value(out, "tpEmis"), QStringLiteral("4"));
+    const QString key = Value(out, "chave");
+
+    // The state back; the program stopped in the middle of the send.
+    sim = std::make_unique<pravex::test::SefazSim>(std::vector<std::string>{}, pravex::test::PkiFile("server.pem"),
+                                                   pravex::test::PkiFile("server.key"), state);
+    sim->WriteTable(Home());
+    const QStringList pendentes{QStringLiteral(PRAVEX_BIN_DIR "/pravexnfe-cli"),
+                                QStringLiteral("pendentes"),
+                                QStringLiteral("--home"),
+                                QString::fromStdString(Home()),
+                                QStringLiteral("--enviar"),
+                                QStringLiteral("--homologacao")};
+    const auto [killed, killedOut] = Run(
+        QStringList{QStringLiteral("gdb"), QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-iex"),
+                    QStringLiteral("set debuginfod enabled off"), QStringLiteral("-ex"),
+                    QStringLiteral("set breakpoint pending on"), QStringLiteral("-ex"),
+                    QStringLiteral("break ") + QLatin1String(c.function), QStringLiteral("-ex"), QStringLiteral("run"),
+                    QStringLiteral("-ex"), QStringLiteral("kill"), QStringLiteral("--args")} +
+        pendentes);
+    ASSERT_TRUE(killedOut.contains(QStringLiteral("hit Breakpoint 1"))) << killedOut.toStdString();
+
+    const auto [again, againOut] = Run(pendentes);
+    ASSERT_EQ(again, 0) << againOut.toStdString();
+    EXPECT_EQ(Value(againOut, "pendentes"), QStringLiteral("1")) << "the killed run left it pending";
+    EXPECT_EQ(Value(againOut, "restantes"), QStringLiteral("0"));
+    EXPECT_EQ(SentBatches(), 1) << "the note reached the state once";
+    const erp::Rows authorized =
+        Read("SELECT * FROM EMP_NFS_RETORNO WHERE NFSR_FKNFS_ID = 1001 AND NFSR_RECIBO_CODSTATUS = '100'");
+    ASSERT_EQ(authorized.size(), 1u);
+    EXPECT_EQ(authorized[0].text("NFSR_CHAVEACESSO"), key.toStdString());
+  }
+}
+
+} // namespace pravex::workflows::test

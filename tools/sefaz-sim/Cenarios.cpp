@@ -9,7 +9,7 @@ void Cenarios::Adicionar(const std::string& cenario) {
   static const std::set<std::string> conhecidos = {
       "status-108", "status-109", "delay", "http500",      "malformed",   "no-result",   "tmed",
       "async-105",  "sync-103",   "deny",  "wrong-digval", "lost-answer", "cancel-late", "csc",
-      "lost-answer-to"};
+      "lost-answer-to", "fora", "svc"};
   const auto eq = cenario.find('=');
   const std::string nome = cenario.substr(0, eq);
   if (!conhecidos.count(nome)) throw std::invalid_argument("cenário desconhecido: " + nome);

@@ -14,6 +14,9 @@ public:
   // answers after it; N is 1 by default); events: "cancel-late" (a cancellation after the deadline, 155);
   // "csc=ID:CSC" the issuer's NFC-e security code as the authority registered it (without it the
   // hash of the QR code of versions 1 and 2 is not checked).
+  // "fora=UF": that state's authority is down (status 109, every other service closes the connection
+  // without an answer) and its SVC is on; "svc=UF": the state's SVC is on with the state up. Outside
+  // those, SVC refuses the state's notes (114).
   void Adicionar(const std::string& cenario);
   bool Tem(const std::string& nome) const { return valores_.count(nome) != 0; }
   int Inteiro(const std::string& nome, int padrao) const;

@@ -6,6 +6,7 @@
 #include "engine/xml/TextoXml.h"
 #include "engine/xml/SafeXml.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -41,7 +42,31 @@ RespostaHttp falha(int status, const std::string& codigo, const std::string& tex
   return {status, SoapFault(codigo, texto)};
 }
 
+// The text of the first element `nome` under `n`, depth first.
+std::string primeiroTexto(const xmlNode* n, const char* nome) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0) return xml::content(n);
+    if (std::string t = primeiroTexto(n->children, nome); !t.empty()) return t;
+  }
+  return {};
+}
+
+// The state a request concerns: its cUF, else the state of the key it names.
+int ufDoPedido(const xmlNode* mensagem) {
+  if (const std::string cUF = primeiroTexto(mensagem, "cUF"); !cUF.empty()) return std::atoi(cUF.c_str());
+  const std::string chave = primeiroTexto(mensagem, "chNFe");
+  if (chave.size() >= 2) return std::atoi(chave.substr(0, 2).c_str());
+  return std::atoi(primeiroTexto(mensagem, "cOrgao").c_str());
+}
+
 } // namespace
+
+std::string LugarDoCaminho(const std::string& caminho) {
+  for (const char* lugar : {"SVC-AN", "SVC-RS", "AN"})
+    if (caminho.rfind("/" + std::string(lugar) + "/", 0) == 0) return lugar;
+  return {};
+}
 
 std::string AgoraBrasilia(long segundos) {
   const std::time_t t = std::time(nullptr) - 3 * 3600 + segundos;
@@ -87,15 +112,20 @@ RespostaHttp Despachante::Atender(const std::string& caminho, const std::string&
   if (ehElemento(body, "Header", kSoap12)) body = primeiroElemento(body->next);
   if (!ehElemento(body, "Body", kSoap12)) return comAtraso(falha(500, "soap:Sender", "Body SOAP ausente"));
   xmlNode* mensagem = mensagemNFe(body->children);
+  const std::string lugar = LugarDoCaminho(caminho);
   const Servico* servico = nullptr;
   for (const auto& s : servicos_)
-    if (mensagem && s.raiz == reinterpret_cast<const char*>(mensagem->name)) servico = &s;
+    if (mensagem && s.lugar == lugar && s.raiz == reinterpret_cast<const char*>(mensagem->name)) servico = &s;
   if (!servico) return comAtraso(falha(500, "soap:Sender", "Mensagem desconhecida em " + caminho));
+  // A state that is down ("fora=UF") answers its status (109) and nothing else.
+  if (lugar.empty() && servico->raiz != "consStatServ" && cenarios_.Tem("fora") &&
+      ufDoPedido(mensagem) == webservices::UFtoCUF(cenarios_.Texto("fora")))
+    return {0, {}, atraso};
   xmlNode* dados = primeiroElemento(body->children);
   if (!dados || !dados->ns || kWsdl + servico->nameSpace != reinterpret_cast<const char*>(dados->ns->href))
     return comAtraso(falha(500, "soap:Sender", "Namespace do serviço inválido para " + servico->raiz));
 
-  Pedido pedido{mensagem, {}, cenarios_, corpo, cnpjCliente};
+  Pedido pedido{mensagem, {}, cenarios_, corpo, cnpjCliente, lugar};
   schema::ListaSchemas lista;
   const std::string arquivo =
       lista.Localizar(pastaSchemas_, servico->schema, schema::LerVersao(xml::attribute(mensagem, "versao")));

@@ -15,7 +15,7 @@
 namespace pravex::sim {
 
 struct RespostaHttp {
-  int status = 200;
+  int status = 200; // 0: the connection is closed without an answer (an authority that is down)
   std::string corpo;
   int atrasoMs = 0;
 };
@@ -28,6 +28,9 @@ struct Pedido {
   const Cenarios& cenarios;
   std::string_view corpo;
   std::string cnpjCliente;
+  // The authority the request reached: "" a state's, "SVC-AN", "SVC-RS" or "AN" (by the path's
+  // first segment, as the generated table writes their addresses).
+  std::string lugar;
 };
 
 struct Servico {
@@ -35,7 +38,11 @@ struct Servico {
   std::string schema;     // schema base name ("consStatServ")
   std::string nameSpace;  // service namespace of the answer ("NFeStatusServico4")
   std::function<std::string(const Pedido&)> responder;  // the answer document, without declaration
+  std::string lugar;                                    // the authority that answers it ("" the states')
 };
+
+// The authority of a request path: "SVC-AN", "SVC-RS", "AN", or "" for the states' own.
+std::string LugarDoCaminho(const std::string& caminho);
 
 class Despachante {
 public:

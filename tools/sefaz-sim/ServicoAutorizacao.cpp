@@ -9,8 +9,10 @@
 #include "engine/rules/BusinessRules.h"
 #include "engine/rules/ReceiptTime.h"
 #include "engine/signature/DFeXmlSignLibXml2.h"
+#include "engine/webservices/ContingenciaSVC.h"
 #include "engine/webservices/RespostaXml.h"
 #include "engine/webservices/RetornoAutorizacao.h"
+#include "engine/webservices/UFs.h"
 #include "engine/xml/NFeXmlReader.h"
 #include "engine/xml/SafeXml.h"
 
@@ -60,6 +62,28 @@ std::optional<rules::BrokenRule> RegraQuebrada(const std::string& texto, const x
   return rules::FirstBrokenRule(nfe, rules::AtOffsetOf(Texto(ide, "dhEmi")));
 }
 
+// Where a note of that form may be authorized: SVC-AN takes tpEmis 6, SVC-RS 7, each only for the
+// states it serves and while the state has its SVC on ("fora=UF" or "svc=UF"), with the moment and
+// the reason of the contingency; a state never takes 6 or 7.
+std::optional<Avaliacao> RegraDoLugar(const Pedido& p, const xmlNode* ide) {
+  const int tpEmis = Numero(Texto(ide, "tpEmis"));
+  if (p.lugar.empty()) {
+    if (tpEmis == 6 || tpEmis == 7)
+      return Avaliacao{570, "Rejeicao: Tipo de Emissao 3, 6 ou 7 so e valido nas contingencias SCAN/SVC"};
+    return std::nullopt;
+  }
+  const TpEmis forma = p.lugar == "SVC-AN" ? teSVCAN : teSVCRS;
+  if (tpEmis != (forma == teSVCAN ? 6 : 7))
+    return Avaliacao{570, "Rejeicao: Tipo de Emissao invalido para o " + p.lugar};
+  const std::string uf = webservices::CUFtoUF(Numero(Texto(ide, "cUF")));
+  const bool ligada = p.cenarios.Texto("fora") == uf || p.cenarios.Texto("svc") == uf;
+  if (webservices::FormaSVCdaUF(uf) != forma || !ligada)
+    return Avaliacao{114, "Rejeicao: " + p.lugar + " desabilitada pela SEFAZ de Origem"};
+  if (Texto(ide, "dhCont").empty() || Texto(ide, "xJust").empty())
+    return Avaliacao{557, "Rejeicao: A Justificativa de entrada em contingencia deve ser informada"};
+  return std::nullopt;
+}
+
 bool Negado(const Cenarios& cenarios, const std::string& nNF) {
   if (!cenarios.Tem("deny")) return false;
   const int numero = cenarios.Inteiro("deny", 0);
@@ -86,6 +110,7 @@ std::string Protocolar(Autorizacoes& estado, const Pedido& p, const xmlNode* nfe
     a = {502, "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao dos campos correspondentes"};
   else if (p.cnpjCliente.size() < 8 || cnpj.compare(0, 8, p.cnpjCliente, 0, 8) != 0)
     a = {213, "Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"};
+  else if (const auto lugar = RegraDoLugar(p, ide)) a = *lugar;
   else if (const auto qr = Numero(Texto(ide, "mod")) == 65 ? ChecarQRCode(nfe, chave, p.cenarios) : std::nullopt)
     a = {qr->cStat, qr->xMotivo};
   else if (const auto regra = RegraQuebrada(texto, ide))

@@ -1,5 +1,6 @@
 // consSitNFe → retConsSitNFe: the situation of a key the stand-in knows (with its protocol and
-// events), 217 for an unknown key.
+// events), 217 for an unknown key. A state also knows what its SVC authorized: the authorities
+// pass those notes on by themselves.
 #include "Servicos.h"
 
 #include "engine/key/ChaveAcesso.h"
@@ -20,8 +21,8 @@ std::string MotivoDoStatus(int cStat) {
 
 } // namespace
 
-Servico ServicoConsultaProtocolo(Autorizacoes& estado) {
-  return {"consSitNFe", "consSitNFe", "NFeConsultaProtocolo4", [&estado](const Pedido& p) {
+Servico ServicoConsultaProtocolo(Autorizacoes& estado, std::vector<const Autorizacoes*> repassadas) {
+  return {"consSitNFe", "consSitNFe", "NFeConsultaProtocolo4", [&estado, repassadas](const Pedido& p) {
             const std::string tpAmb = xml::content(xml::child(p.mensagem, "tpAmb")) == "1" ? "1" : "2";
             const std::string chave = xml::content(xml::child(p.mensagem, "chNFe"));
             const int cUF = ValidarChave(chave) ? ExtrairUFChave(chave) : 35;
@@ -29,7 +30,10 @@ Servico ServicoConsultaProtocolo(Autorizacoes& estado) {
             std::string conteudo;
             if (!p.erroSchema.empty()) {
               cStat = 215;
-            } else if (const auto r = estado.PorChave(chave)) {
+            } else if (auto r = estado.PorChave(chave); r || !repassadas.empty()) {
+              for (const Autorizacoes* svc : repassadas)
+                if (!r) r = svc->PorChave(chave);
+              if (!r) r = Registro{chave, 217, {}, {}};
               cStat = r->cStat;
               conteudo = r->protNFe;
               for (const std::string& evento : r->eventos) conteudo += evento;

@@ -4,6 +4,8 @@
 // cancelled 218, wrong protocol 222, not authorized 580, repeated event 573, sequence above 20 594).
 // An event dated in the future is refused by the rules of engine/rules (578).
 // A registered event (135, or 155 under the "cancel-late" scenario) is remembered with the note.
+// At SVC only the cancellation is taken. At the national environment (AN) only EPEC (110140,
+// cOrgao 91, a key with tpEmis 4): registered once per key, 136 with a protocol.
 #include "Servicos.h"
 
 #include "engine/key/ChaveAcesso.h"
@@ -63,6 +65,10 @@ public:
       return {213, "Rejeicao: CNPJ-Base do Autor difere do CNPJ-Base do Certificado Digital"};
     if (const auto regra = rules::FirstBrokenEventRule(webservices::DataHora(inf, "dhEvento"), DateTime::nowLocal()))
       return {regra->cStat, regra->xMotivo};
+    if (p_.lugar == "AN") return AvaliarEpec(inf, chave, tpEvento);
+    if (tpEvento == "110140") return {490, "Rejeicao: Evento EPEC deve ser enviado ao Ambiente Nacional"};
+    if (!p_.lugar.empty() && tpEvento != "110111")
+      return {490, "Rejeicao: Evento nao atendido pelo " + p_.lugar + " (apenas Cancelamento)"};
     const auto registro = estado_.PorChave(chave);
     if (!registro) return {217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ"};
     if (registro->cStat == 101) return {218, "Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"};
@@ -80,6 +86,15 @@ public:
   }
 
 private:
+  Avaliacao AvaliarEpec(const xmlNode* inf, const std::string& chave, const std::string& tpEvento) const {
+    if (tpEvento != "110140") return {490, "Rejeicao: Evento nao atendido pelo Ambiente Nacional"};
+    if (webservices::Inteiro(inf, "cOrgao") != 91) return {250, "Rejeicao: cOrgao do evento EPEC deve ser 91"};
+    if (ExtrairTipoEmissaoChave(chave) != 4)
+      return {468, "Rejeicao: Tipo de emissao da Chave de Acesso difere de 4 (EPEC)"};
+    if (estado_.PorChave(chave)) return {573, "Rejeicao: Duplicidade de Evento"};
+    return {136, "Evento registrado, mas nao vinculado a NF-e"};
+  }
+
   bool DetalheValido(xmlNode* det, const std::string& tpEvento) const {
     if (!det) return false;
     schema::ListaSchemas lista;
@@ -118,7 +133,7 @@ Servico ServicoEvento(Autorizacoes& estado, std::string pastaSchemas) {
               const xmlNode* inf = xml::child(eventos[i], "infEvento");
               const std::string texto = i < textos.size() ? textos[i] : std::string();
               const Avaliacao a = avaliador.Avaliar(inf, texto);
-              const bool registrado = a.cStat == 135 || a.cStat == 155;
+              const bool registrado = a.cStat == 135 || a.cStat == 155 || a.cStat == 136;
               const std::string nProt = registrado ? estado.NovoProtocolo(cOrgao) : std::string();
               const std::string tpEvento = Texto(inf, "tpEvento");
               const std::string infEvento =
@@ -127,13 +142,17 @@ Servico ServicoEvento(Autorizacoes& estado, std::string pastaSchemas) {
                   std::to_string(a.cStat) + "</cStat><xMotivo>" + a.xMotivo + "</xMotivo><chNFe>" +
                   Texto(inf, "chNFe") + "</chNFe><tpEvento>" + tpEvento + "</tpEvento><xEvento>" +
                   Texto(xml::child(inf, "detEvento"), "descEvento") + "</xEvento><nSeqEvento>" +
-                  Texto(inf, "nSeqEvento") + "</nSeqEvento><dhRegEvento>" + AgoraNaUF(cOrgao) + "</dhRegEvento>" +
+                  Texto(inf, "nSeqEvento") + "</nSeqEvento><dhRegEvento>" +
+                  (cOrgao == 91 ? AgoraBrasilia() : AgoraNaUF(cOrgao)) + "</dhRegEvento>" +
                   (nProt.empty() ? "" : "<nProt>" + nProt + "</nProt>") + "</infEvento>";
               respostas += "<retEvento versao=\"1.00\">" + infEvento + "</retEvento>";
-              if (registrado)
-                estado.RegistrarEvento(Texto(inf, "chNFe"), tpEvento == "110111" ? 101 : 100,
-                                       "<procEventoNFe versao=\"1.00\" xmlns=\"" + kNFe + "\">" + texto +
-                                           "<retEvento versao=\"1.00\">" + infEvento + "</retEvento></procEventoNFe>");
+              const std::string procEvento = "<procEventoNFe versao=\"1.00\" xmlns=\"" + kNFe + "\">" + texto +
+                                             "<retEvento versao=\"1.00\">" + infEvento + "</retEvento></procEventoNFe>";
+              // The national environment keeps the EPEC by key; the note itself it never sees.
+              if (a.cStat == 136)
+                estado.Registrar({Texto(inf, "chNFe"), 136, {}, {procEvento}}, "EPEC-" + Texto(inf, "chNFe"));
+              else if (registrado)
+                estado.RegistrarEvento(Texto(inf, "chNFe"), tpEvento == "110111" ? 101 : 100, procEvento);
             }
             return RetEnvEvento(tpAmb, cOrgao, 128, "Lote de Evento Processado", idLote, respostas);
           }};

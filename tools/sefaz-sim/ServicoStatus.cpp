@@ -1,7 +1,11 @@
-// consStatServ → retConsStatServ: 107 in operation, 108/109 stopped by scenario, 215 on a schema failure.
+// consStatServ → retConsStatServ: 107 in operation, 108/109 stopped by scenario (109 for the state
+// "fora=UF" takes down), 215 on a schema failure.
 #include "Servicos.h"
 
+#include "engine/webservices/UFs.h"
 #include "engine/xml/SafeXml.h"
+
+#include <cstdlib>
 
 namespace pravex::sim {
 
@@ -16,7 +20,9 @@ Servico ServicoStatus() {
             } else if (p.cenarios.Tem("status-108")) {
               cStat = "108";
               xMotivo = "Servico Paralisado Momentaneamente (curto prazo)";
-            } else if (p.cenarios.Tem("status-109")) {
+            } else if (p.cenarios.Tem("status-109") ||
+                       (p.lugar.empty() && p.cenarios.Tem("fora") &&
+                        std::atoi(cUF.c_str()) == webservices::UFtoCUF(p.cenarios.Texto("fora")))) {
               cStat = "109";
               xMotivo = "Servico Paralisado sem Previsao";
               extra = "<dhRetorno>" + AgoraBrasilia(3600) + "</dhRetorno><xObs>Manutencao programada</xObs>";

@@ -136,6 +136,12 @@ void ServidorTls::Atender(int cliente) const {
                                  CnpjCliente(ssl));
       }
       if (r.atrasoMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.atrasoMs));
+      if (r.status == 0) { // no answer: the connection just ends
+        ERR_clear_error();
+        SSL_free(ssl);
+        close(cliente);
+        return;
+      }
       const std::string resposta = "HTTP/1.1 " + std::to_string(r.status) + " " + razao(r.status) +
                                    "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
                                    std::to_string(r.corpo.size()) + "\r\nConnection: close\r\n\r\n" + r.corpo;

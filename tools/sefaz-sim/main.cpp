@@ -60,12 +60,28 @@ int main(int argc, char** argv) {
     Despachante despachante(schemas, cenarios);
     despachante.Registrar(ServicoStatus());
     despachante.Registrar(ServicoCadastro());
-    Autorizacoes autorizacoes(estado);
+    // Each authority keeps its own notes, in its own file beside the states' one.
+    const auto arquivo = [&](const char* sufixo) { return estado.empty() ? estado : estado + sufixo; };
+    Autorizacoes autorizacoes(estado), svcAN(arquivo(".svc-an")), svcRS(arquivo(".svc-rs")), an(arquivo(".an"));
     despachante.Registrar(ServicoAutorizacao(autorizacoes));
     despachante.Registrar(ServicoRetAutorizacao(autorizacoes));
-    despachante.Registrar(ServicoConsultaProtocolo(autorizacoes));
+    despachante.Registrar(ServicoConsultaProtocolo(autorizacoes, {&svcAN, &svcRS}));
     despachante.Registrar(ServicoEvento(autorizacoes, schemas));
     despachante.Registrar(ServicoInutilizacao(autorizacoes));
+    // SVC: authorization, receipt, consultation, status and the cancellation only.
+    const auto em = [](std::string lugar, Servico s) {
+      s.lugar = std::move(lugar);
+      return s;
+    };
+    for (auto [lugar, svc] : {std::pair<const char*, Autorizacoes*>{"SVC-AN", &svcAN}, {"SVC-RS", &svcRS}}) {
+      despachante.Registrar(em(lugar, ServicoStatus()));
+      despachante.Registrar(em(lugar, ServicoAutorizacao(*svc)));
+      despachante.Registrar(em(lugar, ServicoRetAutorizacao(*svc)));
+      despachante.Registrar(em(lugar, ServicoConsultaProtocolo(*svc)));
+      despachante.Registrar(em(lugar, ServicoEvento(*svc, schemas)));
+    }
+    // The national environment: EPEC.
+    despachante.Registrar(em("AN", ServicoEvento(an, schemas)));
     ServidorTls servidor(cert, chave, ca, despachante);
     std::cout << servidor.Escutar(porta) << std::endl;
     servidor.Servir();

@@ -52,9 +52,11 @@ public:
     x += Autor(inf, chave);
     if (!ValidarChave(chave)) alertas_.push_back("Chave de NF-e inválida");
     x += Tag("chNFe", chave);
-    inf.dhEvento = NoFusoDoOrgao(cOrgao, inf.dhEvento);
+    // The national environment has no clock of its own: the event's author's state gives it.
+    const int orgaoFuso = cOrgao == kOrgaoAN ? ExtrairUFChave(chave) : cOrgao;
+    inf.dhEvento = NoFusoDoOrgao(orgaoFuso, inf.dhEvento);
     x += Tag("dhEvento", inf.dhEvento.isoDateTime() +
-                             (inf.dhEvento.hasOffset() ? inf.dhEvento.offsetText() : Fuso(cOrgao, inf.dhEvento)));
+                             (inf.dhEvento.hasOffset() ? inf.dhEvento.offsetText() : Fuso(orgaoFuso, inf.dhEvento)));
     x += Tag("tpEvento", std::string(tipo.codigo));
     x += Tag("nSeqEvento", std::to_string(inf.nSeqEvento));
     x += Tag("verEvento", versao_);
@@ -94,6 +96,18 @@ private:
       x += Tag("xCorrecao", Limpar(det.xCorrecao));
       const std::string_view fixo = opcoes_.RetirarAcentos ? kCondicaoUsoCCeSemAcentos : kCondicaoUsoCCe;
       x += Tag("xCondUso", det.xCondUso.empty() ? std::string(fixo) : Limpar(det.xCondUso));
+    } else if (tipo == teEPEC) {
+      x += Tag("cOrgaoAutor", DoisDigitos(det.cOrgaoAutor));
+      x += Tag("tpAutor", "1"); // the issuer: the only author this event takes
+      x += Tag("verAplic", det.verAplic);
+      x += Tag("dhEmi", det.dhEmi);
+      x += Tag("tpNF", det.tpNF);
+      x += Tag("IE", SomenteNumeros(det.IE));
+      x += "<dest>" + Tag("UF", det.dest.UF);
+      if (!det.dest.idEstrangeiro.empty() || det.dest.UF == "EX") x += Tag("idEstrangeiro", det.dest.idEstrangeiro);
+      else x += Tag(SomenteNumeros(det.dest.CNPJCPF).size() == 14 ? "CNPJ" : "CPF", SomenteNumeros(det.dest.CNPJCPF));
+      if (!SomenteNumeros(det.dest.IE).empty()) x += Tag("IE", SomenteNumeros(det.dest.IE));
+      x += Tag("vNF", det.dest.vNF) + Tag("vICMS", det.dest.vICMS) + Tag("vST", det.dest.vST) + "</dest>";
     } else {
       x += Tag("nProt", SomenteNumeros(det.nProt));
       x += Tag("xJust", Limpar(det.xJust));
@@ -114,6 +128,27 @@ private:
 };
 
 } // namespace
+
+DetEvento DetalheEPEC(const NFe& nfe, const std::string& dhEmiEscrito) {
+  DetEvento d;
+  d.descEvento = std::string(DescricaoEvento(teEPEC).descEvento);
+  d.cOrgaoAutor = nfe.ide.cUF;
+  d.verAplic = nfe.ide.verProc.empty() ? std::string("NFeEngine") : nfe.ide.verProc.substr(0, 20);
+  d.dhEmi = dhEmiEscrito;
+  d.tpNF = nfe.ide.tpNF == tnEntrada ? "0" : "1";
+  d.IE = nfe.emit.IE;
+  const bool exterior = PaisEstrangeiro(nfe.dest.enderDest.cPais);
+  d.dest.UF = exterior ? std::string("EX") : nfe.dest.enderDest.UF;
+  d.dest.CNPJCPF = exterior ? std::string() : nfe.dest.CNPJCPF;
+  d.dest.idEstrangeiro = exterior ? nfe.dest.idEstrangeiro : std::string();
+  // Only a contributor has an IE to register ("ISENTO" is no number).
+  if (nfe.dest.indIEDest == inContribuinte) d.dest.IE = SomenteNumeros(nfe.dest.IE);
+  const IcmsTot& t = nfe.total.ICMSTot;
+  d.dest.vNF = t.vNF.toString(2);
+  d.dest.vICMS = t.vICMS.toString(2);
+  d.dest.vST = t.vST.toString(2);
+  return d;
+}
 
 std::string EventoNFe::GerarXML() {
   alertas_.clear();

@@ -12,12 +12,32 @@
 
 namespace pravex {
 
+// EPEC: the summary of the note it stands for, as the note carries it.
+struct DestEPEC {
+  std::string UF;              // "EX" abroad
+  std::string CNPJCPF;         // empty abroad
+  std::string idEstrangeiro;   // abroad
+  std::string IE;              // empty when the recipient has none
+  std::string vNF, vICMS, vST; // two decimals, as in the note
+};
+
 struct DetEvento {
   std::string versao;  // empty: the batch version
   std::string descEvento;
   std::string xCorrecao, xCondUso;  // correction letter
   std::string nProt, xJust;         // cancellation
+  // EPEC: the issuer's state (cOrgaoAutor), the application, the note's dhEmi as written, tpNF
+  // ("0"/"1"), the issuer's IE and the recipient.
+  int cOrgaoAutor = 0;
+  std::string verAplic, dhEmi, tpNF, IE;
+  DestEPEC dest;
 };
+
+// The EPEC detail of a note: what the national environment registers of it.
+DetEvento DetalheEPEC(const NFe& nfe, const std::string& dhEmiEscrito);
+
+// cOrgao of the national environment, where EPEC and the recipient's events go.
+inline constexpr int kOrgaoAN = 91;
 
 struct InfEvento {
   std::string Id;

@@ -9,6 +9,7 @@ namespace {
 const DescricaoTipoEvento kTipos[] = {
     {teCCe, "110110", "Carta de Correcao", "-cce.xml"},
     {teCancelamento, "110111", "Cancelamento", "-can-eve.xml"},
+    {teEPEC, "110140", "EPEC", "-epec.xml"},
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace pravex {
 
-enum TpEvento { teCCe, teCancelamento };
+enum TpEvento { teCCe, teCancelamento, teEPEC };
 
 struct DescricaoTipoEvento {
   TpEvento tipo;

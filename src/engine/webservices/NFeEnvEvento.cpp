@@ -6,6 +6,7 @@
 #include "engine/core/EDFeException.h"
 #include "engine/key/ChaveAcesso.h"
 #include "engine/schema/ValidadorSchema.h"
+#include "engine/webservices/ContingenciaSVC.h"
 #include "engine/webservices/RespostaXml.h"
 #include "engine/webservices/RetornoAutorizacao.h"
 #include "engine/webservices/UFs.h"
@@ -72,6 +73,16 @@ std::string VersaoDoElemento(const std::string& elemento, const std::string& pad
   return fim == std::string::npos ? padrao : elemento.substr(inicio + 8, fim - inicio - 8);
 }
 
+// The event as the operator knows it, for a refusal.
+std::string_view NomeOperacao(TpEvento tipo) {
+  switch (tipo) {
+  case teCCe: return "A Carta de Correção";
+  case teCancelamento: return "Cancelamento";
+  case teEPEC: return "O EPEC";
+  }
+  return {};
+}
+
 std::string Juntar(const std::vector<std::string>& linhas) {
   std::string r;
   for (const std::string& l : linhas) r += (r.empty() ? "" : "\r\n") + l;
@@ -101,6 +112,7 @@ const InfEvento* NFeEnvEvento::PrimeiroEvento() const {
 }
 
 std::string NFeEnvEvento::UFServico() const {
+  if (PrimeiroEvento() && PrimeiroEvento()->cOrgao == kOrgaoAN) return "AN";
   const TpEmis forma = contexto_.Settings.FormaEmissao;
   if (forma == teSVCAN || forma == teSVCRS || !PrimeiroEvento()) return NFeWebService::UFServico();
   return CUFtoUF(ExtrairUFChave(SomenteNumeros(PrimeiroEvento()->chNFe)));
@@ -117,6 +129,13 @@ pravex::TpAmb NFeEnvEvento::AmbienteServico() const {
 
 void NFeEnvEvento::DefinirURL() {
   if (!PrimeiroEvento()) throw EDFeException("ERRO: Nenhum Evento adicionado ao Lote");
+  // Refused here, before anything is signed or sent: SVC registers cancellations only.
+  if (PrimeiroEvento()->cOrgao != kOrgaoAN)
+    for (const ItemEvento& item : eventos_->Evento)
+      if (const std::string recusa =
+              RecusaForaDaSVC(contexto_.Settings.FormaEmissao, NomeOperacao(item.InfEvento.tpEvento));
+          !recusa.empty())
+        throw EDFeException(recusa);
   NFeWebService::DefinirURL();
 }
 

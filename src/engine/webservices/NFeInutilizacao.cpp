@@ -4,6 +4,7 @@
 #include "engine/core/DeclaracaoXml.h"
 #include "engine/core/DocumentoFiscal.h"
 #include "engine/core/EDFeException.h"
+#include "engine/webservices/ContingenciaSVC.h"
 #include "engine/webservices/RespostaXml.h"
 #include "engine/webservices/RetornoAutorizacao.h"
 #include "engine/webservices/UFs.h"
@@ -45,6 +46,9 @@ void NFeInutilizacao::Clear() {
 }
 
 void NFeInutilizacao::DefinirURL() {
+  if (const std::string recusa = RecusaForaDaSVC(contexto_.Settings.FormaEmissao, "A Inutilização de numeração");
+      !recusa.empty())
+    throw EDFeException(recusa);
   Justificativa = Aparar(Justificativa);
   if (Justificativa.empty())
     throw EDFeException("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica");

@@ -86,6 +86,7 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   btnGerarEntrada = Button(QStringLiteral("btnGerarEntrada"), QStringLiteral("GERAR XML"));
   btnGerarEnviarEntrada = Button(QStringLiteral("btnGerarEnviarEntrada"), QStringLiteral("GERAR XML E ENVIAR"));
   btn_EnviarDev = Button(QStringLiteral("btn_EnviarDev"), QStringLiteral("ENVIAR XML"));
+  btnEnviarPendentesEpec = Button(QStringLiteral("btnEnviarPendentesEpec"), QStringLiteral("ENVIAR PENDENTES EPEC"));
 
   auto* btnFitrarPedido = Button(QStringLiteral("btnFitrarPedido"), QStringLiteral("Filtrar"));
   auto* btnFitrarEntradas = Button(QStringLiteral("btnFitrarEntradas"), QStringLiteral("Filtrar"));
@@ -104,8 +105,8 @@ DocumentLists::DocumentLists(Operator& op, std::function<QSqlDatabase()> connect
   Outras_Entradas = Page(QStringLiteral("Outras_Entradas"), dbGrid_Entradas, entryFilters,
                          {btnGerarEnviarEntrada, btnGerarEntrada, btnConsultarCadastroEntradas, btnImpXmlEntradas},
                          [this] { btnAtualizarEntradasClick(); });
-  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr, {btnEnviarXML, Button18, btnInutilizarNum},
-             [this] { btnAtualizarXMLClick(); });
+  XML = Page(QStringLiteral("XML"), DBGrid_XMLs, nullptr,
+             {btnEnviarXML, Button18, btnInutilizarNum, btnEnviarPendentesEpec}, [this] { btnAtualizarXMLClick(); });
   btnAtualizarXML = XML->findChild<QPushButton*>(QStringLiteral("btnAtualizarXML"));
   Xml_Entradas = Page(QStringLiteral("Xml_Entradas"), DBGrid_XMLs_Entradas, nullptr, {btn_EnviarDev, btnInutilizarNumDev},
                       [this] { btnAtualizarXMLEntradaClick(); });

@@ -85,6 +85,7 @@ public:
   QPushButton* btnGerarEntrada;               // "GERAR XML" on "Entradas"
   QPushButton* btnGerarEnviarEntrada;         // "GERAR XML E ENVIAR" on "Entradas"
   QPushButton* btn_EnviarDev;                 // "ENVIAR XML" on "Xml Entradas"
+  QPushButton* btnEnviarPendentesEpec;        // "ENVIAR PENDENTES EPEC" on "Xml Saídas"
 
   // The "ATUALIZAR" of a list's page.
   QPushButton* AtualizarOf(QWidget* page) const;

@@ -1,5 +1,7 @@
 #include "shell/lists/ListColours.h"
 
+#include "workflows/EpecStatus.h"
+
 namespace pravex::shell::lists {
 
 namespace {
@@ -33,10 +35,13 @@ RowColours XmlColours(bool nfce, const ListDataset& rows, int row, const QDateTi
   RowColours c;
   const QString codInut = rows.text(row, QStringLiteral("COD_INUT"));
   if (codInut == QLatin1String("102")) c = OnOwn(kSilver);
-  if (!nfce) return c;
   const std::optional<QDateTime> moment = RowMoment(rows, row);
-  if (!moment) return c;
   const QString status = rows.text(row, QStringLiteral("REC_DESCSTATUS"));
+  // A note issued in EPEC waits for the state; past its 168 hours it can no longer go as it is.
+  if (moment && codInut.isEmpty() && status == QString::fromUtf8(workflows::kEpecStatus))
+    return OnOwn(moment->addSecs(168 * 3600) <= now ? kTeal : kEpecPending);
+  if (!nfce) return c;
+  if (!moment) return c;
   if (status != kOfflineStatus) {
     // An NFC-e not sent within five minutes of its generation can no longer go as it is.
     if (codInut.isEmpty() && moment->secsTo(now) >= 5 * 60) c = OnOwn(kTeal);

@@ -17,6 +17,8 @@ inline const QColor kSilver{0xC0, 0xC0, 0xC0};
 inline const QColor kTeal{0x00, 0x80, 0x80};
 inline const QColor kRed{0xFF, 0x00, 0x00};
 inline const QColor kGreen{0x00, 0x80, 0x00};
+// A note issued in EPEC still to be sent to the state: the colour of the contingency band.
+inline const QColor kEpecPending{0x6A, 0x1B, 0x9A};
 
 // How a row is painted: its text colour, and the background of its selected cell and current row
 // (whose text is white); nothing means the grid's own colours (the menu-highlight background).
