@@ -51,7 +51,9 @@ bool Contingency::Enter(TpEmis form, const QString& justification, std::optional
   };
   if (form != teSVCAN && form != teSVCRS && form != teDPEC)
     return refuse("ATENÇÃO! Forma de emissão de contingência inválida.");
-  if (s_.Settings().NFCe() && form != teDPEC) return refuse("ATENÇÃO! A contingência SVC não atende NFC-e.");
+  // The NFC-e has its own off-line emission; SVC and this EPEC serve the NF-e only.
+  if (s_.Settings().NFCe())
+    return refuse("ATENÇÃO! As contingências SVC e EPEC não atendem NFC-e: use a Forma de Emissão \"6 - OFFLINE\".");
   if (const QString refusal = ContingencyReasonRefusal(reason); !refusal.isEmpty()) {
     s_.Op().ShowMessage(refusal);
     return false;
