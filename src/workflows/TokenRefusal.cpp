@@ -8,12 +8,8 @@ namespace pravex::workflows {
 
 namespace {
 
-// The token's refusals as the engine words them; the send may carry one on in an exception of its own.
-constexpr std::string_view kRefusals[] = {
-    "O cartão não pode ser acessado porque o PIN errado foi apresentado.",
-    "O cartão não pode ser acessado porque o número máximo de tentativas de entrada de PIN foi atingido",
-    "Falha ao Definir PIN do Certificado. Erro: ",
-};
+// The send may carry the token's refusal on in an exception of its own: known then by its words.
+constexpr std::string_view kRefusals[] = {kPinErrado, kPinBloqueado, kFalhaPin};
 
 } // namespace
 

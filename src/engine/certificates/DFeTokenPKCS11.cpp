@@ -36,10 +36,6 @@ std::map<std::string, std::unique_ptr<DFeTokenPKCS11::Modulo>>& Modulos() {
 // PKCS#11 return values of a failed login (the reason of libp11's CKR error).
 constexpr unsigned long kCkrPinIncorrect = 0xA0, kCkrPinInvalid = 0xA1, kCkrPinLenRange = 0xA2, kCkrPinLocked = 0xA4;
 
-const std::string kPinErrado = "O cartão não pode ser acessado porque o PIN errado foi apresentado.";
-const std::string kPinBloqueado =
-    "O cartão não pode ser acessado porque o número máximo de tentativas de entrada de PIN foi atingido";
-
 unsigned long UltimoErroCKR() {
   unsigned long codigo = 0, e;
   while ((e = ERR_get_error()) != 0)
@@ -63,7 +59,7 @@ std::string UltimoErroOpenSSL() {
   if (ckr == kCkrPinLocked) throw EPINRecusado(kPinBloqueado);
   char codigo[16];
   std::snprintf(codigo, sizeof codigo, "0x%08lX", ckr);
-  throw EPINRecusado(std::string("Falha ao Definir PIN do Certificado. Erro: ") + codigo);
+  throw EPINRecusado(std::string(kFalhaPin) + codigo);
 }
 
 // The slots are read once per process: libp11 0.4.12 crashes refreshing a slot list whose certificates

@@ -20,6 +20,12 @@ namespace pravex {
 // What a signature on a token that was pulled out (or stopped answering) fails with, before the detail.
 inline constexpr const char* kTokenInacessivel = "O token do certificado A3 foi removido ou não responde";
 
+// The token's refusals of a PIN: wrong, blocked, and the start of any other login failure.
+inline constexpr const char* kPinErrado = "O cartão não pode ser acessado porque o PIN errado foi apresentado.";
+inline constexpr const char* kPinBloqueado =
+    "O cartão não pode ser acessado porque o número máximo de tentativas de entrada de PIN foi atingido";
+inline constexpr const char* kFalhaPin = "Falha ao Definir PIN do Certificado. Erro: ";
+
 // The token refused the PIN (wrong, blocked or another login failure): a stored PIN must be forgotten.
 class EPINRecusado : public EDFeException {
 public:
