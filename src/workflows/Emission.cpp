@@ -321,13 +321,17 @@ bool Emission::IssuedOffLine(ModeloDF model) const {
   return model == moNFCe && s_.Engine().Configuracoes().Geral().FormaEmissao == teOffLine;
 }
 
-long long Emission::RecordOffLine() {
+void Emission::SignAndKeep(ModeloDF model) {
   NotasFiscais& notas = s_.Engine().NotasFiscais();
   notas.Assinar();
   notas.Validar();
   notas[0].GravarXML();
+  records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), model), false);
+}
+
+long long Emission::RecordOffLine() {
+  SignAndKeep(moNFCe);
   collector_.CollectReturnValues(moNFCe, state_.Lot, ReturnKind::OffLine, 0);
-  records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), moNFCe), false);
   return records_.RecordOutcome();
 }
 
@@ -336,13 +340,9 @@ bool Emission::IssuedInEpec(ModeloDF model) const {
 }
 
 long long Emission::RecordEpec() {
-  NotasFiscais& notas = s_.Engine().NotasFiscais();
-  notas.Assinar();
-  notas.Validar();
   // The note is on disk before its EPEC leaves: whatever stops the program after the registration,
   // the note it stands for can still be sent.
-  notas[0].GravarXML();
-  records_.SaveCopy(InProcessingFolder(s_.ExecutableFolder(), moNFe), false);
+  SignAndKeep(moNFe);
   s_.Dm().EditarPedidoApply(
       state_.CurrentOrderId,
       {{"NFS_NF_RET", std::string("0 - EPEC enviado ao Ambiente Nacional, aguardando a resposta")},

@@ -43,6 +43,8 @@ private:
   // Sends, shows and collects the answer, stores the note under "Autorizadas" and records it.
   long long SendAndRecord(ModeloDF model, bool synchronous, ReturnKind kind);
   void Send(bool synchronous);
+  // Signs and checks the note, and keeps it in its monthly folder and in "emProcessamento" before it leaves.
+  void SignAndKeep(ModeloDF model);
   // An NFC-e in the off-line emission form is signed, stored as pending and printed without the
   // authority; "ENVIAR XML" sends it within 24 hours.
   bool IssuedOffLine(ModeloDF model) const;
